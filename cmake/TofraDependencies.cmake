@@ -1,0 +1,16 @@
+# Every external library, found once; only platform/ and the JPEG code link
+# the media, X and JPEG libraries.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+if(TOFRA_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(TOFRA_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+set(CMAKE_AUTOMOC ON)

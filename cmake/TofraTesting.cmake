@@ -1,0 +1,54 @@
+# tofra_add_test(<target> LABEL unit|gui|integration|fuzz [WM] [TIMEOUT s] SOURCES ... LIBS ...)
+# builds a GoogleTest executable and registers it with ctest. gui and
+# integration tests run on a display of their own (scripts/with-display), and
+# WM adds a window manager to it. Every test learns where the programs are
+# through TOFRA_BIN_DIR.
+function(tofra_add_test target)
+  cmake_parse_arguments(T "WM" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_LABEL)
+    set(T_LABEL unit)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${target} ${T_SOURCES})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main tofra_warnings)
+  set(command $<TARGET_FILE:${target}>)
+  if(T_LABEL STREQUAL "gui" OR T_LABEL STREQUAL "integration")
+    if(T_WM)
+      set(command ${CMAKE_SOURCE_DIR}/scripts/with-display --wm -- ${command})
+    else()
+      set(command ${CMAKE_SOURCE_DIR}/scripts/with-display -- ${command})
+    endif()
+  endif()
+  add_test(NAME ${target} COMMAND ${command})
+  set_tests_properties(${target} PROPERTIES
+    LABELS ${T_LABEL}
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "TOFRA_BIN_DIR=${TOFRA_BIN_DIR};TOFRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endfunction()
+
+# tofra_add_fuzz(<target> CORPUS <dir> [SECONDS n] SOURCES ... LIBS ...) builds a
+# libFuzzer target (only in a clang build with TOFRA_FUZZ) and has ctest run it
+# for a bounded time over a copy of its seed corpus.
+function(tofra_add_fuzz target)
+  cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT TOFRA_FUZZ)
+    return()
+  endif()
+  if(NOT F_SECONDS)
+    set(F_SECONDS 60)
+  endif()
+  add_executable(${target} ${F_SOURCES})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${target} PRIVATE ${F_LIBS} tofra_warnings)
+  set(work ${CMAKE_BINARY_DIR}/fuzz/${target})
+  add_test(NAME ${target}
+    COMMAND sh -c "rm -rf '${work}' && mkdir -p '${work}' && cp -r '${F_CORPUS}/.' '${work}/' && exec \"$0\" -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 '${work}'"
+            $<TARGET_FILE:${target}>)
+  set_tests_properties(${target} PROPERTIES LABELS fuzz TIMEOUT ${F_SECONDS}0
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")
+endfunction()

@@ -1,0 +1,20 @@
+# Compiler flags shared by every target of the project.
+add_library(tofra_warnings INTERFACE)
+target_compile_options(tofra_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+  -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wformat=2
+  -Wimplicit-fallthrough)
+if(TOFRA_WERROR)
+  target_compile_options(tofra_warnings INTERFACE -Werror)
+endif()
+
+if(TOFRA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Installs an executable beside the others in <prefix>/lib/tofra.
+function(tofra_install_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/tofra)
+endfunction()

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Tofra twice (warnings as errors; address and
+# undefined-behaviour sanitizers with clang, which also builds the fuzzers) and
+# runs every test of both builds headless. Ends with ctest's summary.
+set -eu
+cd "$(dirname "$0")"
+scripts/install-deps
+jobs=$(nproc)
+
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOFRA_WERROR=ON >/dev/null
+cmake --build build/release -j "$jobs"
+
+cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTOFRA_WERROR=ON \
+  -DTOFRA_SANITIZE=ON -DTOFRA_FUZZ=ON -DTOFRA_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build build/sanitize -j "$jobs"
+
+status=0
+echo "== release build"
+ctest --test-dir build/release --output-on-failure -j "$jobs" || status=1
+echo "== sanitizer build"
+ctest --test-dir build/sanitize --output-on-failure -j "$jobs" || status=1
+exit $status
