@@ -11,6 +11,17 @@ namespace {
 
 void Discard(xcb_connection_t* c, xcb_void_cookie_t cookie) { xcb_discard_reply(c, cookie.sequence); }
 
+void Configure(xcb_connection_t* c, WindowId window, int x, int y, int width, int height) {
+  // Sizes below one pixel are a BadValue; a host of no size gets a 1×1 guest.
+  const uint32_t geometry[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                               static_cast<uint32_t>(std::max(width, 1)),
+                               static_cast<uint32_t>(std::max(height, 1))};
+  Discard(c, xcb_configure_window_checked(
+                 c, window,
+                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                 geometry));
+}
+
 }  // namespace
 
 WindowId CreateHiddenWindow(Connection& connection, std::string_view className) {
@@ -41,19 +52,18 @@ void DestroyWindow(Connection& connection, WindowId window) {
   connection.Flush();
 }
 
+void MoveResizeWindow(Connection& connection, WindowId window, int x, int y, int width, int height) {
+  Configure(connection.Raw(), window, x, y, width, height);
+  connection.Flush();
+}
+
 bool ReparentWindow(Connection& connection, WindowId window, WindowId newParent, int x, int y,
                     int width, int height) {
   xcb_connection_t* c = connection.Raw();
   Discard(c, xcb_unmap_window_checked(c, window));
   const xcb_void_cookie_t reparent =
       xcb_reparent_window_checked(c, window, newParent, static_cast<int16_t>(x), static_cast<int16_t>(y));
-  const uint32_t geometry[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                               static_cast<uint32_t>(std::max(width, 1)),
-                               static_cast<uint32_t>(std::max(height, 1))};
-  Discard(c, xcb_configure_window_checked(
-                 c, window,
-                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                 geometry));
+  Configure(c, window, x, y, width, height);
   Discard(c, xcb_map_window_checked(c, window));
   xcb_generic_error_t* error = xcb_request_check(c, reparent);
   if (error != nullptr) {

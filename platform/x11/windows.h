@@ -16,6 +16,10 @@ WindowId CreateHiddenWindow(Connection& connection, std::string_view className);
 // Destroys one of our own windows and flushes; errors are dropped.
 void DestroyWindow(Connection& connection, WindowId window);
 
+// Moves and resizes one of our windows inside its parent (a container
+// following its host's size); errors are dropped, then flushes.
+void MoveResizeWindow(Connection& connection, WindowId window, int x, int y, int width, int height);
+
 // Moves `window` into `newParent` at (x, y) with the given size: unmap,
 // reparent, configure, map, then flush. Works with or without a window
 // manager. False when the server refused the reparent (one of the two windows
