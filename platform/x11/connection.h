@@ -13,7 +13,7 @@ namespace tofra::x11 {
 // An X11 window id, as it crosses between the programs.
 using WindowId = uint32_t;
 
-struct Atoms {
+struct AtomSet {
   uint32_t tofraMessage = 0;  // TOFRA_MESSAGE, the type of every posted message
   uint32_t utf8String = 0;    // UTF8_STRING
   uint32_t netWmName = 0;     // _NET_WM_NAME
@@ -40,7 +40,7 @@ class Connection {
 
   xcb_connection_t* Raw() const { return m_connection; }
   WindowId Root() const { return m_root; }
-  const Atoms& atoms() const { return m_atoms; }
+  const AtomSet& Atoms() const { return m_atoms; }
 
   // Sends what is buffered; requests of one connection reach the server in
   // order, so a window text set before a message is there when it arrives.
@@ -55,7 +55,7 @@ class Connection {
   xcb_connection_t* m_connection;
   bool m_owned;
   WindowId m_root = 0;
-  Atoms m_atoms;
+  AtomSet m_atoms;
 };
 
 }  // namespace tofra::x11

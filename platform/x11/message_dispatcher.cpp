@@ -1,6 +1,7 @@
 // Routing of client messages and structure events.
 #include "platform/x11/message_dispatcher.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -15,6 +16,14 @@ void MessageDispatcher::SetMessageHandler(WindowId window, MessageHandler handle
     m_handlers[window] = std::move(handler);
   } else {
     m_handlers.erase(window);
+  }
+}
+
+void MessageDispatcher::SetPointerHandler(WindowId window, PointerHandler handler) {
+  if (handler) {
+    m_pointerHandlers[window] = std::move(handler);
+  } else {
+    m_pointerHandlers.erase(window);
   }
 }
 
@@ -58,12 +67,77 @@ bool MessageDispatcher::KeepGuestsOnExit(WindowId parent) {
   return true;
 }
 
+namespace {
+
+static_assert(offsetof(xcb_button_press_event_t, event) == offsetof(xcb_motion_notify_event_t, event));
+static_assert(offsetof(xcb_button_press_event_t, event_x) == offsetof(xcb_motion_notify_event_t, event_x));
+static_assert(offsetof(xcb_button_press_event_t, event_y) == offsetof(xcb_motion_notify_event_t, event_y));
+static_assert(offsetof(xcb_button_press_event_t, state) == offsetof(xcb_motion_notify_event_t, state));
+
+uint32_t HeldFlags(uint16_t state) {
+  uint32_t held = 0;
+  held |= (state & XCB_BUTTON_MASK_1) != 0 ? POINTER_LEFT : 0;
+  held |= (state & XCB_BUTTON_MASK_2) != 0 ? POINTER_MIDDLE : 0;
+  held |= (state & XCB_BUTTON_MASK_3) != 0 ? POINTER_RIGHT : 0;
+  held |= (state & XCB_MOD_MASK_SHIFT) != 0 ? POINTER_SHIFT : 0;
+  held |= (state & XCB_MOD_MASK_CONTROL) != 0 ? POINTER_CONTROL : 0;
+  return held;
+}
+
+uint32_t ButtonFlag(int button) {
+  switch (button) {
+    case 1:
+      return POINTER_LEFT;
+    case 2:
+      return POINTER_MIDDLE;
+    case 3:
+      return POINTER_RIGHT;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool MessageDispatcher::DispatchPointer(const void* xcbEvent) {
+  // Press, release and motion share their layout up to the fields read here.
+  const auto* event = static_cast<const xcb_button_press_event_t*>(xcbEvent);
+  const auto found = m_pointerHandlers.find(event->event);
+  if (found == m_pointerHandlers.end()) {
+    return false;
+  }
+  PointerEvent pointer;
+  pointer.window = event->event;
+  pointer.x = event->event_x;
+  pointer.y = event->event_y;
+  // X reports the state before the event; callers want it after.
+  pointer.held = HeldFlags(event->state);
+  switch (event->response_type & 0x7F) {
+    case XCB_BUTTON_PRESS:
+      pointer.kind = PointerEvent::Kind::Press;
+      pointer.button = event->detail;
+      pointer.held |= ButtonFlag(pointer.button);
+      break;
+    case XCB_BUTTON_RELEASE:
+      pointer.kind = PointerEvent::Kind::Release;
+      pointer.button = event->detail;
+      pointer.held &= ~ButtonFlag(pointer.button);
+      break;
+    default:
+      pointer.kind = PointerEvent::Kind::Motion;
+      break;
+  }
+  const PointerHandler handler = found->second;
+  handler(pointer);
+  return true;
+}
+
 bool MessageDispatcher::Dispatch(const void* xcbEvent) {
   const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
   switch (event->response_type & 0x7F) {
     case XCB_CLIENT_MESSAGE: {
       const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
-      if (client->type != m_connection.atoms().tofraMessage || client->format != 32) {
+      if (client->type != m_connection.Atoms().tofraMessage || client->format != 32) {
         return false;
       }
       const auto found = m_handlers.find(client->window);
@@ -121,6 +195,10 @@ bool MessageDispatcher::Dispatch(const void* xcbEvent) {
       m_connection.Flush();
       return false;
     }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE:
+    case XCB_MOTION_NOTIFY:
+      return DispatchPointer(event);
     default:
       return false;
   }

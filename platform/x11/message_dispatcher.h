@@ -13,6 +13,26 @@
 
 namespace tofra::x11 {
 
+// A button or motion event of a container window (windows.h). Button
+// numbers are X's: 1 left, 2 middle, 3 right, 4 and 5 the wheel turned away
+// from and toward the user, 8 and 9 the first and second extra buttons; 0 for
+// motion. `held` is the state after the event, in the POINTER_ flags.
+struct PointerEvent {
+  enum class Kind { Press, Release, Motion };
+  Kind kind = Kind::Motion;
+  WindowId window = 0;
+  int button = 0;
+  int x = 0;  // in the window
+  int y = 0;
+  uint32_t held = 0;
+};
+
+inline constexpr uint32_t POINTER_LEFT = 0x01;
+inline constexpr uint32_t POINTER_RIGHT = 0x02;
+inline constexpr uint32_t POINTER_SHIFT = 0x04;
+inline constexpr uint32_t POINTER_CONTROL = 0x08;
+inline constexpr uint32_t POINTER_MIDDLE = 0x10;
+
 // Everything runs on the thread that feeds Dispatch(); handlers may add and
 // remove handlers and watches (their own included) while they run.
 class MessageDispatcher {
@@ -20,6 +40,7 @@ class MessageDispatcher {
   using MessageHandler = std::function<void(const Message&)>;
   using DestroyHandler = std::function<void(WindowId destroyed)>;
   using ResizeHandler = std::function<void(WindowId window, int width, int height)>;
+  using PointerHandler = std::function<void(const PointerEvent&)>;
 
   // `connection` must outlive the dispatcher.
   explicit MessageDispatcher(Connection& connection);
@@ -28,6 +49,10 @@ class MessageDispatcher {
   // handler removes the window. Messages to windows without handler are
   // ignored.
   void SetMessageHandler(WindowId window, MessageHandler handler);
+
+  // Button and motion events of one of our container windows go to
+  // `handler` (and are consumed); an empty handler removes the window.
+  void SetPointerHandler(WindowId window, PointerHandler handler);
 
   // Watches any program's window for StructureNotify, keeping the event mask
   // this connection already had on it. `destroyed` runs once, when the
@@ -46,7 +71,8 @@ class MessageDispatcher {
   bool KeepGuestsOnExit(WindowId parent);
 
   // Handles one xcb event (an xcb_generic_event_t*). True when it was a
-  // message for one of our windows, which is then consumed; structure events
+  // message for one of our windows or a pointer event of a container with a
+  // handler, which is then consumed; structure events
   // are acted on and still reported false, so the toolkit sees them too.
   bool Dispatch(const void* xcbEvent);
 
@@ -59,9 +85,11 @@ class MessageDispatcher {
   };
 
   bool SelectStructureEvents(WindowId window, uint32_t mask);
+  bool DispatchPointer(const void* xcbEvent);
 
   Connection& m_connection;
   std::unordered_map<WindowId, MessageHandler> m_handlers;
+  std::unordered_map<WindowId, PointerHandler> m_pointerHandlers;
   std::unordered_map<WindowId, Watch> m_watches;
   std::unordered_set<WindowId> m_hosts;
 };

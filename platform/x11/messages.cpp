@@ -13,7 +13,7 @@ void PostMessage(Connection& connection, WindowId target, uint32_t number, uint3
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
   event.window = target;
-  event.type = connection.atoms().tofraMessage;
+  event.type = connection.Atoms().tofraMessage;
   event.data.data32[0] = number;
   event.data.data32[1] = wParam;
   event.data.data32[2] = lParam;

@@ -65,10 +65,10 @@ std::string Latin1ToUtf8(const std::string& latin1) {
 void SetWindowText(Connection& connection, WindowId window, std::string_view utf8) {
   xcb_connection_t* c = connection.Raw();
   const auto length = static_cast<uint32_t>(utf8.size());
-  for (const uint32_t property : {connection.atoms().netWmName, connection.atoms().wmName}) {
+  for (const uint32_t property : {connection.Atoms().netWmName, connection.Atoms().wmName}) {
     const xcb_void_cookie_t cookie =
         xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, property,
-                                    connection.atoms().utf8String, 8, length, utf8.data());
+                                    connection.Atoms().utf8String, 8, length, utf8.data());
     xcb_discard_reply(c, cookie.sequence);
   }
 }
@@ -77,7 +77,7 @@ std::optional<std::string> WindowText(Connection& connection, WindowId window) {
   xcb_connection_t* c = connection.Raw();
   uint32_t type = 0;
   std::string value;
-  switch (ReadProperty(c, window, connection.atoms().netWmName, type, value)) {
+  switch (ReadProperty(c, window, connection.Atoms().netWmName, type, value)) {
     case Read::NoWindow:
       return std::nullopt;
     case Read::Found:
@@ -85,7 +85,7 @@ std::optional<std::string> WindowText(Connection& connection, WindowId window) {
     case Read::Absent:
       break;
   }
-  switch (ReadProperty(c, window, connection.atoms().wmName, type, value)) {
+  switch (ReadProperty(c, window, connection.Atoms().wmName, type, value)) {
     case Read::NoWindow:
       return std::nullopt;
     case Read::Absent:

@@ -40,9 +40,31 @@ WindowId CreateHiddenWindow(Connection& connection, std::string_view className) 
   wmClass += '\0';
   wmClass += className;
   wmClass += '\0';
-  Discard(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, connection.atoms().wmClass,
+  Discard(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, connection.Atoms().wmClass,
                                          XCB_ATOM_STRING, 8, static_cast<uint32_t>(wmClass.size()),
                                          wmClass.data()));
+  connection.Flush();
+  return window;
+}
+
+WindowId CreateContainerWindow(Connection& connection, WindowId parent, int x, int y, int width,
+                               int height) {
+  xcb_connection_t* c = connection.Raw();
+  const WindowId window = xcb_generate_id(c);
+  const uint32_t values[] = {0x000000,
+                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                 XCB_EVENT_MASK_POINTER_MOTION};
+  xcb_generic_error_t* error = xcb_request_check(
+      c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, window, parent, static_cast<int16_t>(x),
+                                   static_cast<int16_t>(y), static_cast<uint16_t>(std::max(width, 1)),
+                                   static_cast<uint16_t>(std::max(height, 1)), 0,
+                                   XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                                   XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values));
+  if (error != nullptr) {
+    std::free(error);
+    return 0;
+  }
+  Discard(c, xcb_map_window_checked(c, window));
   connection.Flush();
   return window;
 }

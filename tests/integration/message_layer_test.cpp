@@ -1,6 +1,7 @@
 // Messages, window texts, watches and guests crossing between this process
 // and message_peer on a real X server, both sides on raw xcb connections.
 #include <charconv>
+#include <cstdlib>
 #include <chrono>
 #include <deque>
 #include <gtest/gtest.h>
@@ -285,6 +286,58 @@ INSTANTIATE_TEST_SUITE_P(Hosts, GuestTest,
                          ::testing::Values(GuestRow{"Keeping", "keeping-host", true},
                                            GuestRow{"NotKeeping", "host", false}),
                          [](const ::testing::TestParamInfo<GuestRow>& row) { return std::string(row.param.name); });
+
+TEST_F(MessageLayerTest, ContainerReportsButtonsAndMotionWithHeldState) {
+  const WindowId container = CreateContainerWindow(*m_connection, m_connection->Root(), 0, 0, 200, 100);
+  ASSERT_NE(container, 0u);
+  std::vector<PointerEvent> events;
+  m_dispatcher->SetPointerHandler(container, [&](const PointerEvent& event) {
+    events.push_back(event);
+    m_loop->Quit();
+  });
+  m_connection->Flush();
+  // Real input through the server's test extension.
+  const std::string command = "xdotool mousemove 10 10 sleep 0.05 mousedown 1 mousemove 30 12 mouseup 1 "
+                              "click 3 click 5 mousedown 1 mousedown 3 mouseup 3 mouseup 1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  using Kind = PointerEvent::Kind;
+  struct Expected {
+    Kind kind;
+    int button;
+    uint32_t held;
+  };
+  const std::vector<Expected> expected = {
+      {Kind::Motion, 0, 0},
+      {Kind::Press, 1, POINTER_LEFT},
+      {Kind::Motion, 0, POINTER_LEFT},
+      {Kind::Release, 1, 0},
+      {Kind::Press, 3, POINTER_RIGHT},
+      {Kind::Release, 3, 0},
+      {Kind::Press, 5, 0},
+      {Kind::Release, 5, 0},
+      {Kind::Press, 1, POINTER_LEFT},
+      {Kind::Press, 3, POINTER_LEFT | POINTER_RIGHT},
+      {Kind::Release, 3, POINTER_LEFT},
+      {Kind::Release, 1, 0},
+  };
+  ASSERT_TRUE(RunUntil([&] { return events.size() >= expected.size(); }));
+  ASSERT_EQ(events.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i].window, container);
+    EXPECT_EQ(events[i].kind, expected[i].kind);
+    EXPECT_EQ(events[i].button, expected[i].button);
+    EXPECT_EQ(events[i].held, expected[i].held);
+  }
+  EXPECT_EQ(events[0].x, 10);
+  EXPECT_EQ(events[0].y, 10);
+  EXPECT_EQ(events[2].x, 30);
+  EXPECT_EQ(events[2].y, 12);
+}
+
+TEST_F(MessageLayerTest, ContainerInMissingParentFails) {
+  EXPECT_EQ(CreateContainerWindow(*m_connection, VanishedWindow(), 0, 0, 10, 10), 0u);
+}
 
 TEST_F(MessageLayerTest, ReparentIntoMissingWindowFails) {
   const WindowId guest = CreateHiddenWindow(*m_connection, "TofraGuest");
