@@ -2,13 +2,15 @@
 // command-line tail.
 #include "platform/process/process.h"
 
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
-#include <thread>
+#include <mutex>
 
 extern char** environ;
 
@@ -34,6 +36,49 @@ std::string ExeDirectory() {
     return path.substr(0, slash + 1);
 }
 
+namespace {
+
+// Children whose reaper thread could not be started; collected by later
+// spawns.
+std::mutex pendingMutex;
+std::vector<pid_t> pendingChildren;
+
+void* WaitForChild(void* argument) {
+    const auto pid = static_cast<pid_t>(reinterpret_cast<intptr_t>(argument));
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return nullptr;
+}
+
+// One small waiting thread per child reaps exactly our own child and leaves
+// the process's SIGCHLD disposition (and other code's children) alone.
+void Reap(pid_t pid) {
+    {
+        const std::lock_guard<std::mutex> lock(pendingMutex);
+        std::erase_if(pendingChildren, [](pid_t pending) {
+            int status = 0;
+            return waitpid(pending, &status, WNOHANG) != 0;
+        });
+    }
+    pthread_attr_t attributes;
+    bool started = false;
+    if (pthread_attr_init(&attributes) == 0) {
+        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+        pthread_attr_setstacksize(&attributes, 256 * 1024);
+        pthread_t thread;
+        started = pthread_create(&thread, &attributes, WaitForChild,
+                                 reinterpret_cast<void*>(static_cast<intptr_t>(pid))) == 0;
+        pthread_attr_destroy(&attributes);
+    }
+    if (!started) {
+        const std::lock_guard<std::mutex> lock(pendingMutex);
+        pendingChildren.push_back(pid);
+    }
+}
+
+}  // namespace
+
 bool SpawnReaped(const std::string& path, const std::vector<std::string>& arguments) {
     if (path.empty() || arguments.empty()) {
         return false;
@@ -46,11 +91,18 @@ bool SpawnReaped(const std::string& path, const std::vector<std::string>& argume
     argv.push_back(nullptr);
 
     // The child starts with a clean signal state whatever the toolkit of the
-    // caller blocked or ignored.
+    // caller blocked or ignored, and without our descriptors beyond the
+    // standard three.
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init(&attributes) != 0) {
         return false;
     }
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+        posix_spawnattr_destroy(&attributes);
+        return false;
+    }
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     sigset_t none;
     sigemptyset(&none);
     sigset_t defaults;
@@ -64,19 +116,14 @@ bool SpawnReaped(const std::string& path, const std::vector<std::string>& argume
     pid_t pid = 0;
     const bool searchPath = path.find('/') == std::string::npos;
     const int result =
-        searchPath ? posix_spawnp(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ)
-                   : posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+        searchPath ? posix_spawnp(&pid, path.c_str(), &actions, &attributes, argv.data(), environ)
+                   : posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (result != 0) {
         return false;
     }
-    // One waiting thread per child reaps exactly our own child and leaves the
-    // process's SIGCHLD disposition (and other code's children) alone.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    Reap(pid);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/process/process.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <chrono>
@@ -96,8 +97,9 @@ class StartProgramTest : public ::testing::Test {
         fs::create_directories(m_folder / "with blank");
         // The program writes one line per argument it got, then its marker.
         std::ofstream script(Program());
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args.tmp\"\n"
-                  "mv \"$0.args.tmp\" \"$0.args\"\n";
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.args.$$\"\n"
+                  "if [ -e /proc/$$/fd/57 ]; then echo inherited-57 >> \"$0.args.$$\"; fi\n"
+                  "mv \"$0.args.$$\" \"$0.args\"\n";
         script.close();
         fs::permissions(Program(), fs::perms::owner_all);
     }
@@ -152,6 +154,19 @@ TEST_F(StartProgramTest, LeavesNoZombie) {
         zombies = ZombieChildren();
     }
     EXPECT_EQ(zombies, 0);
+}
+
+TEST_F(StartProgramTest, ChildInheritsNoDescriptorBeyondTheStandardThree) {
+    const int file = open("/dev/null", O_RDONLY);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(dup2(file, 57), 57);  // without close-on-exec
+    close(file);
+    const bool started = StartProgram(Directory(), "helper", "x");
+    close(57);
+    ASSERT_TRUE(started);
+    const auto arguments = WaitForArguments();
+    ASSERT_TRUE(arguments.has_value());
+    EXPECT_EQ(*arguments, std::vector<std::string>{"x"});
 }
 
 TEST_F(StartProgramTest, RefusesWhatCannotStart) {
