@@ -76,6 +76,10 @@ static_assert(offsetof(xcb_button_press_event_t, event_x) ==
               offsetof(xcb_motion_notify_event_t, event_x));
 static_assert(offsetof(xcb_button_press_event_t, event_y) ==
               offsetof(xcb_motion_notify_event_t, event_y));
+static_assert(offsetof(xcb_button_press_event_t, root_x) ==
+              offsetof(xcb_motion_notify_event_t, root_x));
+static_assert(offsetof(xcb_button_press_event_t, root_y) ==
+              offsetof(xcb_motion_notify_event_t, root_y));
 static_assert(offsetof(xcb_button_press_event_t, state) ==
               offsetof(xcb_motion_notify_event_t, state));
 
@@ -115,6 +119,8 @@ bool MessageDispatcher::DispatchPointer(const void* xcbEvent) {
     pointer.window = event->event;
     pointer.x = event->event_x;
     pointer.y = event->event_y;
+    pointer.rootX = event->root_x;
+    pointer.rootY = event->root_y;
     // X reports the state before the event; callers want it after.
     pointer.held = HeldFlags(event->state);
     switch (event->response_type & 0x7F) {

@@ -24,6 +24,8 @@ struct PointerEvent {
     int button = 0;
     int x = 0;  // in the window
     int y = 0;
+    int rootX = 0;  // on the screen, steady while the window itself moves
+    int rootY = 0;
     uint32_t held = 0;
 };
 

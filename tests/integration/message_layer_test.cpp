@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, GuestTest,
 
 TEST_F(MessageLayerTest, ContainerReportsButtonsAndMotionWithHeldState) {
     const WindowId container =
-        CreateContainerWindow(*m_connection, m_connection->Root(), 0, 0, 200, 100);
+        CreateContainerWindow(*m_connection, m_connection->Root(), 50, 20, 200, 100);
     ASSERT_NE(container, 0u);
     std::vector<PointerEvent> events;
     m_dispatcher->SetPointerHandler(container, [&](const PointerEvent& event) {
@@ -304,7 +304,7 @@ TEST_F(MessageLayerTest, ContainerReportsButtonsAndMotionWithHeldState) {
     m_connection->Flush();
     // Real input through the server's test extension.
     const std::string command =
-        "xdotool mousemove 10 10 sleep 0.05 mousedown 1 mousemove 30 12 mouseup 1 "
+        "xdotool mousemove 60 30 sleep 0.05 mousedown 1 mousemove 80 32 mouseup 1 "
         "click 3 click 5 mousedown 1 mousedown 3 mouseup 3 mouseup 1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     using Kind = PointerEvent::Kind;
@@ -338,8 +338,12 @@ TEST_F(MessageLayerTest, ContainerReportsButtonsAndMotionWithHeldState) {
     }
     EXPECT_EQ(events[0].x, 10);
     EXPECT_EQ(events[0].y, 10);
+    EXPECT_EQ(events[0].rootX, 60);
+    EXPECT_EQ(events[0].rootY, 30);
     EXPECT_EQ(events[2].x, 30);
     EXPECT_EQ(events[2].y, 12);
+    EXPECT_EQ(events[2].rootX, 80);
+    EXPECT_EQ(events[2].rootY, 32);
 }
 
 TEST_F(MessageLayerTest, ContainerInMissingParentFails) {
