@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 
+#include "common/frame_names.h"
+#include "common/jpeg_frame_writer.h"
 #include "common/protocol.h"
 
 namespace tofra {
@@ -44,10 +47,9 @@ void PlayerController::OnOpenCommand() {
 void PlayerController::Open() {
   if (mediaPath.empty()) {
     m_host.ShowOwnWindow();
-    const FileChoice choice = m_host.ChooseFile();
-    if (choice.result == FileChoice::Result::FAILED) m_host.ShowError(PLAYBACK_ERROR_TEXT);
-    if (choice.result != FileChoice::Result::CHOSEN) return;
-    mediaPath = choice.path;
+    std::optional<std::string> chosen = m_host.ChooseFile();
+    if (!chosen) return;
+    mediaPath = std::move(*chosen);
   }
   if (!StartGraph()) CloseMedia();
 }
@@ -436,8 +438,53 @@ void PlayerController::OnKey(uint32_t virtualKey) {
     case vk::Letter('M'):
       ToggleMute();
       break;
+    case vk::Letter('S'):
+      CaptureFrame();
+      break;
     default:
       break;
+  }
+}
+
+void PlayerController::CaptureFrame() {
+  if (fullScreen || m_playerState == PLAYER_CLOSED) return;
+  const PlayerState remembered = m_playerState;
+  if (m_playerState == PLAYER_RUNNING) {
+    m_graph.Pause();
+    m_playerState = PLAYER_PAUSED;
+  }
+  // Failures before the question end the capture silently, still paused.
+  std::unique_ptr<FrameDecoder> decoder = m_host.OpenDecoder(mediaPath);
+  if (!decoder) return;
+  std::optional<DibPicture> picture;
+  if (!seekable) {
+    // Taken now, so the question box never ends up in the picture.
+    picture = m_graph.WindowPicture();
+    if (!picture) return;
+  }
+  const uint64_t generation = m_mediaGeneration;
+  const bool yes = m_host.Ask(CAPTURE_QUESTION_TEXT);
+  // The question runs the message loop: the video may have been closed or
+  // replaced meanwhile, and then there is nothing left to capture.
+  if (generation != m_mediaGeneration || m_playerState == PLAYER_CLOSED) return;
+  if (yes) {
+    std::error_code ignored;
+    std::filesystem::create_directory(FrameFolderOf(mediaPath), ignored);
+    const int64_t position = m_graph.CurrentPosition();
+    const std::string name =
+        FrameFileNameOf(mediaPath, static_cast<Hundredths>(position / UNITS_PER_HUNDREDTH));
+    if (!std::filesystem::exists(name, ignored)) {
+      if (seekable) picture = decoder->PictureAt(static_cast<double>(position) * 1e-7);
+      if (picture) {
+        SwapRedBlue(picture->Pixels(), picture->width, picture->height);
+        WriteJpegFrame(name, picture->Pixels(), picture->width, picture->height, 90);
+      }
+    }
+    PostToViewer(WM_HELPER_FRAME_SAVED, 0, 0);
+  }
+  if (remembered == PLAYER_RUNNING) {
+    m_graph.Run();
+    m_playerState = PLAYER_RUNNING;
   }
 }
 
@@ -507,6 +554,9 @@ void PlayerController::OnMessage(uint32_t message, uint32_t wParam, uint32_t lPa
       break;
     case WM_HELPER_DISPLAY:
       DisplayFromViewer(wParam);
+      break;
+    case WM_HELPER_CAPTURE:
+      CaptureFrame();
       break;
     case WM_HELPER_MUTE:
       ToggleMute();

@@ -62,6 +62,8 @@ class PlayerController {
   // 1: the first extra button, 2: the second.
   void OnExtraButton(int which);
   void ScanTick();
+  // Saves the picture on screen as a frame file, after asking.
+  void CaptureFrame();
 
   // Read by tests and by the window.
   PlayerState State() const { return m_playerState; }

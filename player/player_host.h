@@ -11,12 +11,6 @@
 
 namespace tofra {
 
-struct FileChoice {
-  enum class Result { CHOSEN, CANCELLED, FAILED };
-  Result result = Result::CANCELLED;
-  std::string path;
-};
-
 // Decodes pictures of one file afresh, independent of the playing graph.
 class FrameDecoder {
  public:
@@ -36,8 +30,8 @@ class PlayerHost {
   // A question box with Yes and No, owned by the player's window; true = Yes.
   virtual bool Ask(const std::string& text) = 0;
   virtual void ShowAbout() = 0;
-  // The open-file dialog.
-  virtual FileChoice ChooseFile() = 0;
+  // The open-file dialog; nullopt when it was cancelled.
+  virtual std::optional<std::string> ChooseFile() = 0;
 
   // The player's own top-level window.
   virtual uint32_t OwnWindow() const = 0;

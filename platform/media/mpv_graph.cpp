@@ -18,6 +18,8 @@ extern "C" {
 #include <filesystem>
 #include <string>
 
+#include "platform/x11/windows.h"
+
 namespace tofra {
 namespace {
 
@@ -91,8 +93,10 @@ DibPicture MakeDib(int width, int height) {
 
 }  // namespace
 
-MpvGraph::MpvGraph(xcb_connection_t* conn, uint32_t parent, std::function<void()> queueDrain)
-    : m_conn(conn), m_queueDrain(std::move(queueDrain)) {
+MpvGraph::MpvGraph(x11::Connection& connection, uint32_t parent,
+                   std::function<void()> queueDrain)
+    : m_connection(connection), m_queueDrain(std::move(queueDrain)) {
+  xcb_connection_t* conn = connection.Raw();
   const xcb_screen_t* screen = FirstScreen(conn);
   m_container = xcb_generate_id(conn);
   // Buttons and motion reach the program through this window; keys never do,
@@ -110,7 +114,7 @@ MpvGraph::MpvGraph(xcb_connection_t* conn, uint32_t parent, std::function<void()
 
 MpvGraph::~MpvGraph() {
   Close();
-  Swallow(m_conn, xcb_destroy_window_checked(m_conn, m_container));
+  x11::DestroyWindow(m_connection, m_container);
 }
 
 void MpvGraph::OnWakeup(void* self) {
@@ -306,14 +310,9 @@ bool MpvGraph::SetMuted(bool muted) {
 uint32_t MpvGraph::VideoWindow() const { return m_container; }
 
 bool MpvGraph::SetOwner(uint32_t parent) {
-  Swallow(m_conn, xcb_unmap_window_checked(m_conn, m_container));
-  xcb_generic_error_t* error = xcb_request_check(
-      m_conn, xcb_reparent_window_checked(m_conn, m_container, parent,
-                                          static_cast<int16_t>(m_rect.left),
-                                          static_cast<int16_t>(m_rect.top)));
-  const bool ok = error == nullptr;
-  free(error);
-  if (m_visible) Swallow(m_conn, xcb_map_window_checked(m_conn, m_container));
+  const bool ok = x11::ReparentWindow(m_connection, m_container, parent, m_rect.left, m_rect.top,
+                                      m_rect.width, m_rect.height);
+  if (!m_visible) SetVisible(false);
   return ok;
 }
 
@@ -321,24 +320,17 @@ bool MpvGraph::Place(const VideoRect& rect) {
   m_rect = rect;
   m_rect.width = std::max(1, rect.width);
   m_rect.height = std::max(1, rect.height);
-  const uint32_t values[] = {static_cast<uint32_t>(m_rect.left), static_cast<uint32_t>(m_rect.top),
-                             static_cast<uint32_t>(m_rect.width),
-                             static_cast<uint32_t>(m_rect.height)};
-  xcb_generic_error_t* error = xcb_request_check(
-      m_conn, xcb_configure_window_checked(m_conn, m_container,
-                                           XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
-                                               XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                                           values));
-  const bool ok = error == nullptr;
-  free(error);
-  return ok;
+  x11::MoveResizeWindow(m_connection, m_container, m_rect.left, m_rect.top, m_rect.width,
+                        m_rect.height);
+  return true;
 }
 
 bool MpvGraph::SetVisible(bool visible) {
   m_visible = visible;
+  xcb_connection_t* conn = m_connection.Raw();
   xcb_generic_error_t* error = xcb_request_check(
-      m_conn, visible ? xcb_map_window_checked(m_conn, m_container)
-                      : xcb_unmap_window_checked(m_conn, m_container));
+      conn, visible ? xcb_map_window_checked(conn, m_container)
+                    : xcb_unmap_window_checked(conn, m_container));
   const bool ok = error == nullptr;
   free(error);
   return ok;

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/media/playback_graph.h"
+#include "platform/x11/connection.h"
 
-struct xcb_connection_t;
 struct mpv_handle;
 struct mpv_event;
 
@@ -16,13 +16,13 @@ namespace tofra {
 
 class MpvGraph final : public PlaybackGraph {
  public:
-  // conn: the program's xcb connection, not owned, outliving the graph.
+  // connection: the program's connection, not owned, outliving the graph.
   // parent: the window the container starts in (unmapped until shown).
   // queueDrain: called from any thread when mpv has news; it must only queue
   // one call of DrainEvents on the GUI thread. Calls are coalesced: after one,
   // the next comes only once DrainEvents has started.
   // Every other method is for the GUI thread.
-  MpvGraph(xcb_connection_t* conn, uint32_t parent, std::function<void()> queueDrain);
+  MpvGraph(x11::Connection& connection, uint32_t parent, std::function<void()> queueDrain);
   ~MpvGraph() override;
   MpvGraph(const MpvGraph&) = delete;
   MpvGraph& operator=(const MpvGraph&) = delete;
@@ -54,7 +54,7 @@ class MpvGraph final : public PlaybackGraph {
   void ReadTracks();
   std::optional<DibPicture> Screenshot(const char* mode) const;
 
-  xcb_connection_t* m_conn;
+  x11::Connection& m_connection;
   uint32_t m_container = 0;
   VideoRect m_rect{0, 0, 1, 1};
   bool m_visible = false;

@@ -121,7 +121,7 @@ class FakeHost : public PlayerHost {
   std::vector<std::string> questions;
   bool answer = true;
   int abouts = 0;
-  FileChoice choice;
+  std::optional<std::string> choice;
   int chooserShown = 0;
   bool ownShown = false;
   VideoSize ownClient{0, 0};
@@ -143,7 +143,7 @@ class FakeHost : public PlayerHost {
     return answer;
   }
   void ShowAbout() override { ++abouts; }
-  FileChoice ChooseFile() override {
+  std::optional<std::string> ChooseFile() override {
     ++chooserShown;
     return choice;
   }

@@ -100,28 +100,17 @@ TEST(PlayerStart, RejectedFileIsReportedAndTheMediaClosed) {
 }
 
 TEST(PlayerStart, WithoutAPathTheChooserDecides) {
-  struct Row {
-    const char* name;
-    FileChoice::Result result;
-    bool opened;
-    std::vector<std::string> errors;
-  };
-  const Row rows[] = {
-      {"chosen", FileChoice::Result::CHOSEN, true, {}},
-      {"cancelled", FileChoice::Result::CANCELLED, false, {}},
-      {"failed", FileChoice::Result::FAILED, false, {PLAYBACK_ERROR_TEXT}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
+  for (bool chosen : {true, false}) {
+    SCOPED_TRACE(chosen ? "chosen" : "cancelled");
     Player p;
-    p.host.choice = {row.result, "/v/chosen.mp4"};
+    if (chosen) p.host.choice = "/v/chosen.mp4";
     p.controller.Start("", 0, 0, 0, false);
     p.controller.OnOpenCommand();
     EXPECT_EQ(p.host.chooserShown, 1);
     EXPECT_TRUE(p.host.ownShown);
-    EXPECT_EQ(p.graph.open, row.opened);
-    EXPECT_EQ(p.host.errors, row.errors);
-    EXPECT_EQ(p.controller.MediaPath(), row.opened ? "/v/chosen.mp4" : "");
+    EXPECT_EQ(p.graph.open, chosen);
+    EXPECT_TRUE(p.host.errors.empty());
+    EXPECT_EQ(p.controller.MediaPath(), chosen ? "/v/chosen.mp4" : "");
   }
 }
 
