@@ -149,7 +149,8 @@ bool MpvGraph::Open(const std::string& path) {
     Close();
     return false;
   }
-  mpv_request_log_messages(m_mpv, "error");
+  // Only fatal: the output probing reports every output it passes over.
+  mpv_request_log_messages(m_mpv, "fatal");
   mpv_observe_property(m_mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
 
   const std::string file = absolute.string();
