@@ -1,0 +1,33 @@
+// Writes one captured video frame (the pixel area of a 24-bit bottom-up
+// bitmap, rows padded to 4 bytes) as a baseline JPEG frame file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tofra {
+
+// Bytes per row of a 24-bit bitmap `width` pixels wide: 3 × width rounded up
+// to a multiple of 4.
+constexpr size_t BitmapStride(uint32_t width) { return (size_t{width} * 3 + 3) & ~size_t{3}; }
+
+// Exchanges the first and third byte of every pixel of `height` rows of
+// `width` pixels, in place; fill bytes stay. Returns 0 without touching
+// anything when `pixels` is null or a dimension is negative, else 1 (a zero
+// dimension does nothing and still returns 1).
+int SwapRedBlue(uint8_t* pixels, int width, int height);
+
+// Compresses the bottom-up red-green-blue picture at `pixels` (rows padded to
+// 4 bytes, first memory row = bottom row) into the JPEG file `path` with the
+// library's defaults, `quality` (0-100) and baseline tables, and returns 1.
+// The file is written under a temporary name in the same folder and renamed
+// over `path` only when complete, so an existing file is replaced and a
+// failure leaves `path` as it was. Returns 0, with nothing new on disk, when
+// `pixels` is null, a dimension is not positive, the folder is missing or
+// not writable, or the library or the file system fails. No message is
+// printed. Safe to call from several threads at once.
+int WriteJpegFrame(const std::string& path, const uint8_t* pixels, int width, int height,
+                   int quality);
+
+}  // namespace tofra

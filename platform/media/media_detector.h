@@ -1,0 +1,66 @@
+// The media detector: what a video file holds and the picture it shows at a
+// given time, decoded with FFmpeg, without any playback or display.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tofra::media {
+
+enum class StreamType { VIDEO, AUDIO, SUBTITLE, OTHER };
+
+// Size of the header in front of the pixels of a grabbed bitmap.
+inline constexpr size_t BITMAP_HEADER_SIZE = 40;
+
+// Keeps FFmpeg's own warnings about damaged data off stderr for the rest of
+// the process; only fatal library errors are printed.
+void QuietMediaLibraryLog();
+
+// One open media file with a decoder for its first video stream. Not
+// thread-safe: one thread uses one detector. Times are seconds from the
+// start of the video stream.
+class MediaDetector {
+ public:
+  // Opens `path`; nullptr when the file is missing, unreadable or not media
+  // FFmpeg can demultiplex. A file without a decodable video stream opens
+  // but has HasVideo() false.
+  static std::unique_ptr<MediaDetector> Open(const std::string& path);
+  ~MediaDetector();
+  MediaDetector(const MediaDetector&) = delete;
+  MediaDetector& operator=(const MediaDetector&) = delete;
+
+  int StreamCount() const;
+  StreamType TypeOfStream(int index) const;  // OTHER for an index out of range
+
+  bool HasVideo() const;
+  // The first video stream's frame size; 0 without video.
+  int Width() const;
+  int Height() const;
+  // Length of the video stream up to the end of its last frame's display;
+  // 0 when the file does not tell it (raw elementary streams).
+  double Length() const;
+  // The file is a regular file in a format that positions by time. A raw
+  // elementary stream, a pipe or a device is not.
+  bool Seekable() const;
+
+  // Bytes a grabbed bitmap needs: the 40-byte header and rows of
+  // 3 × Width() bytes padded to 4, Height() rows. 0 without video.
+  size_t BitmapSize() const;
+  // Writes into `bitmap` (at least BitmapSize() bytes) the picture shown at
+  // `seconds` (the last frame whose time is at most `seconds`; the first
+  // frame for a time before it, the last for a time past the end) as a
+  // bitmap header followed by bottom-up blue-green-red rows. Consecutive
+  // calls with rising times decode forward and seek only where that is
+  // cheaper. Returns false when there is no video, the buffer is too small
+  // or nothing can be decoded.
+  bool GetBitmapBits(double seconds, uint8_t* bitmap, size_t size);
+
+ private:
+  struct State;
+  explicit MediaDetector(std::unique_ptr<State> state);
+  std::unique_ptr<State> m_state;
+};
+
+}  // namespace tofra::media

@@ -1,0 +1,30 @@
+// Raw windows of our own: the never-mapped message window of a program
+// without Qt, and moving a window into another one for embedding.
+#pragma once
+
+#include <string_view>
+
+#include "platform/x11/connection.h"
+
+namespace tofra::x11 {
+
+// Creates a 1×1 window on the root that is never mapped, with WM_CLASS
+// "<className>" (instance and class alike); it receives posted messages like
+// any other window. 0 when the server refuses. The caller destroys it.
+WindowId CreateHiddenWindow(Connection& connection, std::string_view className);
+
+// Destroys one of our own windows and flushes; errors are dropped.
+void DestroyWindow(Connection& connection, WindowId window);
+
+// Moves and resizes one of our windows inside its parent (a container
+// following its host's size); errors are dropped, then flushes.
+void MoveResizeWindow(Connection& connection, WindowId window, int x, int y, int width, int height);
+
+// Moves `window` into `newParent` at (x, y) with the given size: unmap,
+// reparent, configure, map, then flush. Works with or without a window
+// manager. False when the server refused the reparent (one of the two windows
+// is gone); the other errors are dropped.
+bool ReparentWindow(Connection& connection, WindowId window, WindowId newParent, int x, int y,
+                    int width, int height);
+
+}  // namespace tofra::x11

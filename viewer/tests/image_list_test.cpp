@@ -1,0 +1,388 @@
+// The image list: the file filter, the derived offsets, the natural order of
+// both scans, the start file, stopping a scan, and trees that could trap a
+// careless walk (link loops, FIFOs, long paths).
+#include "viewer/image_list.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "viewer/viewer_state.h"
+#include "viewer/worker_thread.h"
+
+namespace tofra {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tofra-list-XXXXXX").string();
+        const char* made = mkdtemp(pattern.data());
+        if (made != nullptr) m_path = made;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    const std::string& Path() const { return m_path; }
+    std::string Touch(const std::string& relative) const {
+        const fs::path file = fs::path(m_path) / relative;
+        fs::create_directories(file.parent_path());
+        std::ofstream(file).put('x');
+        return file.string();
+    }
+
+  private:
+    std::string m_path;
+};
+
+// Records what the scans ask of the main window; WorkerDone wakes the test as
+// the queued call would wake the main window.
+class RecordingHost : public ImageListHost {
+  public:
+    void ReleaseDerivedTables() override { ++released; }
+    void PrepareForWorker() override { ++prepared; }
+    void AfterFolderScan() override { ++afterScan; }
+    void StepProgress() override { ++steps; }
+    void SetProgressRange(int32_t maximum) override { ranges.push_back(maximum); }
+    void WorkerDone(uint32_t wParam, uint32_t lParam) override {
+        std::lock_guard lock(m_mutex);
+        done = true;
+        doneWParam = wParam;
+        doneLParam = lParam;
+        m_doneChanged.notify_all();
+    }
+    void WaitUntilDone() {
+        std::unique_lock lock(m_mutex);
+        m_doneChanged.wait(lock, [this] { return done; });
+        lock.unlock();
+        workerThread.Join();
+    }
+
+    int released = 0;
+    int prepared = 0;
+    int afterScan = 0;
+    int steps = 0;
+    std::vector<int32_t> ranges;
+    bool done = false;
+    uint32_t doneWParam = 99;
+    uint32_t doneLParam = 99;
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_doneChanged;
+};
+
+std::vector<std::string> ListedPaths() {
+    std::vector<std::string> paths;
+    for (int32_t i = 0; i < imageTable.Count(); ++i) paths.emplace_back(imageTable.Entry(i).path);
+    return paths;
+}
+
+std::vector<std::string> ListedNames() {
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < imageTable.Count(); ++i) names.emplace_back(imageTable.Entry(i).Name());
+    return names;
+}
+
+void RunSubfolderScan(const std::string& folder, RecordingHost& host) {
+    currentFolder = folder;
+    workerThread.Start([&host] { SubfolderScanWorker(host); });
+    host.WaitUntilDone();
+}
+
+class ImageListTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        imageTable.Release();
+        orderTable.clear();
+        currentIndex = 0;
+        matchCount = 0;
+        startMode = 0;
+        currentImagePath.clear();
+        viewerFlags = FLAG_ROTATE_FULLSCREEN | FLAG_NO_SAME_VIDEO_SIMILARITY;
+        cancelEvent.Reset();
+    }
+    TempFolder m_root;
+};
+
+TEST(PictureNameTest, TakesOnlyTheFourExtensionStarts) {
+    struct Row {
+        const char* name;
+        bool taken;
+    };
+    const Row rows[] = {
+        {"a.jpg", true},   {"b.JPEG", true}, {"c.Jpg", false},     {"d.jpgx", true},
+        {"e.txt", false},  {"f", false},     {"g.jpeg", true},     {"h.JPG", true},
+        {"i.jPEG", false}, {"jpg", false},   {"k.jpg.txt", false}, {"l.txt.jpg", true},
+        {".jpg", true},    {"m.jp", false},  {"n.", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ImageTable::IsPictureName(row.name), row.taken);
+    }
+}
+
+TEST_F(ImageListTest, FilterKeepsOnlyPicturesInByteOrder) {
+    for (const char* name : {"f", "e.txt", "d.jpgx", "c.Jpg", "b.JPEG", "a.jpg"}) {
+        m_root.Touch(name);
+    }
+    ScanFolder(m_root.Path());
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a.jpg", "b.JPEG", "d.jpgx"}));
+    EXPECT_EQ(matchCount, -1);
+}
+
+TEST_F(ImageListTest, DerivedOffsetsFollowTheFrameNameRule) {
+    struct Row {
+        const char* name;
+        size_t prefixAfterFolder;  // 0 = not a frame file
+    };
+    const Row rows[] = {
+        {"clip.avi.0001234.jpg", std::string("/clip.avi").size()},
+        {"x.1234567.jpg", std::string("/x").size()},
+        {"photo.jpg", 0},
+        {"x.a234567.jpg", 0},
+        {"a.b.avi.0000010.jpg", std::string("/a.b.avi").size()},
+        {"clip.avi.12345678.jpg", 0},
+    };
+    for (const Row& row : rows) m_root.Touch(row.name);
+    ScanFolder(m_root.Path());
+    ASSERT_EQ(imageTable.Count(), 6);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int32_t index = imageTable.Find(m_root.Path() + "/" + row.name);
+        ASSERT_GE(index, 0);
+        const ImageEntry entry = imageTable.Entry(index);
+        EXPECT_EQ(entry.folderPrefixLength, m_root.Path().size() + 1);
+        const size_t expected =
+            row.prefixAfterFolder == 0 ? 0 : m_root.Path().size() + row.prefixAfterFolder;
+        EXPECT_EQ(entry.videoPrefixLength, expected);
+        EXPECT_EQ(entry.Name(), row.name);
+    }
+}
+
+TEST_F(ImageListTest, ManyFilesSurviveGrowthInOrder) {
+    std::vector<std::string> expected;
+    for (int i = 2499; i >= 0; --i) {
+        const std::string name = "clip.avi." + std::to_string(1000000 + i) + ".jpg";
+        m_root.Touch(name);
+        expected.push_back(name);
+    }
+    std::sort(expected.begin(), expected.end());
+    ScanFolder(m_root.Path());
+    EXPECT_EQ(ListedNames(), expected);
+    for (int32_t i = 0; i < imageTable.Count(); ++i) {
+        EXPECT_EQ(imageTable.Entry(i).path, m_root.Path() + "/" + expected[static_cast<size_t>(i)]);
+    }
+}
+
+TEST_F(ImageListTest, NamesCompareAsUnsignedBytes) {
+    for (const char* name : {"a.jpg", "B.jpg", "\xe3\x81\x82.jpg", "a.jpgx", "_.jpg", "0.jpg"}) {
+        m_root.Touch(name);
+    }
+    ScanFolder(m_root.Path());
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"0.jpg", "B.jpg", "_.jpg", "a.jpg", "a.jpgx",
+                                                       "\xe3\x81\x82.jpg"}));
+}
+
+TEST_F(ImageListTest, StartFileBecomesCurrentOrLeavesTheIndex) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) m_root.Touch(name);
+    struct Row {
+        const char* label;
+        int32_t mode;
+        std::string startFile;
+        int32_t indexBefore;
+        int32_t indexAfter;
+    };
+    const Row rows[] = {
+        {"found", 1, m_root.Path() + "/d.jpg", 0, 3},
+        {"found in full-screen mode", 2, m_root.Path() + "/b.jpg", 4, 1},
+        {"not found", 1, m_root.Path() + "/zz.jpg", 2, 2},
+        {"no start file", 0, m_root.Path() + "/d.jpg", 2, 2},
+        {"index beyond the new list", 0, "", 9, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        startMode = row.mode;
+        currentImagePath = row.startFile;
+        currentIndex = row.indexBefore;
+        ScanFolder(m_root.Path());
+        EXPECT_EQ(currentIndex, row.indexAfter);
+        EXPECT_EQ(startMode, 0);
+    }
+}
+
+TEST_F(ImageListTest, UnreadableFolderGivesAnEmptyList) {
+    m_root.Touch("a.jpg");
+    ScanFolder(m_root.Path());
+    ASSERT_EQ(imageTable.Count(), 1);
+    ScanFolder(m_root.Path() + "/missing");
+    EXPECT_EQ(imageTable.Count(), 0);
+    EXPECT_EQ(currentIndex, 0);
+}
+
+TEST_F(ImageListTest, OnlyRegularFilesAndNoLinkedFolders) {
+    m_root.Touch("pics/a.jpg");
+    const std::string pics = m_root.Path() + "/pics";
+    ASSERT_EQ(mkfifo((pics + "/fifo.jpg").c_str(), 0600), 0);
+    fs::create_directory(pics + "/folder.jpg");
+    fs::create_symlink(pics + "/a.jpg", pics + "/link.jpg");
+    fs::create_symlink(pics + "/nowhere.jpg", pics + "/dangling.jpg");
+    // A loop: the scan must neither follow it nor list anything through it.
+    fs::create_directory_symlink(m_root.Path(), pics + "/loop");
+    fs::create_directory_symlink(pics, pics + "/loop.jpg");
+
+    ScanFolder(pics);
+    EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a.jpg", "link.jpg"}));
+
+    RecordingHost host;
+    RunSubfolderScan(m_root.Path(), host);
+    EXPECT_EQ(host.doneWParam, 0u);
+    EXPECT_EQ(ListedPaths(), (std::vector<std::string>{pics + "/a.jpg", pics + "/link.jpg"}));
+}
+
+TEST_F(ImageListTest, LongPathsAreListedWhole) {
+    std::string relative;
+    for (int level = 0; level < 12; ++level) relative += std::string(60, char('a' + level)) + "/";
+    const std::string name = std::string(200, 'v') + ".avi.0000100.jpg";
+    const std::string path = m_root.Touch(relative + name);
+    ASSERT_GT(path.size(), 900u);
+    const std::string folder = path.substr(0, path.size() - name.size() - 1);
+
+    ScanFolder(folder);
+    ASSERT_EQ(imageTable.Count(), 1);
+    EXPECT_EQ(imageTable.Entry(0).path, path);
+    EXPECT_EQ(imageTable.Entry(0).videoPrefixLength,
+              path.size() - std::string(".0000100.jpg").size());
+
+    RecordingHost host;
+    RunSubfolderScan(m_root.Path(), host);
+    EXPECT_EQ(ListedPaths(), std::vector<std::string>{path});
+}
+
+TEST_F(ImageListTest, SubfolderScanListsTheDeepestFolderOnly) {
+    m_root.Touch("one/two/three/notes.txt");
+    m_root.Touch("one/two/three/four/b.jpg");
+    m_root.Touch("one/two/three/four/a.jpg");
+    m_root.Touch("other/readme");
+    RecordingHost host;
+    RunSubfolderScan(m_root.Path(), host);
+    EXPECT_EQ(host.doneWParam, 0u);
+    EXPECT_EQ(host.doneLParam, WORKER_FOLDER_SCAN);
+    const std::string deepest = m_root.Path() + "/one/two/three/four";
+    EXPECT_EQ(ListedPaths(), (std::vector<std::string>{deepest + "/a.jpg", deepest + "/b.jpg"}));
+    // Six folders read while collecting, one holds pictures.
+    EXPECT_EQ(host.ranges, std::vector<int32_t>{2});
+    EXPECT_EQ(host.steps, 6 + 1);
+    EXPECT_EQ(matchCount, -1);
+}
+
+TEST_F(ImageListTest, SubfolderScanOrdersFoldersThenNames) {
+    // A few hundred folders at several depths, several thousand files.
+    std::vector<std::string> expected;
+    for (int top = 0; top < 15; ++top) {
+        for (int sub = 0; sub < 20; ++sub) {
+            const std::string folder =
+                "t" + std::to_string(top) + (sub == 0 ? "" : "/s" + std::to_string(sub) + " x");
+            for (int file = 0; file < 12; ++file) {
+                const std::string name =
+                    (file % 3 == 0 ? "C" : "c") + std::to_string(file * 7 % 12) + ".jpg";
+                m_root.Touch(folder + "/" + name);
+                m_root.Touch(folder + "/" + name + ".txt");
+                expected.push_back(m_root.Path() + "/" + folder + "/" + name);
+            }
+        }
+    }
+    m_root.Touch("t3/s4 x/deeper/z.JPG");
+    expected.push_back(m_root.Path() + "/t3/s4 x/deeper/z.JPG");
+    // Folders ascending by full path, then names: the order of (folder, name).
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        const size_t sa = a.rfind('/');
+        const size_t sb = b.rfind('/');
+        const std::string_view fa(a.data(), sa);
+        const std::string_view fb(b.data(), sb);
+        if (fa != fb) return fa < fb;
+        return std::string_view(a).substr(sa) < std::string_view(b).substr(sb);
+    });
+    ASSERT_EQ(expected.size(), 15u * 20u * 12u + 1u);
+
+    startMode = 1;
+    currentImagePath = m_root.Path() + "/t3/s4 x/deeper/z.JPG";
+    RecordingHost host;
+    RunSubfolderScan(m_root.Path(), host);
+    EXPECT_EQ(ListedPaths(), expected);
+    EXPECT_EQ(startMode, 0);
+    EXPECT_EQ(imageTable.Entry(currentIndex).path, currentImagePath);
+}
+
+TEST_F(ImageListTest, StoppedSubfolderScanLeavesAnEmptyList) {
+    m_root.Touch("a/x.jpg");
+    m_root.Touch("b/y.jpg");
+    ScanFolder(m_root.Path() + "/a");
+    ASSERT_EQ(imageTable.Count(), 1);
+    cancelEvent.Set();
+    RecordingHost host;
+    RunSubfolderScan(m_root.Path(), host);
+    EXPECT_EQ(host.doneWParam, 1u);
+    EXPECT_EQ(host.doneLParam, WORKER_FOLDER_SCAN);
+    EXPECT_EQ(imageTable.Count(), 0);
+    // The stop request was consumed.
+    EXPECT_FALSE(cancelEvent.TestAndReset());
+}
+
+TEST_F(ImageListTest, RebuildScansOneFolderOrStartsTheWorker) {
+    m_root.Touch("a.jpg");
+    m_root.Touch("sub/b.jpg");
+    currentFolder = m_root.Path();
+    orderTable = {0};
+    {
+        RecordingHost host;
+        EXPECT_EQ(RebuildImageList(host), 1);
+        EXPECT_EQ(host.released, 1);
+        EXPECT_EQ(host.afterScan, 1);
+        EXPECT_EQ(host.prepared, 0);
+        EXPECT_TRUE(orderTable.empty());
+        EXPECT_EQ(ListedNames(), std::vector<std::string>{"a.jpg"});
+    }
+    {
+        viewerFlags |= FLAG_SUBFOLDERS;
+        orderTable = {0};
+        currentIndex = 1;
+        // A stop request left over from an earlier worker.
+        cancelEvent.Set();
+        RecordingHost host;
+        EXPECT_EQ(RebuildImageList(host), 0);
+        host.WaitUntilDone();
+        EXPECT_EQ(host.prepared, 1);
+        EXPECT_EQ(host.afterScan, 0);
+        EXPECT_EQ(host.doneWParam, 0u);
+        EXPECT_TRUE(orderTable.empty());
+        EXPECT_EQ(currentIndex, 0);
+        EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    }
+}
+
+TEST_F(ImageListTest, EntryAtFollowsTheOrderTable) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) m_root.Touch(name);
+    ScanFolder(m_root.Path());
+    EXPECT_EQ(EntryAt(0).Name(), "a.jpg");
+    orderTable = {2, 0, 1};
+    EXPECT_EQ(EntryAt(0).Name(), "c.jpg");
+    EXPECT_EQ(EntryAt(1).Name(), "a.jpg");
+    EXPECT_EQ(EntryAt(2).Name(), "b.jpg");
+}
+
+}  // namespace
+}  // namespace tofra
