@@ -6,17 +6,17 @@ namespace tofra {
 namespace {
 
 // Whether `path` starts with the first `length` bytes of `owner`.
-bool SharesPrefix(std::string_view path, std::string_view owner, unsigned length) {
+bool SharesPrefix(std::string_view path, std::string_view owner, uint32_t length) {
     return path.size() >= length && owner.size() >= length &&
            path.substr(0, length) == owner.substr(0, length);
 }
 
-bool InVideo(const GroupEntry& entry, const GroupEntry& video) {
+bool InVideo(const ImageEntry& entry, const ImageEntry& video) {
     return entry.videoPrefixLength == video.videoPrefixLength &&
            SharesPrefix(entry.path, video.path, video.videoPrefixLength);
 }
 
-bool InFolder(const GroupEntry& entry, const GroupEntry& folder) {
+bool InFolder(const ImageEntry& entry, const ImageEntry& folder) {
     return entry.folderPrefixLength == folder.folderPrefixLength &&
            SharesPrefix(entry.path, folder.path, folder.folderPrefixLength);
 }
@@ -27,20 +27,20 @@ int Step(int index, int count, bool forward) {
 
 int FrameGroupJump(const NavigatorHost& list, int start, bool forward, bool skipNonFrames) {
     const int count = list.ImageCount();
-    const GroupEntry current = list.EntryAt(start);
+    const ImageEntry current = list.EntryAt(start);
     // Leave the current video, in either direction.
     int index = start;
     for (;;) {
         index = Step(index, count, forward);
         if (index == start) return start;
-        const GroupEntry entry = list.EntryAt(index);
+        const ImageEntry entry = list.EntryAt(index);
         if (skipNonFrames && entry.videoPrefixLength == 0) continue;
         if (!InVideo(entry, current)) break;
     }
     if (forward) return index;
     // Backward we stand on the last member of the previous group: walk to its
     // first member (a run of plain pictures counts as one group).
-    const GroupEntry group = list.EntryAt(index);
+    const ImageEntry group = list.EntryAt(index);
     for (;;) {
         const int before = PreviousIndex(index, count);
         if (before == start || !InVideo(list.EntryAt(before), group)) return index;
@@ -50,7 +50,7 @@ int FrameGroupJump(const NavigatorHost& list, int start, bool forward, bool skip
 
 int FolderGroupJump(const NavigatorHost& list, int start, bool forward) {
     const int count = list.ImageCount();
-    const GroupEntry current = list.EntryAt(start);
+    const ImageEntry current = list.EntryAt(start);
     int index = start;
     for (;;) {
         index = Step(index, count, forward);

@@ -3,19 +3,11 @@
 // most one per window, never wrapping) and jumps between groups of pictures.
 #pragma once
 
-#include <string_view>
-
+#include "viewer/image_entry.h"
 #include "viewer/navigation_input.h"
 #include "viewer/timer_table.h"
 
 namespace tofra {
-
-// What a group jump reads of an entry in display order.
-struct GroupEntry {
-    std::string_view path;
-    unsigned videoPrefixLength = 0;  // 0: not a video frame
-    unsigned folderPrefixLength = 0;
-};
 
 // The list and the window a Navigator steps in; all calls on the GUI thread.
 class NavigatorHost {
@@ -25,7 +17,7 @@ public:
     virtual int CurrentIndex() const = 0;
     virtual void SetCurrentIndex(int displayPosition) = 0;
     // Valid for 0 <= displayPosition < ImageCount() until the next list change.
-    virtual GroupEntry EntryAt(int displayPosition) const = 0;
+    virtual ImageEntry EntryAt(int displayPosition) const = 0;
     // Whether plain pictures group by folder (the subfolder setting).
     virtual bool SubfoldersOn() const = 0;
     // Load and show the picture at CurrentIndex() after a move.

@@ -20,12 +20,12 @@ public:
     int ImageCount() const override { return static_cast<int>(m_paths.size()); }
     int CurrentIndex() const override { return m_current; }
     void SetCurrentIndex(int index) override { m_current = index; }
-    GroupEntry EntryAt(int index) const override {
+    ImageEntry EntryAt(int index) const override {
         const std::string& path = m_paths.at(static_cast<size_t>(index));
-        GroupEntry entry{path, 0, static_cast<unsigned>(path.rfind('/') + 1)};
+        ImageEntry entry{path, 0, static_cast<uint32_t>(path.rfind('/') + 1)};
         const size_t dot = path.rfind('.');
         if (dot >= 8 && path[dot - 8] == '.' && path[dot - 7] >= '0' && path[dot - 7] <= '9') {
-            entry.videoPrefixLength = static_cast<unsigned>(dot - 8);
+            entry.videoPrefixLength = static_cast<uint32_t>(dot - 8);
         }
         return entry;
     }
