@@ -1,0 +1,392 @@
+// The main window and the full-screen view on a real X server with a window
+// manager: folder selection, preview, stepping, timers, full screen, the
+// status line and the pictures on screen.
+#include "viewer/main_window.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "platform/x11/qt_application.h"
+#include "viewer/full_screen_view.h"
+#include "viewer/image_list.h"
+#include "viewer/jpeg_loader.h"
+#include "viewer/viewer_state.h"
+
+namespace tofra {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "main_window_test";
+    static char* argv[] = {name, nullptr};
+    // Kept to the end of the process: Qt's own statics go first.
+    static QApplication* app = StartQtApplication(argc, argv, "main_window_test").release();
+    return *app;
+}
+
+// A picture of four colour blocks, so that a wrong place or a turn shows.
+void WritePicture(const fs::path& path, int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int block = (x * 2 / width) + 2 * (y * 2 / height);
+            image.setPixelColor(x, y, QColor((block * 60 + seed * 40) % 256, (block * 90) % 256,
+                                             (seed * 70 + 30) % 256));
+        }
+    }
+    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "JPEG", 95));
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/tofra-mw-XXXXXX";
+        m_path = mkdtemp(pattern);
+    }
+    ~TempFolder() { fs::remove_all(m_path); }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// Mean absolute difference between the screen at `rect` and a bottom-up BGR
+// picture of the same size.
+double ScreenDifference(QRect rect, const uint8_t* bgr, int width, int height) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QImage shot = screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB888);
+    if (shot.width() != width || shot.height() != height) return 1e9;
+    double sum = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bgr + static_cast<size_t>(height - 1 - y) * width * 3;
+        const uint8_t* got = shot.constScanLine(y);
+        for (int x = 0; x < width * 3; x += 3) {
+            sum += std::abs(got[x] - row[x + 2]) + std::abs(got[x + 1] - row[x + 1]) +
+                   std::abs(got[x + 2] - row[x]);
+        }
+    }
+    return sum / (width * height * 3.0);
+}
+
+// Runs `check` once the next modal window is up, inside its loop.
+void WhenModal(std::function<void(QWidget*)> check) {
+    auto* timer = new QTimer(&App());
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, check] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        check(modal);
+    });
+    timer->start();
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App();
+        for (int i = 0; i < 4; ++i) {
+            WritePicture(m_folder.path() / ("p" + std::to_string(i) + ".jpg"), 640, 480, i);
+        }
+        startMode = 0;
+        currentIndex = 0;
+        viewerFlags = FLAG_ROTATE_FULLSCREEN;
+    }
+    void TearDown() override {
+        m_window.reset();
+        imageTable.Release();
+    }
+
+    MainWindow& Open(const fs::path& folder) {
+        m_window = std::make_unique<MainWindow>(folder.string(), m_intervals);
+        m_window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        return *m_window;
+    }
+    QPushButton* Button(int id) {
+        return m_window->findChild<QPushButton*>(QString::number(id));
+    }
+    QTreeView* Tree() { return m_window->findChild<QTreeView*>(); }
+    void OpenPreviewAndWait() {
+        QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->workerState == 0 &&
+                                                 imageTable.Count() == 4; }));
+        QTest::qWait(50);
+    }
+    QString Status(int position) {
+        return QString("%1/4 %2").arg(position).arg(
+            QString::fromStdString((m_folder.path() / ("p" + std::to_string(position - 1) + ".jpg"))
+                                       .string()));
+    }
+    void KeyToTree(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(Tree(), key, modifiers);
+    }
+
+    int32_t m_previewMs = 40;
+    int32_t m_fullScreenMs = 40;
+    int32_t m_fastMs = 20;
+    StepIntervals m_intervals{m_previewMs, m_fullScreenMs, m_fastMs};
+    TempFolder m_folder;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(MainWindowTest, ControlsAtStart) {
+    MainWindow& window = Open(m_folder.path());
+    EXPECT_EQ(window.windowTitle(), "Tofra");
+    // The first size notification only grows the window by 50 pixels.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.height() == 340 + 50; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Button(CMD_PREVIEW)->y() == 390 - 32; }));
+    EXPECT_EQ(currentFolder, m_folder.path().string());
+    EXPECT_TRUE(window.findChild<QCheckBox*>()->isChecked());
+    EXPECT_NE(viewerFlags & FLAG_SUBFOLDERS, 0u);
+    for (int id : {CMD_PREVIEW, CMD_END, CMD_PREVIEW_SIZE}) {
+        ASSERT_NE(Button(id), nullptr);
+        EXPECT_TRUE(Button(id)->isEnabled()) << id;
+        EXPECT_EQ(Button(id)->focusPolicy(), Qt::NoFocus);
+    }
+    for (int id : {CMD_PLAY, CMD_SOURCE_VIDEO, CMD_SIMILARITY, CMD_NAME_SEARCH, CMD_DELETE,
+                   CMD_SAMPLING, CMD_STARTUP_PROGRAM, CMD_SETTINGS}) {
+        EXPECT_FALSE(Button(id)->isEnabled()) << id;
+    }
+    EXPECT_TRUE(Tree()->hasFocus());
+    // The buttons sit right-aligned under the tree, 25 pixels apart.
+    EXPECT_EQ(Button(CMD_PREVIEW)->geometry(), QRect(380 - 25, 390 - 32, 22, 22));
+    EXPECT_EQ(Button(CMD_SETTINGS)->geometry(), QRect(380 - 275, 390 - 32, 22, 22));
+}
+
+TEST_F(MainWindowTest, PreviewShowsThePictureAndSteps) {
+    MainWindow& window = Open(m_folder.path());
+    const int folderWidth = window.width();
+    OpenPreviewAndWait();
+    EXPECT_EQ(window.width(), folderWidth + 250);
+    EXPECT_EQ(Button(CMD_PREVIEW)->text(), "≪");
+    EXPECT_EQ(window.StatusLine(), Status(1));
+    // 640 x 480 at a quarter, drawn 1:1 in the middle of the preview.
+    int w = 0;
+    int h = 0;
+    const BgrPicture expected = LoadPictureBgr((m_folder.path() / "p0.jpg").string(), w, h, 4);
+    ASSERT_EQ(w, 160);
+    ASSERT_EQ(window.pictureRect.size(), QSize(160, 120));
+    const QRect onScreen(window.mapToGlobal(window.pictureRect.topLeft()), QSize(w, h));
+    EXPECT_LT(ScreenDifference(onScreen, expected.get(), w, h), 1.0);
+
+    KeyToTree(Qt::Key_Backspace);
+    EXPECT_EQ(window.StatusLine(), Status(4));
+    KeyToTree(Qt::Key_Return);
+    EXPECT_EQ(window.StatusLine(), Status(1));
+    QTest::mouseClick(&window, Qt::RightButton, {}, window.pictureRect.center());
+    EXPECT_EQ(window.StatusLine(), Status(2));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, window.pictureRect.center());
+    EXPECT_EQ(window.StatusLine(), Status(1));
+
+    // Arrows and letters leave the tree's selection alone.
+    const QModelIndex before = Tree()->currentIndex();
+    KeyToTree(Qt::Key_Down);
+    KeyToTree(Qt::Key_A);
+    KeyToTree(Qt::Key_Up);
+    EXPECT_EQ(Tree()->currentIndex(), before);
+    EXPECT_EQ(window.StatusLine(), Status(1));
+
+    // The size toggle doubles the decoded size and grows the window.
+    const QSize size = window.size();
+    KeyToTree(Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(Button(CMD_PREVIEW_SIZE)->text(), "縮");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == size + QSize(250, 250); }));
+    EXPECT_EQ(window.DecodeScale(), 2);
+    QTest::mouseClick(Button(CMD_PREVIEW_SIZE), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == size; }));
+    EXPECT_EQ(window.DecodeScale(), 4);
+
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.width() == folderWidth; }));
+    EXPECT_EQ(Button(CMD_PREVIEW)->text(), "≫");
+}
+
+TEST_F(MainWindowTest, TimersRunToTheEndAndToggle) {
+    MainWindow& window = Open(m_folder.path());
+    OpenPreviewAndWait();
+    KeyToTree(Qt::Key_Space);
+    EXPECT_TRUE(window.TimerRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.TimerRunning(); }));
+    EXPECT_EQ(window.StatusLine(), Status(4));
+    // Rewind runs back to the first picture and stops there.
+    KeyToTree(Qt::Key_PageUp);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.TimerRunning(); }));
+    EXPECT_EQ(window.StatusLine(), Status(1));
+    // Space during fast-forward only stops it.
+    m_fastMs = 100000;
+    KeyToTree(Qt::Key_PageDown);
+    EXPECT_TRUE(window.TimerRunning());
+    KeyToTree(Qt::Key_Space);
+    EXPECT_FALSE(window.TimerRunning());
+    KeyToTree(Qt::Key_Space);
+    EXPECT_TRUE(window.TimerRunning());
+    // A single step stops it again.
+    KeyToTree(Qt::Key_Backspace);
+    EXPECT_FALSE(window.TimerRunning());
+    EXPECT_EQ(window.StatusLine(), Status(4));
+}
+
+enum class CloseBy { ESCAPE, HOME, CHORD };
+
+struct FullScreenCase {
+    const char* name;
+    CloseBy closeBy;
+};
+
+class FullScreenTest : public MainWindowTest,
+                       public ::testing::WithParamInterface<FullScreenCase> {};
+
+TEST_P(FullScreenTest, ShowsThePictureAndCloses) {
+    MainWindow& window = Open(m_folder.path());
+    OpenPreviewAndWait();
+    KeyToTree(Qt::Key_Return);  // second picture
+    bool checked = false;
+    WhenModal([&](QWidget* modal) {
+        auto* view = qobject_cast<FullScreenView*>(modal);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->geometry() == screen; }));
+        EXPECT_EQ(view->cursor().shape(), Qt::BlankCursor);
+        EXPECT_EQ(view->StatusText(), Status(2));
+        QTest::qWait(100);
+        int w = 0;
+        int h = 0;
+        const BgrPicture expected =
+            LoadPictureBgr((m_folder.path() / "p1.jpg").string(), w, h, 0);
+        const QRect middle((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
+        EXPECT_LT(ScreenDifference(middle, expected.get(), w, h), 1.0);
+        // Its own stepping: right button, then the timer up to the end.
+        QTest::mouseClick(view, Qt::RightButton);
+        EXPECT_EQ(view->StatusText(), Status(3));
+        QTest::keyClick(view, Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->TimerRunning(); }));
+        EXPECT_EQ(view->StatusText(), Status(4));
+        QTest::keyClick(view, Qt::Key_Backspace);
+        switch (GetParam().closeBy) {
+            case CloseBy::ESCAPE: QTest::keyClick(view, Qt::Key_Escape); break;
+            case CloseBy::HOME: QTest::keyClick(view, Qt::Key_Home); break;
+            case CloseBy::CHORD:
+                QTest::mousePress(view, Qt::RightButton);
+                QTest::mousePress(view, Qt::LeftButton, {}, QPoint(5, 5));
+                QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(5, 5));
+                break;
+        }
+        checked = true;
+    });
+    KeyToTree(Qt::Key_Home);
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The preview goes on where the view stopped.
+    EXPECT_EQ(window.StatusLine(), Status(3));
+    EXPECT_FALSE(window.TimerRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Closing, FullScreenTest,
+                         ::testing::Values(FullScreenCase{"Escape", CloseBy::ESCAPE},
+                                           FullScreenCase{"Home", CloseBy::HOME},
+                                           FullScreenCase{"ButtonChord", CloseBy::CHORD}),
+                         [](const ::testing::TestParamInfo<FullScreenCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(MainWindowTest, MaximiseOpensFullScreenInstead) {
+    MainWindow& window = Open(m_folder.path());
+    OpenPreviewAndWait();
+    bool opened = false;
+    WhenModal([&](QWidget* modal) {
+        opened = qobject_cast<FullScreenView*>(modal) != nullptr;
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    window.showMaximized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_FALSE(window.isMaximized());
+}
+
+TEST_F(MainWindowTest, EmptyFolderGivesTheMessage) {
+    TempFolder empty;
+    Open(empty.path());
+    QString text;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        EXPECT_EQ(box->windowTitle(), "Tofra");
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        box->accept();
+    });
+    // Preview closed: entering rebuilds the list in the background first.
+    m_window->EnterFullScreen();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }));
+    EXPECT_EQ(text, "ファイルが存在しません！");
+}
+
+TEST_F(MainWindowTest, StartModeTwoOpensFullScreenOnTheStartFile) {
+    currentFolder = m_folder.path().string();
+    currentImagePath = (m_folder.path() / "p2.jpg").string();
+    startMode = 2;
+    QString status;
+    WhenModal([&](QWidget* modal) {
+        auto* view = qobject_cast<FullScreenView*>(modal);
+        EXPECT_NE(view, nullptr) << modal->metaObject()->className();
+        if (view != nullptr) status = view->StatusText();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    MainWindow& window = Open(m_folder.path());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !status.isEmpty(); }));
+    EXPECT_EQ(status, Status(3));
+    EXPECT_FALSE(window.PreviewOpen());
+    EXPECT_EQ(startMode, 0);
+}
+
+TEST_F(MainWindowTest, GroupJumpsWithTheWheelAndKeys) {
+    TempFolder frames;
+    const fs::path jpg = frames.path() / "jpg";
+    fs::create_directory(jpg);
+    for (const char* video : {"a.avi", "b.avi", "c.avi"}) {
+        for (int i = 0; i < 3; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s.%07d.jpg", video, i * 500);
+            WritePicture(jpg / name, 64, 48, i);
+        }
+    }
+    MainWindow& window = Open(jpg);
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
+    KeyToTree(Qt::Key_Return);
+    QWheelEvent towardsUser(QPointF(5, 5), Tree()->mapToGlobal(QPointF(5, 5)), QPoint(),
+                            QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                            false);
+    QApplication::sendEvent(Tree()->viewport(), &towardsUser);
+    EXPECT_EQ(currentIndex, 3);
+    KeyToTree(Qt::Key_Delete);
+    EXPECT_EQ(currentIndex, 6);
+    KeyToTree(Qt::Key_Insert);
+    EXPECT_EQ(currentIndex, 3);
+    EXPECT_TRUE(window.StatusLine().startsWith("4/9 "));
+}
+
+}  // namespace
+}  // namespace tofra
