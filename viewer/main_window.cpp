@@ -437,9 +437,12 @@ void MainWindow::RunFullScreenView() {
 
 // --- worker hand-over ----------------------------------------------------
 
+void MainWindow::BindDerivedTablesRelease(std::function<void()> release) {
+    m_releaseDerivedTables = std::move(release);
+}
+
 void MainWindow::ReleaseDerivedTables() {
-    // The similarity and search tables are released by their own parts
-    // through the bound commands; the list's own order table goes with it.
+    if (m_releaseDerivedTables) m_releaseDerivedTables();
 }
 
 void MainWindow::PrepareForWorker() {

@@ -65,6 +65,9 @@ public:
     // makes its button usable; the button's enabled state then follows the
     // window's rules. Until bound a command's button stays disabled.
     void BindCommand(int id, std::function<void()> handler);
+    // Run at the start of every rebuild of the image list: the tables that
+    // the similarity sort and the name search lay over the list.
+    void BindDerivedTablesRelease(std::function<void()> release);
     // Wheel turns over the tree while the helper's video is shown.
     void BindHelperWheel(std::function<void(int delta)> handler);
     // Runs a command as its button would; the focus returns to the tree.
@@ -189,6 +192,7 @@ private:
     std::map<int, QPushButton*> m_buttons;
     std::map<int, std::function<void()>> m_commands;
     std::function<void(int)> m_helperWheel;
+    std::function<void()> m_releaseDerivedTables;
     std::unique_ptr<x11::Connection> m_x11;
 };
 

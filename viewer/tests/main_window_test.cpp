@@ -388,5 +388,47 @@ TEST_F(MainWindowTest, GroupJumpsWithTheWheelAndKeys) {
     EXPECT_TRUE(window.StatusLine().startsWith("4/9 "));
 }
 
+TEST_F(MainWindowTest, ClosingDuringTheScanWaitsForTheWorker) {
+    for (int i = 0; i < 30; ++i) {
+        const fs::path sub = m_folder.path() / ("sub" + std::to_string(i));
+        fs::create_directory(sub);
+        WritePicture(sub / "x.jpg", 32, 32, i);
+    }
+    MainWindow& window = Open(m_folder.path());
+    int released = 0;
+    window.BindDerivedTablesRelease([&] { ++released; });
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    EXPECT_EQ(released, 1);
+    // The completion is a queued call: until it is handled the worker owns the
+    // list, whatever the thread has done meanwhile.
+    ASSERT_EQ(window.workerState, 1);
+    EXPECT_EQ(Button(CMD_SIMILARITY)->text(), "中");
+    EXPECT_TRUE(Button(CMD_SIMILARITY)->isEnabled());
+    EXPECT_FALSE(Button(CMD_PREVIEW)->isEnabled());
+    EXPECT_FALSE(Tree()->isEnabled());
+    window.close();
+    EXPECT_EQ(window.workerState, 2);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+    EXPECT_EQ(window.workerState, 0);
+}
+
+TEST_F(MainWindowTest, StopButtonDuringTheScanReturnsToIdle) {
+    for (int i = 0; i < 30; ++i) {
+        const fs::path sub = m_folder.path() / ("sub" + std::to_string(i));
+        fs::create_directory(sub);
+        WritePicture(sub / "x.jpg", 32, 32, i);
+    }
+    MainWindow& window = Open(m_folder.path());
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_EQ(window.workerState, 1);
+    QTest::mouseClick(Button(CMD_SIMILARITY), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.workerState == 0; }));
+    EXPECT_EQ(Button(CMD_SIMILARITY)->text(), "類");
+    EXPECT_TRUE(Button(CMD_PREVIEW)->isEnabled());
+    EXPECT_TRUE(Tree()->isEnabled());
+    EXPECT_TRUE(window.isVisible());
+}
+
 }  // namespace
 }  // namespace tofra
