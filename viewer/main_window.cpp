@@ -202,13 +202,15 @@ void MainWindow::OnFolderChanged(const QModelIndex& index) {
 
 // --- commands ------------------------------------------------------------
 
-void MainWindow::OnEnd() {
-    if (workerState == 1) {
-        DestroyHandler();
-        return;
-    }
-    m_closing = true;
+void MainWindow::OnEnd() { RequestClose(); }
+
+void MainWindow::RequestClose() {
+    if (helperStarting) return;
+    // Closing while a worker runs only asks it to stop; its completion
+    // closes the window.
+    if (RequestWorkerStop()) return;
     DestroyHandler();
+    m_closing = true;
     done(0);
 }
 
@@ -220,13 +222,20 @@ bool MainWindow::RequestWorkerStop() {
 }
 
 void MainWindow::DestroyHandler() {
-    if (RequestWorkerStop()) return;
     if (PreviewOpen()) {
         m_previewLeft = 0;
         m_navigator.StopTimer();
         imageTable.Release();
         m_picture.reset();
     }
+    PostToHelper(playerWindow, WM_HELPER_RUNSTATE, 0);
+    PostToHelper(bexmoWindow, WM_HELPER_RUNSTATE, 0);
+}
+
+void MainWindow::PostToHelper(uint32_t window, uint32_t number, uint32_t wParam) {
+    if (window == 0) return;
+    if (!m_x11) m_x11 = x11::QtConnection();
+    if (m_x11) x11::PostMessage(*m_x11, window, number, wParam, 0);
 }
 
 void MainWindow::OnTogglePreview() {
@@ -328,9 +337,7 @@ void MainWindow::OnNavigationAction(NavigationAction action) {
 }
 
 void MainWindow::ForwardKeyToHelper(uint32_t virtualKey) {
-    if (keyTarget == 0) return;
-    if (!m_x11) m_x11 = x11::QtConnection();
-    if (m_x11) x11::PostMessage(*m_x11, keyTarget, WM_KEYDOWN, virtualKey, 0);
+    PostToHelper(keyTarget, WM_KEYDOWN, virtualKey);
 }
 
 void MainWindow::BindHelperWheel(std::function<void(int)> handler) {
@@ -493,9 +500,7 @@ void MainWindow::WorkerDone(uint32_t wParam, uint32_t lParam) {
             workerThread.Join();
             if (workerState == 2) {
                 workerState = 0;
-                m_closing = true;
-                DestroyHandler();
-                done(0);
+                RequestClose();
                 return;
             }
             m_progressBar->hide();
@@ -560,10 +565,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->ignore();
-    if (RequestWorkerStop()) return;
-    m_closing = true;
-    DestroyHandler();
-    done(0);
+    RequestClose();
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -574,7 +576,7 @@ void MainWindow::changeEvent(QEvent* event) {
         // The maximise box opens the full-screen view; the window itself
         // never grows.
         setWindowState(state & ~Qt::WindowMaximized);
-        QTimer::singleShot(0, this, [this] { EnterFullScreen(); });
+        QTimer::singleShot(0, this, [this] { OnMaximizeBox(); });
         return;
     }
     if ((state & Qt::WindowMinimized) != 0) {
@@ -586,9 +588,26 @@ void MainWindow::changeEvent(QEvent* event) {
     }
 }
 
-void MainWindow::OnMinimized() {}
+void MainWindow::OnMaximizeBox() {
+    if (HelperVideoShown()) {
+        fullScreenWanted = true;
+        PostToHelper(currentHelperWindow, WM_HELPER_DISPLAY, 2);
+        return;
+    }
+    EnterFullScreen();
+}
 
-void MainWindow::OnRestored() {}
+void MainWindow::OnMinimized() {
+    if (currentHelperWindow == 0) return;
+    holdForMinimize = true;
+    PostToHelper(currentHelperWindow, WM_HELPER_RUNSTATE, 1);
+}
+
+void MainWindow::OnRestored() {
+    if (!holdForMinimize) return;
+    holdForMinimize = false;
+    PostToHelper(currentHelperWindow, WM_HELPER_RUNSTATE, 2);
+}
 
 // --- layout and painting -------------------------------------------------
 

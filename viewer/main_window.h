@@ -101,18 +101,28 @@ public:
     void SetProgressRange(int32_t maximum) override;
     void WorkerDone(uint32_t wParam, uint32_t lParam) override;
 
-    // The hooks the helper's video uses when the window is minimised and
-    // restored again.
+    // The title bar's boxes: minimise holds the current helper until the
+    // window is restored; maximise asks the shown video for full screen, or
+    // opens the full-screen view.
     void OnMinimized();
     void OnRestored();
+    void OnMaximizeBox();
 
+    // The video helpers' state, kept by the player launching; window ids are
+    // X window ids, 0 = none.
     int VideoDisplayState = VIDEO_NONE;
+    uint32_t keyTarget = 0;  // where keys typed over the shown video go
+    uint32_t currentHelperWindow = 0;
+    uint32_t playerWindow = 0;
+    uint32_t bexmoWindow = 0;
+    bool helperStarting = false;  // no closing while a helper is being started
+    bool holdForMinimize = false;
+    bool fullScreenWanted = false;
+
     // The window rectangle the preview's picture covered when last drawn.
     QRect pictureRect;
     bool TimerRunning() const { return m_navigator.TimerRunning(); }
     QString StatusLine() const;
-    // Where keys typed while the helper's video is shown go.
-    uint32_t keyTarget = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -149,6 +159,9 @@ private:
     void SelectFolder(const QString& path);
     void OnFolderChanged(const QModelIndex& index);
     void DestroyHandler();
+    void RequestClose();
+    // Posts (number, wParam, 0) to a helper's window when it is known.
+    void PostToHelper(uint32_t window, uint32_t number, uint32_t wParam);
     bool RequestWorkerStop();
 
     void OnEnd();

@@ -20,7 +20,12 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include "common/protocol.h"
+#include "platform/x11/connection.h"
+#include "platform/x11/event_loop.h"
+#include "platform/x11/message_dispatcher.h"
 #include "platform/x11/qt_application.h"
+#include "platform/x11/windows.h"
 #include "viewer/full_screen_view.h"
 #include "viewer/image_list.h"
 #include "viewer/jpeg_loader.h"
@@ -428,6 +433,89 @@ TEST_F(MainWindowTest, StopButtonDuringTheScanReturnsToIdle) {
     EXPECT_TRUE(Button(CMD_PREVIEW)->isEnabled());
     EXPECT_TRUE(Tree()->isEnabled());
     EXPECT_TRUE(window.isVisible());
+}
+
+// A helper's window on a connection of its own, recording what it is sent.
+class HelperWindow {
+public:
+    HelperWindow()
+        : m_connection(x11::Connection::Open()),
+          m_dispatcher(*m_connection),
+          m_loop(*m_connection, m_dispatcher) {
+        id = x11::CreateHiddenWindow(*m_connection, "helper");
+        m_dispatcher.SetMessageHandler(id, [this](const x11::Message& m) { got.push_back(m); });
+    }
+    ~HelperWindow() { x11::DestroyWindow(*m_connection, id); }
+    bool WaitFor(size_t count) {
+        return QTest::qWaitFor([&] {
+            m_loop.DispatchPending();
+            return got.size() >= count;
+        });
+    }
+    // Nothing more arrives within a short while.
+    bool Quiet(size_t count) {
+        QTest::qWait(150);
+        m_loop.DispatchPending();
+        return got.size() == count;
+    }
+
+    uint32_t id = 0;
+    std::vector<x11::Message> got;
+
+private:
+    std::unique_ptr<x11::Connection> m_connection;
+    x11::MessageDispatcher m_dispatcher;
+    x11::EventLoop m_loop;
+};
+
+bool Is(const x11::Message& message, uint32_t number, uint32_t wParam) {
+    return message.number == number && message.wParam == wParam && message.lParam == 0;
+}
+
+TEST_F(MainWindowTest, TellsTheHelperAboutMinimiseKeysMaximiseAndClose) {
+    HelperWindow helper;
+    ASSERT_NE(helper.id, 0u);
+    MainWindow& window = Open(m_folder.path());
+    OpenPreviewAndWait();
+    window.currentHelperWindow = helper.id;
+    window.playerWindow = helper.id;
+    window.keyTarget = helper.id;
+
+    window.showMinimized();
+    ASSERT_TRUE(helper.WaitFor(1));
+    EXPECT_TRUE(Is(helper.got[0], WM_HELPER_RUNSTATE, 1));
+    window.showNormal();
+    ASSERT_TRUE(helper.WaitFor(2));
+    EXPECT_TRUE(Is(helper.got[1], WM_HELPER_RUNSTATE, 2));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // While the video is shown every key goes to it unchanged, except Enter,
+    // which stays the window's next picture.
+    window.VideoDisplayState = VIDEO_SHOWN;
+    KeyToTree(Qt::Key_Left);
+    KeyToTree(Qt::Key_A);
+    KeyToTree(Qt::Key_Space);
+    ASSERT_TRUE(helper.WaitFor(5));
+    EXPECT_TRUE(Is(helper.got[2], WM_KEYDOWN, vk::LEFT));
+    EXPECT_TRUE(Is(helper.got[3], WM_KEYDOWN, vk::Letter('A')));
+    EXPECT_TRUE(Is(helper.got[4], WM_KEYDOWN, vk::SPACE));
+    EXPECT_FALSE(window.TimerRunning());
+    KeyToTree(Qt::Key_Return);
+    EXPECT_TRUE(helper.Quiet(5));
+    EXPECT_EQ(window.StatusLine(), Status(2));
+
+    // The maximise box asks the shown video for full screen instead.
+    window.showMaximized();
+    ASSERT_TRUE(helper.WaitFor(6));
+    EXPECT_TRUE(Is(helper.got[5], WM_HELPER_DISPLAY, 2));
+    EXPECT_TRUE(window.fullScreenWanted);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    window.VideoDisplayState = VIDEO_NONE;
+    window.close();
+    ASSERT_TRUE(helper.WaitFor(7));
+    EXPECT_TRUE(Is(helper.got[6], WM_HELPER_RUNSTATE, 0));
+    EXPECT_FALSE(window.isVisible());
 }
 
 }  // namespace
