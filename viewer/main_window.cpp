@@ -262,6 +262,8 @@ void MainWindow::ClosePreview() {
     for (int id : {CMD_SOURCE_VIDEO, CMD_SIMILARITY, CMD_NAME_SEARCH, CMD_DELETE, CMD_SAMPLING}) {
         SetCommandEnabled(id, false);
     }
+    // The buttons are off now; the next picture shown decides them afresh.
+    m_videoButtonsState = -1;
     m_picture.reset();
     m_buttons.at(CMD_PREVIEW)->setText("≫");
     const int folderWidth = m_previewLeft + 6;
@@ -412,8 +414,8 @@ void MainWindow::PreviewHost::ShowCurrent() {
 
 void MainWindow::EnterFullScreen() {
     if (workerState != 0) return;
+    m_navigator.StopTimer();
     if (PreviewOpen() && startMode == 0) {
-        m_navigator.StopTimer();
         m_picture.reset();
     } else {
         m_fullScreenPending = true;

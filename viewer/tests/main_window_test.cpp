@@ -366,9 +366,9 @@ TEST_F(MainWindowTest, StartModeTwoOpensFullScreenOnTheStartFile) {
     EXPECT_EQ(startMode, 0);
 }
 
-TEST_F(MainWindowTest, GroupJumpsWithTheWheelAndKeys) {
-    TempFolder frames;
-    const fs::path jpg = frames.path() / "jpg";
+// Three frames each of a.avi, b.avi and c.avi in <folder>/jpg.
+fs::path WriteFrames(const fs::path& folder) {
+    const fs::path jpg = folder / "jpg";
     fs::create_directory(jpg);
     for (const char* video : {"a.avi", "b.avi", "c.avi"}) {
         for (int i = 0; i < 3; ++i) {
@@ -377,7 +377,32 @@ TEST_F(MainWindowTest, GroupJumpsWithTheWheelAndKeys) {
             WritePicture(jpg / name, 64, 48, i);
         }
     }
-    MainWindow& window = Open(jpg);
+    return jpg;
+}
+
+TEST_F(MainWindowTest, FullScreenWheelJumpsBetweenVideos) {
+    TempFolder frames;
+    MainWindow& window = Open(WriteFrames(frames.path()));
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
+    std::vector<int> positions;
+    WhenModal([&](QWidget* modal) {
+        for (int delta : {-120, -120, 120}) {
+            QWheelEvent turn(QPointF(50, 50), modal->mapToGlobal(QPointF(50, 50)), QPoint(),
+                             QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                             false);
+            QApplication::sendEvent(modal, &turn);
+            positions.push_back(currentIndex);
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    KeyToTree(Qt::Key_Home);
+    EXPECT_EQ(positions, (std::vector<int>{3, 6, 3}));
+}
+
+TEST_F(MainWindowTest, GroupJumpsWithTheWheelAndKeys) {
+    TempFolder frames;
+    MainWindow& window = Open(WriteFrames(frames.path()));
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
     KeyToTree(Qt::Key_Return);
@@ -433,6 +458,77 @@ TEST_F(MainWindowTest, StopButtonDuringTheScanReturnsToIdle) {
     EXPECT_TRUE(Button(CMD_PREVIEW)->isEnabled());
     EXPECT_TRUE(Tree()->isEnabled());
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(MainWindowTest, MouseButtonsStepAndStartTimers) {
+    MainWindow& window = Open(m_folder.path());
+    OpenPreviewAndWait();
+    const QPoint inside = window.pictureRect.center();
+    m_previewMs = 100000;
+    m_fastMs = 100000;
+    QTest::mouseClick(&window, Qt::MiddleButton, {}, inside);
+    EXPECT_TRUE(window.TimerRunning());
+    QTest::mouseClick(&window, Qt::MiddleButton, {}, inside);
+    EXPECT_FALSE(window.TimerRunning());
+    QTest::mouseClick(&window, Qt::XButton2, {}, inside);
+    EXPECT_TRUE(window.TimerRunning());
+    QTest::mouseClick(&window, Qt::XButton1, {}, inside);
+    EXPECT_FALSE(window.TimerRunning());
+    // Right button with the middle held toggles fast-forward.
+    QTest::mousePress(&window, Qt::MiddleButton, {}, inside);
+    EXPECT_TRUE(window.TimerRunning());
+    QTest::mouseClick(&window, Qt::RightButton, {}, inside);
+    EXPECT_FALSE(window.TimerRunning());
+    QTest::mouseClick(&window, Qt::RightButton, {}, inside);
+    EXPECT_TRUE(window.TimerRunning());
+    QTest::mouseRelease(&window, Qt::MiddleButton, {}, inside);
+    QTest::mouseClick(&window, Qt::RightButton, {}, inside);
+    EXPECT_FALSE(window.TimerRunning());
+    EXPECT_EQ(window.StatusLine(), Status(2));
+}
+
+TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
+    TempFolder folder;
+    {
+        std::FILE* file = std::fopen((folder.path() / "broken.jpg").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("not a picture at all", file);
+        std::fclose(file);
+    }
+    WritePicture(folder.path() / "good.jpg", 640, 480, 3);
+    MainWindow& window = Open(folder.path());
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.workerState == 0 &&
+                                             imageTable.Count() == 2; }));
+    QTest::qWait(100);
+    EXPECT_EQ(window.StatusLine(),
+              QString("1/2 %1").arg(QString::fromStdString((folder.path() / "broken.jpg").string())));
+    const int previewLeft = window.width() - 256;
+    const QImage shot = QGuiApplication::primaryScreen()
+                            ->grabWindow(0, window.mapToGlobal(QPoint(previewLeft + 20, 60)).x(),
+                                         window.mapToGlobal(QPoint(previewLeft + 20, 60)).y(), 200,
+                                         200)
+                            .toImage();
+    int nonBlack = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) nonBlack += shot.pixel(x, y) != qRgb(0, 0, 0);
+    }
+    EXPECT_EQ(nonBlack, 0);
+    // The next picture is drawn again.
+    KeyToTree(Qt::Key_Return);
+    EXPECT_EQ(window.pictureRect.size(), QSize(160, 120));
+}
+
+TEST_F(MainWindowTest, F1ShowsTheAbout) {
+    Open(m_folder.path());
+    QString title;
+    WhenModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    KeyToTree(Qt::Key_F1);
+    EXPECT_EQ(title, "Tofraバージョン情報");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tree()->hasFocus(); }));
 }
 
 // A helper's window on a connection of its own, recording what it is sent.
