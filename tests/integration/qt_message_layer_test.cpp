@@ -247,6 +247,28 @@ TEST_F(QtMessageLayerTest, WatchKeepsTheToolkitsOwnEvents) {
     EXPECT_TRUE(RunUntil([&] { return resized > 0 && shown.size() == QSize(70, 60); }));
 }
 
+TEST_F(QtMessageLayerTest, ContainerOnQtsConnectionReportsPointerEvents) {
+    // The player's video container: a raw window on Qt's connection, whose
+    // input Qt knows nothing about.
+    const WindowId container =
+        CreateContainerWindow(*m_connection, m_connection->Root(), 300, 200, 100, 100);
+    ASSERT_NE(container, 0u);
+    std::vector<PointerEvent> events;
+    m_dispatcher->SetPointerHandler(container,
+                                    [&](const PointerEvent& event) { events.push_back(event); });
+    ASSERT_EQ(std::system("xdotool mousemove 310 220 sleep 0.05 click 1 click 4"), 0);
+    ASSERT_TRUE(RunUntil([&] { return events.size() >= 5; }));
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].kind, PointerEvent::Kind::Motion);
+    EXPECT_EQ(events[0].x, 10);
+    EXPECT_EQ(events[0].y, 20);
+    EXPECT_EQ(events[1].kind, PointerEvent::Kind::Press);
+    EXPECT_EQ(events[1].button, 1);
+    EXPECT_EQ(events[3].kind, PointerEvent::Kind::Press);
+    EXPECT_EQ(events[3].button, 4);
+    DestroyWindow(*m_connection, container);
+}
+
 struct HostRow {
     const char* name;
     const char* mode;
