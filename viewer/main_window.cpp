@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTreeView>
 
 #include "viewer/viewer_state.h"
@@ -31,8 +31,16 @@ MainWindow::MainWindow(const QString& initialFolder, QWidget* parent)
     m_folderTree->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_folderTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnCurrentFolderChanged(current); });
-    connect(m_folderModel, &QFileSystemModel::directoryLoaded, this,
-            [this](const QString& path) { OnDirectoryLoaded(path); });
+    connect(m_folderModel, &QFileSystemModel::rowsInserted, this,
+            [this](const QModelIndex& folder) { OnFoldersInserted(folder); });
+    connect(m_folderModel, &QFileSystemModel::layoutChanged, this, [this] {
+        if (m_keepSelectionInView) {
+            m_folderTree->scrollTo(m_folderTree->currentIndex(),
+                                   QAbstractItemView::PositionAtCenter);
+        }
+    });
+    connect(m_folderTree->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { m_keepSelectionInView = false; });
 
     resize(340, 420);
     SelectInitialFolder();
@@ -57,8 +65,14 @@ void MainWindow::SelectInitialFolder() {
     if (m_initialFolder.isEmpty()) m_initialFolder = QDir::currentPath();
     currentFolder = m_initialFolder.toStdString();
 
-    const QModelIndex index = m_folderModel->index(m_initialFolder);
-    if (!index.isValid()) return;  // not a folder: nothing is selected
+    // A path that is no folder (a file, a missing path) selects the nearest
+    // folder that holds it; the model would otherwise add a file to the tree.
+    QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(m_initialFolder));
+    while (!QFileInfo(folder).isDir() && folder != QStringLiteral("/")) {
+        folder = QFileInfo(folder).path();
+    }
+    const QModelIndex index = m_folderModel->index(folder);
+    if (!index.isValid()) return;
     m_folderTree->setCurrentIndex(index);
     m_folderTree->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
@@ -68,13 +82,14 @@ void MainWindow::OnCurrentFolderChanged(const QModelIndex& current) {
     currentFolder = m_folderModel->filePath(current).toStdString();
 }
 
-void MainWindow::OnDirectoryLoaded(const QString& path) {
-    // The tree fills in asynchronously and each folder listed above the
-    // selection moves it down; bring it back into view.
+void MainWindow::OnFoldersInserted(const QModelIndex& parent) {
+    // The tree fills in and sorts asynchronously, and folders listed above
+    // the selection push it out of view; bring it back until the user
+    // scrolls.
+    if (!m_keepSelectionInView) return;
     const QModelIndex current = m_folderTree->currentIndex();
-    if (!current.isValid()) return;
     for (QModelIndex above = current.parent(); above.isValid(); above = above.parent()) {
-        if (m_folderModel->filePath(above) == path) {
+        if (above == parent) {
             m_folderTree->scrollTo(current, QAbstractItemView::PositionAtCenter);
             return;
         }

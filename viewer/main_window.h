@@ -14,9 +14,9 @@ class QTreeView;
 namespace tofra {
 
 // Lives on the main thread for the whole run. It selects initialFolder (the
-// working folder when that is empty) in the tree and sets currentFolder to
-// it, then to every folder selected; Escape closes the window, which ends the
-// run (ViewerApp writes the settings afterwards).
+// working folder when that is empty; the nearest folder holding it when it is
+// no folder) in the tree, and currentFolder follows every selection; Escape closes the window,
+// which ends the run (ViewerApp writes the settings afterwards).
 class MainWindow : public QWidget {
     Q_OBJECT
 
@@ -30,11 +30,12 @@ class MainWindow : public QWidget {
   private:
     void SelectInitialFolder();
     void OnCurrentFolderChanged(const QModelIndex& current);
-    void OnDirectoryLoaded(const QString& path);
+    void OnFoldersInserted(const QModelIndex& parent);
 
     QString m_initialFolder;
     QFileSystemModel* m_folderModel;
     QTreeView* m_folderTree;
+    bool m_keepSelectionInView = true;
 };
 
 }  // namespace tofra

@@ -120,11 +120,24 @@ TEST_F(ViewerStartTest, QuotedPictureSelectsItsFolder) {
     EXPECT_EQ(ReadFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + pictures.string() + "\n");
 }
 
-TEST_F(ViewerStartTest, MixedCaseSuffixIsTakenAsTheFolderToSelect) {
-    const fs::path picture = m_root / "my pictures" / "c.Jpg";
-    const ProgramResult result = RunViewer(picture.string(), {}, 500ms);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(ReadFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + picture.string() + "\n");
+TEST_F(ViewerStartTest, PathThatIsNoFolderSelectsTheNearestFolderHoldingIt) {
+    struct Row {
+        const char* name;
+        fs::path argument;
+        fs::path selected;
+    };
+    const Row rows[] = {
+        // A mixed-case suffix opens no picture; the tree cannot select a file.
+        {"MixedCaseSuffix", m_root / "my pictures" / "c.Jpg", m_root / "my pictures"},
+        {"MissingPath", m_root / "tree" / "gone" / "deeper", m_root / "tree"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(m_root / "config");
+        const ProgramResult result = RunViewer(row.argument.string(), {}, 500ms);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(ReadFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + row.selected.string() + "\n");
+    }
 }
 
 TEST_F(ViewerStartTest, SettingsKeepTheirValuesAndThePointUnderACommaLocale) {
