@@ -12,6 +12,7 @@
 #include <new>
 
 #include "viewer/area_scaler.h"
+#include "viewer/jpeg_loader.h"
 #include "viewer/viewer_state.h"
 #include "viewer/wide_character.h"
 
@@ -34,21 +35,6 @@ int Round(double value) { return static_cast<int>(std::floor(value + 0.5)); }
 QColor ColourOf(uint32_t value) {
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                   static_cast<int>((value >> 16) & 0xFF));
-}
-
-// A bottom-up BgrPicture as a top-down 32-bit image, pixel for pixel.
-QImage ToImage(int width, int height, const uint8_t* pixels) {
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull()) return image;
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* source = pixels + static_cast<size_t>(height - 1 - y) * rowBytes;
-        auto* target = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, source += 3) {
-            target[x] = qRgb(source[2], source[1], source[0]);
-        }
-    }
-    return image;
 }
 
 // The picture turned 90 degrees counter-clockwise, as a BgrPicture of
@@ -403,9 +389,25 @@ void Canvas::DrawPicture(int width, int height, const uint8_t* pixels, const Dev
         pictureWidth = height;
         pictureHeight = width;
     }
+    const bool resize = drawnWidth != pictureWidth || drawnHeight != pictureHeight;
     QImage image;
-    if (drawnWidth == pictureWidth && drawnHeight == pictureHeight) {
-        image = ToImage(pictureWidth, pictureHeight, pixels);
+    if (isNtPlatform || !resize) {
+        // The device's smooth scaling (area averaging when reducing), the
+        // faster of the two ways measured. Qt takes rows padded to 4 bytes.
+        const std::unique_ptr<uint8_t[]> padded = PadRowsToDib(pixels, pictureWidth, pictureHeight);
+        const uint8_t* rows = padded ? padded.get() : pixels;
+        // Bottom-up rows: Qt sees the picture upside down until mirrored.
+        const QImage upsideDown(rows, pictureWidth, pictureHeight,
+                                static_cast<qsizetype>(DibStride(pictureWidth)),
+                                QImage::Format_BGR888);
+        if (resize) {
+            image = upsideDown
+                        .scaled(drawnWidth, drawnHeight, Qt::IgnoreAspectRatio,
+                                Qt::SmoothTransformation)
+                        .mirrored();
+        } else {
+            image = upsideDown.mirrored();
+        }
     } else {
         image = QImage(drawnWidth, drawnHeight, QImage::Format_RGB32);
         if (!image.isNull()) {

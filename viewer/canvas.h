@@ -90,7 +90,10 @@ class Canvas {
     // counter-clockwise (its top edge to the left) when
     // FLAG_ROTATE_FULLSCREEN is set and that shows it larger. The room grown
     // by `inflate` to the right and bottom is filled with the brush first.
-    // top == bottom means a room of the picture's own size. Sets pictureRect.
+    // top == bottom means a room of the picture's own size. The picture is
+    // resampled by Qt's smooth scaling when isNtPlatform is set (the faster
+    // way) and by the toolkit's own area-averaging scaler otherwise. Sets
+    // pictureRect.
     void DrawPicture(int width, int height, const uint8_t* pixels, const DeviceRect& room,
                      int inflate);
 

@@ -133,46 +133,79 @@ TEST_F(CanvasTest, PictureGeometry) {
         {"room of the picture's own size", 40, 30, true, {10, 20, 99, 20}, {10, 20, 50, 50}, false},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.label);
-        viewerFlags = row.rotate ? FLAG_ROTATE_FULLSCREEN : 0;
-        const int topRows = row.height / 4;
-        const std::vector<uint8_t> pixels = MarkedPicture(row.width, row.height, topRows);
-        QImage target = Target(1300, 800);
-        DeviceRect covered;
+        for (const bool device : {true, false}) {
+            SCOPED_TRACE(::testing::Message()
+                         << row.label << (device ? ", device scaling" : ", own scaler"));
+            isNtPlatform = device;
+            viewerFlags = row.rotate ? FLAG_ROTATE_FULLSCREEN : 0;
+            const int topRows = row.height / 4;
+            const std::vector<uint8_t> pixels = MarkedPicture(row.width, row.height, topRows);
+            QImage target = Target(1300, 800);
+            DeviceRect covered;
+            {
+                QPainter painter(&target);
+                Canvas canvas(painter, 800, 1300, 800, 1300);
+                canvas.SetPen(1, PEN_NONE, 0);
+                canvas.SetBrush(0, -1, 0);
+                canvas.DrawPicture(row.width, row.height, pixels.data(), row.room, 0);
+                covered = canvas.pictureRect;
+            }
+            EXPECT_EQ(covered, row.covered);
+            const int midX = (covered.left + covered.right) / 2;
+            const int midY = (covered.top + covered.bottom) / 2;
+            const int w = covered.right - covered.left;
+            const int h = covered.bottom - covered.top;
+            if (row.turned) {
+                // Counter-clockwise: the red top edge is now the left edge, the
+                // green left column the bottom edge.
+                EXPECT_GT(Red(target.pixel(covered.left + 2, midY)), 200);
+                EXPECT_GT(Blue(target.pixel(covered.right - 3, midY)), 200);
+                EXPECT_GT(Green(target.pixel(midX, covered.bottom - 2)), 200);
+                EXPECT_LT(Green(target.pixel(midX, covered.top + 1)), 50);
+            } else {
+                EXPECT_GT(Red(target.pixel(midX, covered.top + 1)), 200);
+                EXPECT_GT(Blue(target.pixel(midX, covered.bottom - 2)), 200);
+                EXPECT_GT(Green(target.pixel(covered.left + 1, midY)), 200);
+                EXPECT_LT(Green(target.pixel(covered.right - 2, midY)), 50);
+            }
+            EXPECT_GT(w, 0);
+            EXPECT_GT(h, 0);
+            // The room is black around the picture.
+            if (covered.left > row.room.left) {
+                EXPECT_EQ(target.pixel(covered.left - 1, midY), BLACK);
+            }
+            if (covered.top > row.room.top) {
+                EXPECT_EQ(target.pixel(midX, covered.top - 1), BLACK);
+            }
+        }
+    }
+}
+
+TEST_F(CanvasTest, BothScalersAverageAlike) {
+    // Fine stripes average to a flat grey in both; bilinear sampling would
+    // keep stripes.
+    std::vector<uint8_t> pixels(static_cast<size_t>(1600 * 1200 * 3));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = ((i / 3) % 2 == 0) ? 255 : 0;
+    QImage results[2];
+    for (const bool device : {true, false}) {
+        isNtPlatform = device;
+        QImage target = Target(1024, 768);
         {
             QPainter painter(&target);
-            Canvas canvas(painter, 800, 1300, 800, 1300);
-            canvas.SetPen(1, PEN_NONE, 0);
-            canvas.SetBrush(0, -1, 0);
-            canvas.DrawPicture(row.width, row.height, pixels.data(), row.room, 0);
-            covered = canvas.pictureRect;
+            Canvas canvas(painter, 768, 1024, 768, 1024);
+            canvas.DrawPicture(1600, 1200, pixels.data(), {0, 0, 1024, 768}, 0);
+            EXPECT_EQ(canvas.pictureRect, (DeviceRect{0, 0, 1024, 768}));
         }
-        EXPECT_EQ(covered, row.covered);
-        const int midX = (covered.left + covered.right) / 2;
-        const int midY = (covered.top + covered.bottom) / 2;
-        const int w = covered.right - covered.left;
-        const int h = covered.bottom - covered.top;
-        if (row.turned) {
-            // Counter-clockwise: the red top edge is now the left edge, the
-            // green left column the bottom edge.
-            EXPECT_GT(Red(target.pixel(covered.left + 2, midY)), 200);
-            EXPECT_GT(Blue(target.pixel(covered.right - 3, midY)), 200);
-            EXPECT_GT(Green(target.pixel(midX, covered.bottom - 2)), 200);
-            EXPECT_LT(Green(target.pixel(midX, covered.top + 1)), 50);
-        } else {
-            EXPECT_GT(Red(target.pixel(midX, covered.top + 1)), 200);
-            EXPECT_GT(Blue(target.pixel(midX, covered.bottom - 2)), 200);
-            EXPECT_GT(Green(target.pixel(covered.left + 1, midY)), 200);
-            EXPECT_LT(Green(target.pixel(covered.right - 2, midY)), 50);
-        }
-        EXPECT_GT(w, 0);
-        EXPECT_GT(h, 0);
-        // The room is black around the picture.
-        if (covered.left > row.room.left) {
-            EXPECT_EQ(target.pixel(covered.left - 1, midY), BLACK);
-        }
-        if (covered.top > row.room.top) {
-            EXPECT_EQ(target.pixel(midX, covered.top - 1), BLACK);
+        results[device ? 1 : 0] = target;
+    }
+    for (int y = 100; y < 700; y += 97) {
+        for (int x = 100; x < 900; x += 89) {
+            SCOPED_TRACE(::testing::Message() << x << "," << y);
+            for (const QImage& image : results) {
+                EXPECT_NEAR(Red(image.pixel(x, y)), 128, 40);
+                EXPECT_NEAR(Blue(image.pixel(x, y)), 128, 40);
+            }
+            EXPECT_NEAR(Green(results[0].pixel(x, y)), Green(results[1].pixel(x, y)), 8);
         }
     }
 }
