@@ -20,16 +20,16 @@ std::unique_ptr<Connection> QtConnection();
 // event to `dispatcher` on the GUI thread; the messages it takes are not
 // seen by Qt. `dispatcher` must outlive the pump.
 class QtMessagePump final : public QAbstractNativeEventFilter {
- public:
-  explicit QtMessagePump(MessageDispatcher& dispatcher);
-  ~QtMessagePump() override;
-  QtMessagePump(const QtMessagePump&) = delete;
-  QtMessagePump& operator=(const QtMessagePump&) = delete;
+  public:
+    explicit QtMessagePump(MessageDispatcher& dispatcher);
+    ~QtMessagePump() override;
+    QtMessagePump(const QtMessagePump&) = delete;
+    QtMessagePump& operator=(const QtMessagePump&) = delete;
 
-  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
- private:
-  MessageDispatcher& m_dispatcher;
+  private:
+    MessageDispatcher& m_dispatcher;
 };
 
 }  // namespace tofra::x11
