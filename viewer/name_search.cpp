@@ -5,6 +5,7 @@
 namespace tofra {
 
 bool searchIncludesFolders = false;
+NameSearch nameSearch;
 
 std::string FoldToLower(std::string_view text) {
     std::string folded(text);

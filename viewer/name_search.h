@@ -46,4 +46,7 @@ class NameSearch {
     std::vector<std::string> m_folded;
 };
 
+// The search of the current image list; the main window's rebuild resets it.
+extern NameSearch nameSearch;
+
 }  // namespace tofra

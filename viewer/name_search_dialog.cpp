@@ -5,10 +5,13 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "viewer/image_list.h"
 #include "viewer/name_search.h"
+#include "viewer/similarity_worker.h"
 
 namespace tofra {
 
@@ -43,5 +46,28 @@ NameSearchDialog::NameSearchDialog(bool includeFolders, QWidget* parent)
 std::string NameSearchDialog::Text() const { return m_text->text().toStdString(); }
 
 bool NameSearchDialog::IncludeFolders() const { return m_includeFolders->isChecked(); }
+
+void OnNameSearch(QWidget* window, const std::function<void()>& showCurrent) {
+    if (imageTable.Empty()) return;
+    if (imageTable.Count() >= MAX_ORDERED_PICTURES) {
+        QMessageBox::warning(window, QStringLiteral("Tofra"),
+                             QStringLiteral("検索最大個数は65534個です!"));
+        return;
+    }
+    NameSearchDialog dialog(searchIncludesFolders, window);
+    if (dialog.exec() != QDialog::Accepted) return;
+    searchIncludesFolders = dialog.IncludeFolders();
+    std::optional<Grouping> grouping =
+        nameSearch.Search(imageTable, dialog.Text(), searchIncludesFolders);
+    if (!grouping) {
+        QMessageBox::warning(window, QStringLiteral("Tofra"),
+                             QStringLiteral("一致するファイルがありません!"));
+        return;
+    }
+    orderTable = std::move(grouping->order);
+    matchCount = grouping->matchCount;
+    currentIndex = 0;
+    showCurrent();
+}
 
 }  // namespace tofra

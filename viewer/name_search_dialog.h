@@ -5,6 +5,9 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+#include <string>
+
 class QCheckBox;
 class QLineEdit;
 
@@ -26,5 +29,12 @@ class NameSearchDialog : public QDialog {
     QLineEdit* m_text;
     QCheckBox* m_includeFolders;
 };
+
+// Command "検" while no helper video is shown: with pictures listed (fewer
+// than 65534, else "検索最大個数は65534個です!"), asks for the text and moves
+// the hits of nameSearch to the front of orderTable, showing the first
+// (showCurrent); "一致するファイルがありません!" when nothing matches, the
+// order then unchanged.
+void OnNameSearch(QWidget* window, const std::function<void()>& showCurrent);
 
 }  // namespace tofra
