@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 #include "common/protocol.h"
@@ -104,6 +106,15 @@ void MainWindow::CreateControls() {
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnFolderChanged(current); });
+    connect(m_model, &QFileSystemModel::rowsInserted, this,
+            [this](const QModelIndex& folder) { OnFoldersInserted(folder); });
+    connect(m_model, &QFileSystemModel::layoutChanged, this, [this] {
+        if (m_keepSelectionInView) {
+            m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+        }
+    });
+    connect(m_tree->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { m_keepSelectionInView = false; });
 
     m_status = new QLabel(this);
     m_status->setObjectName(QString::number(STATUS_ID));
@@ -186,14 +197,34 @@ void MainWindow::RunCommand(int id) {
 // --- folder selection --------------------------------------------------
 
 void MainWindow::SelectFolder(const QString& path) {
-    const QModelIndex index = m_model->index(path);
+    // A path that is no folder (a file, a missing path) selects the nearest
+    // folder that holds it; the model would otherwise add a file to the tree.
+    QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    while (!QFileInfo(folder).isDir() && folder != QStringLiteral("/")) {
+        folder = QFileInfo(folder).path();
+    }
+    const QModelIndex index = m_model->index(folder);
     if (!index.isValid()) return;
     m_tree->setCurrentIndex(index);
-    m_tree->scrollTo(index);
-    m_tree->expand(index);
+    m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void MainWindow::OnFoldersInserted(const QModelIndex& parent) {
+    // The tree fills in and sorts asynchronously, and folders listed above
+    // the selection push it out of view; bring it back until the user
+    // scrolls.
+    if (!m_keepSelectionInView) return;
+    const QModelIndex current = m_tree->currentIndex();
+    for (QModelIndex above = current.parent(); above.isValid(); above = above.parent()) {
+        if (above == parent) {
+            m_tree->scrollTo(current, QAbstractItemView::PositionAtCenter);
+            return;
+        }
+    }
 }
 
 void MainWindow::OnFolderChanged(const QModelIndex& index) {
+    if (!index.isValid()) return;
     const QString path = m_model->filePath(index);
     if (path.isEmpty()) return;
     currentFolder = path.toStdString();

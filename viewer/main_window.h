@@ -158,6 +158,7 @@ private:
     void ReturnFocus();
     void SelectFolder(const QString& path);
     void OnFolderChanged(const QModelIndex& index);
+    void OnFoldersInserted(const QModelIndex& parent);
     void DestroyHandler();
     void RequestClose();
     // Posts (number, wParam, 0) to a helper's window when it is known.
@@ -190,6 +191,7 @@ private:
     bool m_fileButtonsOff = false;
     bool m_closing = false;
     bool m_minimized = false;
+    bool m_keepSelectionInView = true;
 
     PreviewHost m_previewHost{*this};
     WindowTimers m_timers{this};

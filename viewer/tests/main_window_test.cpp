@@ -101,6 +101,8 @@ void WhenModal(std::function<void(QWidget*)> check) {
         timer->stop();
         timer->deleteLater();
         check(modal);
+        // A failed check must not leave the test waiting in the modal loop.
+        if (modal->isVisible()) QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
     });
     timer->start();
 }
@@ -224,6 +226,36 @@ TEST_F(MainWindowTest, PreviewShowsThePictureAndSteps) {
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.width() == folderWidth; }));
     EXPECT_EQ(Button(CMD_PREVIEW)->text(), "≫");
+}
+
+TEST_F(MainWindowTest, ClickingAFolderRebuildsTheList) {
+    const fs::path other = m_folder.path() / "other";
+    fs::create_directory(other);
+    WritePicture(other / "x.jpg", 64, 48, 1);
+    WritePicture(other / "y.jpg", 64, 48, 2);
+    MainWindow& window = Open(m_folder.path());
+    QTest::mouseClick(window.findChild<QCheckBox*>(), Qt::LeftButton);
+    EXPECT_EQ(viewerFlags & FLAG_SUBFOLDERS, 0u);
+    OpenPreviewAndWait();
+    QTreeView* tree = Tree();
+    tree->expand(tree->currentIndex());
+    QModelIndex row;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QAbstractItemModel* model = tree->model();
+        for (int i = 0; i < model->rowCount(tree->currentIndex()); ++i) {
+            const QModelIndex child = model->index(i, 0, tree->currentIndex());
+            if (child.data().toString() == "other") row = child;
+        }
+        return row.isValid();
+    }));
+    tree->scrollTo(row);
+    QTest::qWait(50);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    EXPECT_EQ(currentFolder, other.string());
+    EXPECT_EQ(imageTable.Count(), 2);
+    EXPECT_EQ(window.StatusLine(),
+              QString("1/2 %1").arg(QString::fromStdString((other / "x.jpg").string())));
+    EXPECT_TRUE(tree->hasFocus());
 }
 
 TEST_F(MainWindowTest, TimersRunToTheEndAndToggle) {
