@@ -11,7 +11,7 @@
 
 #include "platform/x11/virtual_keys.h"
 #include "viewer/image_list.h"
-#include "viewer/picture_painter.h"
+#include "viewer/canvas.h"
 #include "viewer/viewer_state.h"
 
 namespace tofra {
@@ -83,18 +83,22 @@ QString FullScreenView::StatusText() const {
 
 void FullScreenView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    Canvas canvas(painter, height(), width(), height(), width());
+    canvas.SetPen(1, PEN_NONE, 0);
+    canvas.SetBrush(0, -1, 0);
     if (m_picture) {
-        DrawFittedPicture(painter, m_picture.get(), m_pictureWidth, m_pictureHeight, rect(), 0,
-                          (viewerFlags & FLAG_ROTATE_FULLSCREEN) != 0);
+        canvas.DrawPicture(m_pictureWidth, m_pictureHeight, m_picture.get(),
+                           {0, 0, width(), height()}, 0);
         ++m_paintCount;
+    } else {
+        // An undecodable picture leaves no earlier one behind its status.
+        canvas.Rectangle(0, 0, height() - 1, width() - 1, true);
     }
-    // Size 12 Gothic: 6 pixels a half-width character.
-    QFont font("ＭＳ ゴシック");
-    font.setPixelSize(12);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    const QRect textRect(6, 0, width() - 6, 14);
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, StatusText());
+    // Size 12 Gothic at the default pitch: 6 pixels a half-width character.
+    canvas.SetFont(12, 0, 0, 0, 400, 0);
+    canvas.SetAlignment(3);
+    canvas.SetTextColour(0xFFFFFF);
+    canvas.DrawText(0, 6, StatusText().toStdString());
 }
 
 void FullScreenView::Run(StepCommand command) {

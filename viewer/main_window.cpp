@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -24,8 +25,8 @@
 #include "platform/x11/qt_connection.h"
 #include "platform/x11/virtual_keys.h"
 #include "viewer/full_screen_view.h"
+#include "viewer/canvas.h"
 #include "viewer/image_list.h"
-#include "viewer/picture_painter.h"
 #include "viewer/viewer_state.h"
 #include "viewer/worker_thread.h"
 
@@ -57,6 +58,21 @@ bool OwnCommand(int id) {
     return id == CMD_END || id == CMD_PREVIEW || id == CMD_PREVIEW_SIZE;
 }
 
+// A strip of film: the pictures Tofra shows come from videos.
+QIcon AppIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(QRect(4, 0, 24, 32), QColor(32, 32, 32));
+    painter.fillRect(QRect(9, 6, 14, 9), QColor(80, 160, 230));
+    painter.fillRect(QRect(9, 17, 14, 9), QColor(240, 190, 60));
+    for (int y = 2; y < 32; y += 6) {
+        painter.fillRect(QRect(5, y, 2, 3), Qt::white);
+        painter.fillRect(QRect(25, y, 2, 3), Qt::white);
+    }
+    return QIcon(pixmap);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(std::string initialFolder, StepIntervals intervals, QWidget* parent)
@@ -67,7 +83,7 @@ MainWindow::MainWindow(std::string initialFolder, StepIntervals intervals, QWidg
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle("Tofra");
-    setWindowIcon(QIcon(":/tofra/tofra.png"));
+    setWindowIcon(AppIcon());
     resize(INITIAL_WIDTH, INITIAL_HEIGHT);
     CreateControls();
 
@@ -76,11 +92,12 @@ MainWindow::MainWindow(std::string initialFolder, StepIntervals intervals, QWidg
     viewerFlags |= FLAG_SUBFOLDERS;
     m_subfolders->setChecked(true);
 
-    if (startMode == 1) OpenPreview();
-    if (startMode == 2) EnterFullScreen();
-
+    // Set before a start-up scan begins: the scan reads it on its thread.
     if (m_initialFolder.empty()) m_initialFolder = QDir::currentPath().toStdString();
     currentFolder = m_initialFolder;
+
+    if (startMode == 1) OpenPreview();
+    if (startMode == 2) EnterFullScreen();
     SelectFolder(QString::fromStdString(m_initialFolder));
 }
 
@@ -226,9 +243,11 @@ void MainWindow::OnFoldersInserted(const QModelIndex& parent) {
 void MainWindow::OnFolderChanged(const QModelIndex& index) {
     if (!index.isValid()) return;
     const QString path = m_model->filePath(index);
-    if (path.isEmpty()) return;
+    // A running scan reads currentFolder; the tree is disabled meanwhile, so
+    // only the start-up selection can come here then, naming the same folder.
+    if (path.isEmpty() || workerState != 0) return;
     currentFolder = path.toStdString();
-    if (PreviewOpen() && workerState == 0) RebuildImageList(*this);
+    if (PreviewOpen()) RebuildImageList(*this);
 }
 
 // --- commands ------------------------------------------------------------
@@ -347,8 +366,7 @@ void MainWindow::OnOkCommand() { RunCommand(CMD_OK); }
 void MainWindow::OnCancelCommand() { RunCommand(CMD_CANCEL); }
 
 void MainWindow::OnAboutCommand() {
-    QMessageBox::about(this, "Tofraバージョン情報",
-                       QString("Tofra %1").arg(QCoreApplication::applicationVersion()));
+    QMessageBox::about(this, "Tofraバージョン情報", "Tofra Version " TOFRA_VERSION);
     ReturnFocus();
 }
 
@@ -739,17 +757,26 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     if (!PreviewOpen()) return;
     QPainter painter(this);
-    const QRect area(m_previewLeft, PREVIEW_TOP, width() - m_previewLeft, height() - PREVIEW_TOP);
+    Canvas canvas(painter, height(), width(), height(), width());
+    canvas.SetPen(1, PEN_NONE, 0);
+    canvas.SetBrush(0, -1, 0);
     if (workerState == 0 && imageTable.Count() > 0 && !HelperVideoShown()) {
-        // The preview never turns pictures.
-        pictureRect = DrawFittedPicture(painter, m_picture.get(), m_pictureWidth, m_pictureHeight,
-                          QRect(m_previewLeft, PREVIEW_TOP, width() - 4 - m_previewLeft,
-                                height() - 4 - PREVIEW_TOP),
-                          4, false);
+        if (m_picture) {
+            // The preview never turns pictures.
+            const uint32_t flags = viewerFlags;
+            viewerFlags &= ~FLAG_ROTATE_FULLSCREEN;
+            canvas.DrawPicture(m_pictureWidth, m_pictureHeight, m_picture.get(),
+                               {m_previewLeft, PREVIEW_TOP, width() - 4, height() - 4}, 4);
+            viewerFlags = flags;
+            const DeviceRect& drawn = canvas.pictureRect;
+            pictureRect = QRect(QPoint(drawn.left, drawn.top), QPoint(drawn.right - 1, drawn.bottom - 1));
+        } else {
+            canvas.Rectangle(PREVIEW_TOP, m_previewLeft, height() - 1, width() - 1, true);
+        }
         UpdateStatus();
         return;
     }
-    painter.fillRect(area, Qt::black);
+    canvas.Rectangle(PREVIEW_TOP, m_previewLeft, height() - 1, width() - 1, true);
 }
 
 }  // namespace tofra

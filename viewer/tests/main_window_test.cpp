@@ -313,6 +313,23 @@ TEST_P(FullScreenTest, ShowsThePictureAndCloses) {
             LoadPictureBgr((m_folder.path() / "p1.jpg").string(), w, h, 0);
         const QRect middle((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
         EXPECT_LT(ScreenDifference(middle, expected.get(), w, h), 1.0);
+        // The status in white at the top left, over black.
+        const QImage corner =
+            QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 300, 14).toImage();
+        int white = 0;
+        int other = 0;
+        for (int y = 0; y < corner.height(); ++y) {
+            for (int x = 0; x < corner.width(); ++x) {
+                const QRgb pixel = corner.pixel(x, y);
+                if (pixel == qRgb(255, 255, 255)) {
+                    ++white;
+                } else if (qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel)) {
+                    ++other;
+                }
+            }
+        }
+        EXPECT_GT(white, 50);
+        EXPECT_EQ(other, 0);
         // Its own stepping: right button, then the timer up to the end.
         QTest::mouseClick(view, Qt::RightButton);
         EXPECT_EQ(view->StatusText(), Status(3));
