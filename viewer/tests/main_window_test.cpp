@@ -258,6 +258,36 @@ TEST_F(MainWindowTest, ClickingAFolderRebuildsTheList) {
     EXPECT_TRUE(tree->hasFocus());
 }
 
+TEST_F(MainWindowTest, DecodeScaleAndStatusFormats) {
+    TempFolder folder;
+    WritePicture(folder.path() / "a.jpg", 320, 240, 1);
+    WritePicture(folder.path() / "b.jpg", 640, 480, 2);
+    MainWindow& window = Open(folder.path());
+    // Opened at the larger size the preview widens by 500.
+    QTest::mouseClick(Button(CMD_PREVIEW_SIZE), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.height() == 390 + 250; }));
+    const int folderWidth = window.width();
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.width() == folderWidth + 500; }));
+    // 320 x 240 at a half is 120 high: decoded again at full size.
+    EXPECT_EQ(window.DecodeScale(), 1);
+    EXPECT_EQ(window.pictureRect.size(), QSize(320, 240));
+    QTest::mouseClick(Button(CMD_PREVIEW_SIZE), Qt::LeftButton);
+    // At a quarter it is 60 high: decoded again at a half.
+    EXPECT_EQ(window.DecodeScale(), 2);
+    EXPECT_EQ(window.pictureRect.size(), QSize(160, 120));
+    KeyToTree(Qt::Key_Return);
+    EXPECT_EQ(window.DecodeScale(), 4);
+    // With search or similarity results the status shows the full size.
+    matchCount = 7;
+    KeyToTree(Qt::Key_Backspace);
+    KeyToTree(Qt::Key_Return);
+    EXPECT_EQ(window.StatusLine(),
+              QString("2/7:2 (640×480)%1").arg(QString::fromStdString((folder.path() / "b.jpg").string())));
+    matchCount = -1;
+}
+
 TEST_F(MainWindowTest, TimersRunToTheEndAndToggle) {
     MainWindow& window = Open(m_folder.path());
     OpenPreviewAndWait();
