@@ -2,6 +2,8 @@
 // worker hand-over on the window's side.
 #include "viewer/main_window.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -36,7 +38,7 @@ namespace {
 
 constexpr int STATUS_ID = 9096;
 // The folder part's client size before the first size notification.
-constexpr int INITIAL_WIDTH = 380;
+constexpr int INITIAL_WIDTH = 400;
 constexpr int INITIAL_HEIGHT = 340;
 constexpr int PREVIEW_TOP = 32;
 
@@ -682,7 +684,9 @@ void MainWindow::LayOut() {
     m_status->setGeometry(8, 1, cx - 16, 29);
     m_timeLabel->setGeometry(cx - 128, 1, 120, 29);
     m_progressBar->setGeometry(8, 6, cx - 20, 18);
-    m_subfolders->setGeometry(8, cy - 32, 88, 22);
+    // At least as wide as its text: the fonts here run wider than the 88
+    // pixels the old dialog font needed.
+    m_subfolders->setGeometry(8, cy - 32, std::max(88, m_subfolders->sizeHint().width()), 22);
     int offset = 25;
     for (const ButtonSpec& spec : BUTTONS) {
         m_buttons.at(spec.id)->setGeometry(d - offset, cy - 32, 22, 22);

@@ -176,8 +176,12 @@ TEST_F(MainWindowTest, ControlsAtStart) {
     }
     EXPECT_TRUE(Tree()->hasFocus());
     // The buttons sit right-aligned under the tree, 25 pixels apart.
-    EXPECT_EQ(Button(CMD_PREVIEW)->geometry(), QRect(380 - 25, 390 - 32, 22, 22));
-    EXPECT_EQ(Button(CMD_SETTINGS)->geometry(), QRect(380 - 275, 390 - 32, 22, 22));
+    EXPECT_EQ(Button(CMD_PREVIEW)->geometry(), QRect(400 - 25, 390 - 32, 22, 22));
+    EXPECT_EQ(Button(CMD_SETTINGS)->geometry(), QRect(400 - 275, 390 - 32, 22, 22));
+    // The check box's text is not cut and it leaves the buttons free.
+    const QCheckBox* subfolders = window.findChild<QCheckBox*>();
+    EXPECT_GE(subfolders->width(), subfolders->sizeHint().width());
+    EXPECT_LT(subfolders->geometry().right(), Button(CMD_SETTINGS)->x());
 }
 
 TEST_F(MainWindowTest, PreviewShowsThePictureAndSteps) {
