@@ -30,6 +30,9 @@ class FolderTreeCtrl : public QTreeView {
     Q_OBJECT
 public:
     FolderTreeCtrl(FolderTreeOwner& owner, QWidget* parent);
+    // A wheel turn anywhere over the main window is the tree's: the wheel
+    // follows the keyboard focus.
+    void HandleWheel(int delta);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "common/protocol.h"
 #include "platform/x11/messages.h"
@@ -435,6 +436,11 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
     if (!xButton && HelperVideoShown()) return;
     m_navigator.Execute(MainWindowButtonDown(button, others));
     ReturnFocus();
+}
+
+void MainWindow::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    m_tree->HandleWheel(event->angleDelta().y());
 }
 
 void MainWindow::timerEvent(QTimerEvent* event) {

@@ -498,6 +498,13 @@ TEST_F(MainWindowTest, GroupJumpsWithTheWheelAndKeys) {
     EXPECT_EQ(currentIndex, 6);
     KeyToTree(Qt::Key_Insert);
     EXPECT_EQ(currentIndex, 3);
+    // Over the preview the wheel does the same.
+    const QPoint inside = window.pictureRect.center();
+    QWheelEvent awayFromUser(inside, window.mapToGlobal(inside), QPoint(), QPoint(0, 120),
+                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&window, &awayFromUser);
+    EXPECT_EQ(currentIndex, 0);
+    QApplication::sendEvent(Tree()->viewport(), &towardsUser);
     EXPECT_TRUE(window.StatusLine().startsWith("4/9 "));
 }
 
