@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -133,6 +135,10 @@ protected:
         return m_window->findChild<QPushButton*>(QString::number(id));
     }
     QTreeView* Tree() { return m_window->findChild<QTreeView*>(); }
+    // By path: rows move while the model sorts folders that come and go.
+    QString SelectedPath() {
+        return Tree()->currentIndex().data(QFileSystemModel::FilePathRole).toString();
+    }
     void OpenPreviewAndWait() {
         QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->workerState == 0 &&
@@ -210,11 +216,11 @@ TEST_F(MainWindowTest, PreviewShowsThePictureAndSteps) {
     EXPECT_EQ(window.StatusLine(), Status(1));
 
     // Arrows and letters leave the tree's selection alone.
-    const QModelIndex before = Tree()->currentIndex();
+    const QString before = SelectedPath();
     KeyToTree(Qt::Key_Down);
     KeyToTree(Qt::Key_A);
     KeyToTree(Qt::Key_Up);
-    EXPECT_EQ(Tree()->currentIndex(), before);
+    EXPECT_EQ(SelectedPath(), before);
     EXPECT_EQ(window.StatusLine(), Status(1));
 
     // The size toggle doubles the decoded size and grows the window.
@@ -619,6 +625,31 @@ TEST_F(MainWindowTest, F1ShowsTheAbout) {
     KeyToTree(Qt::Key_F1);
     EXPECT_EQ(title, "Tofraバージョン情報");
     EXPECT_TRUE(QTest::qWaitFor([&] { return Tree()->hasFocus(); }));
+}
+
+// xdotool on the test's display: input that comes from the X server itself.
+int Xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments); }
+
+TEST_F(MainWindowTest, RealKeysFromTheServer) {
+    MainWindow& window = Open(m_folder.path());
+    OpenPreviewAndWait();
+    const QString before = SelectedPath();
+    const QString id = QString::number(window.winId());
+    ASSERT_EQ(Xdotool({"key", "--window", id, "--delay", "30", "Return", "Down", "x", "Return"}),
+              0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusLine() == Status(3); }));
+    EXPECT_EQ(SelectedPath(), before);
+    bool opened = false;
+    WhenModal([&](QWidget* modal) {
+        opened = qobject_cast<FullScreenView*>(modal) != nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+        const QString viewId = QString::number(modal->winId());
+        EXPECT_EQ(Xdotool({"key", "--window", viewId, "BackSpace", "Escape"}), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !modal->isVisible(); }));
+    });
+    ASSERT_EQ(Xdotool({"key", "--window", id, "Home"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(window.StatusLine(), Status(2));
 }
 
 // A helper's window on a connection of its own, recording what it is sent.
