@@ -8,8 +8,8 @@
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 extern char** environ;
@@ -44,9 +44,9 @@ std::mutex pendingMutex;
 std::vector<pid_t> pendingChildren;
 
 void* WaitForChild(void* argument) {
-    const auto pid = static_cast<pid_t>(reinterpret_cast<intptr_t>(argument));
+    const std::unique_ptr<pid_t> pid(static_cast<pid_t*>(argument));
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(*pid, &status, 0) < 0 && errno == EINTR) {
     }
     return nullptr;
 }
@@ -65,10 +65,13 @@ void Reap(pid_t pid) {
     bool started = false;
     if (pthread_attr_init(&attributes) == 0) {
         pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-        pthread_attr_setstacksize(&attributes, 256 * 1024);
+        pthread_attr_setstacksize(&attributes, size_t{256} * 1024);
+        auto argument = std::make_unique<pid_t>(pid);
         pthread_t thread;
-        started = pthread_create(&thread, &attributes, WaitForChild,
-                                 reinterpret_cast<void*>(static_cast<intptr_t>(pid))) == 0;
+        started = pthread_create(&thread, &attributes, WaitForChild, argument.get()) == 0;
+        if (started) {
+            static_cast<void>(argument.release());  // the thread owns it now
+        }
         pthread_attr_destroy(&attributes);
     }
     if (!started) {

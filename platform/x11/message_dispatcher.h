@@ -1,7 +1,7 @@
 // Hands the X events of one connection to the program: each posted message
-// to the handler of the window it is addressed to, and the destruction or
-// resizing of watched windows to their watchers. Fed by QtMessagePump in Qt
-// programs and by EventLoop in programs without Qt.
+// to the handler of its window, container input to the container's handler,
+// and the destruction or resizing of watched windows to their watchers. Fed
+// by QtMessagePump in Qt programs and by EventLoop in programs without Qt.
 #pragma once
 
 #include <functional>
@@ -73,9 +73,9 @@ class MessageDispatcher {
     bool KeepGuestsOnExit(WindowId parent);
 
     // Handles one xcb event (an xcb_generic_event_t*). True when it was a
-    // message for one of our windows or a pointer event of a container with a
-    // handler, which is then consumed; structure events
-    // are acted on and still reported false, so the toolkit sees them too.
+    // message for one of our windows or input of a container with a handler,
+    // which is then consumed; structure events are acted on and still
+    // reported false, so the toolkit sees them too.
     bool Dispatch(const void* xcbEvent);
 
   private:

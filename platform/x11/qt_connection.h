@@ -12,8 +12,9 @@ namespace tofra::x11 {
 
 // Qt's connection to the X server (QNativeInterface::QX11Application),
 // borrowed: Qt keeps and closes it. nullptr when the application object does
-// not run on the xcb platform (offscreen). Call on the GUI thread after
-// the application object exists; the result must not outlive it.
+// not run on the xcb platform (offscreen). Call once, on the GUI thread after
+// the application object exists, and share the result, which must not
+// outlive the application object.
 std::unique_ptr<Connection> QtConnection();
 
 // Installs itself on the application for its lifetime and hands every xcb

@@ -73,6 +73,7 @@ void SetWindowText(Connection& connection, WindowId window, std::string_view utf
                                         connection.Atoms().utf8String, 8, length, utf8.data());
         xcb_discard_reply(c, cookie.sequence);
     }
+    connection.Flush();
 }
 
 std::optional<std::string> WindowText(Connection& connection, WindowId window) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <string>
 
@@ -246,11 +247,119 @@ TEST_F(QtMessageLayerTest, WatchKeepsTheToolkitsOwnEvents) {
     EXPECT_TRUE(RunUntil([&] { return resized > 0 && shown.size() == QSize(70, 60); }));
 }
 
+TEST_F(QtMessageLayerTest, ContainerOnQtsConnectionReportsPointerEvents) {
+    // The player's video container: a raw window on Qt's connection, whose
+    // input Qt knows nothing about.
+    const WindowId container =
+        CreateContainerWindow(*m_connection, m_connection->Root(), 300, 200, 100, 100);
+    ASSERT_NE(container, 0u);
+    std::vector<PointerEvent> events;
+    m_dispatcher->SetPointerHandler(container,
+                                    [&](const PointerEvent& event) { events.push_back(event); });
+    ASSERT_EQ(std::system("xdotool mousemove 310 220 sleep 0.05 click 1 click 4"), 0);
+    ASSERT_TRUE(RunUntil([&] { return events.size() >= 5; }));
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].kind, PointerEvent::Kind::Motion);
+    EXPECT_EQ(events[0].x, 10);
+    EXPECT_EQ(events[0].y, 20);
+    EXPECT_EQ(events[1].kind, PointerEvent::Kind::Press);
+    EXPECT_EQ(events[1].button, 1);
+    EXPECT_EQ(events[3].kind, PointerEvent::Kind::Press);
+    EXPECT_EQ(events[3].button, 4);
+    DestroyWindow(*m_connection, container);
+}
+
+struct HostRow {
+    const char* name;
+    const char* mode;
+    bool guestSurvives;
+};
+
+class QtHostTest : public QtMessageLayerTest, public ::testing::WithParamInterface<HostRow> {};
+
+// The viewer's case: a Qt program whose native video area holds another
+// program's container, and which dies.
+TEST_P(QtHostTest, DyingHostKeepsOnlyKeptGuests) {
+    ASSERT_TRUE(StartProgram(ExeDirectory(), PROGRAM,
+                             std::string("--host ") + GetParam().mode + " " + Hex(m_window)));
+    const std::optional<Message> ready = WaitFor(peer::READY);
+    ASSERT_TRUE(ready.has_value());
+    const WindowId videoArea = ready->wParam;
+    const WindowId guest = CreateContainerWindow(*m_connection, m_connection->Root(), 0, 0, 20, 10);
+    ASSERT_NE(guest, 0u);
+    SetWindowText(*m_connection, guest, "guest");
+    ASSERT_TRUE(ReparentWindow(*m_connection, guest, videoArea, 0, 0, 20, 10));
+    bool destroyed = false;
+    ASSERT_TRUE(m_dispatcher->WatchWindow(videoArea, [&](WindowId) { destroyed = true; }));
+    PostMessage(*m_connection, videoArea, peer::QUIT, 0, 0);
+    ASSERT_TRUE(RunUntil([&] { return destroyed; }));
+    const std::optional<std::string> text = WindowText(*m_connection, guest);
+    EXPECT_EQ(text.has_value(), GetParam().guestSurvives);
+    if (text) {
+        EXPECT_EQ(*text, "guest");
+        DestroyWindow(*m_connection, guest);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, QtHostTest,
+                         ::testing::Values(HostRow{"Keeping", "keep", true},
+                                           HostRow{"NotKeeping", "plain", false}),
+                         [](const ::testing::TestParamInfo<HostRow>& row) {
+                             return std::string(row.param.name);
+                         });
+
+// This program started again as the dying host: a shown window with a
+// native video area that, on QUIT, ends at once as a crash would, leaving
+// its windows to the server.
+int RunHost(int& argc, char** argv, const std::string& mode, WindowId partner) {
+    const auto application = StartQtApplication(argc, argv, PROGRAM);
+    if (!application) {
+        return 1;
+    }
+    const std::unique_ptr<Connection> connection = QtConnection();
+    if (!connection) {
+        return 1;
+    }
+    MessageDispatcher dispatcher(*connection);
+    QtMessagePump pump(dispatcher);
+    QWidget window;
+    window.resize(100, 80);
+    QWidget videoArea(&window);
+    videoArea.setAttribute(Qt::WA_NativeWindow);
+    videoArea.setGeometry(10, 10, 60, 40);
+    window.show();
+    const auto area = static_cast<WindowId>(videoArea.winId());
+    if (mode == "keep" && !dispatcher.KeepGuestsOnExit(area)) {
+        return 1;
+    }
+    dispatcher.SetMessageHandler(area, [](const Message& message) {
+        if (message.number == peer::QUIT) {
+            std::_Exit(0);
+        }
+    });
+    PostMessage(*connection, partner, peer::READY, area, 0);
+    return QApplication::exec();
+}
+
 }  // namespace
 }  // namespace tofra::x11
 
 int main(int argc, char** argv) {
     using namespace tofra;
+    // "--host keep|plain PARTNER_HEX", as one argument like every tail.
+    const std::string hostPrefix = "--host ";
+    if (argc == 2 && std::string(argv[1]).rfind(hostPrefix, 0) == 0) {
+        const std::string arguments = std::string(argv[1]).substr(hostPrefix.size());
+        const size_t blank = arguments.find(' ');
+        x11::WindowId partner = 0;
+        if (blank == std::string::npos ||
+            std::from_chars(arguments.data() + blank + 1, arguments.data() + arguments.size(),
+                            partner, 16)
+                    .ec != std::errc()) {
+            return 2;
+        }
+        return x11::RunHost(argc, argv, arguments.substr(0, blank), partner);
+    }
     if (argc == 2 && std::string(argv[1]) == "--start-only") {
         const auto application = StartQtApplication(argc, argv, x11::PROGRAM);
         if (!application) {
