@@ -151,6 +151,9 @@ bool MpvGraph::Open(const std::string& path) {
   // GPU, such as Xvfb) breaks the process's X connections when that mpv
   // instance is destroyed.
   mpv_set_option_string(m_mpv, "vo", m_videoOutput.c_str());
+  // OpenGL only: probing Vulkan as well finds nothing OpenGL does not, and
+  // leaves more of the unloaded drivers' memory behind when it fails.
+  mpv_set_option_string(m_mpv, "gpu-api", "opengl");
   if (mpv_initialize(m_mpv) < 0) {
     Close();
     return false;
