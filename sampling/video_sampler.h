@@ -1,0 +1,49 @@
+// Cutting one video into frame files at a fixed interval: the routine that
+// both faces of `sampling` (the hidden window and the command line) run.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/frame_names.h"
+
+namespace tofra::sampling {
+
+struct SamplingRange {
+  double start = 0;     // seconds, first instant
+  double interval = 0;  // seconds between instants
+  double end = 0;       // seconds, last instant allowed (inclusive)
+};
+
+enum class SampleOutcome {
+  FINISHED,     // the range was walked to its end
+  CANCELLED,    // the cancel test said stop before an instant
+  NOT_SAMPLED,  // the file could not be opened or has no video
+  STOPPED,      // a grab or a frame write failed; earlier frames stay
+};
+
+struct SampleReport {
+  SampleOutcome outcome = SampleOutcome::NOT_SAMPLED;
+  int framesWritten = 0;
+};
+
+struct SampleHooks {
+  // Asked before every instant; true stops the video at once. May be empty.
+  std::function<bool()> cancelled;
+  // Told the frame number of every instant visited, before its frame is
+  // produced, also when its file exists already, with the number of frames
+  // written so far. May be empty.
+  std::function<void(Hundredths frame, int framesWritten)> progress;
+};
+
+// Writes FrameFileNameOf(videoPath, N) for every instant t of the range
+// (start, start + interval, ... while t is at most the end and the video's
+// length; N = HundredthsOf(t)), creating the frame folder when missing and
+// leaving existing frame files as they are. A video that cannot be
+// positioned yields at most the frame at 0. An interval that is not positive
+// yields only the first instant. Runs on the calling thread; several calls
+// may run at once on different threads.
+SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& range,
+                         const SampleHooks& hooks);
+
+}  // namespace tofra::sampling
