@@ -36,6 +36,21 @@ void Swallow(xcb_connection_t* conn, xcb_void_cookie_t cookie) {
   free(xcb_request_check(conn, cookie));
 }
 
+bool HasExtension(xcb_connection_t* conn, const char* name) {
+  xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+      conn, xcb_query_extension(conn, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const bool present = reply && reply->present;
+  free(reply);
+  return present;
+}
+
+// A server without a direct-rendering extension (Xvfb, a remote display)
+// offers only software OpenGL, which mpv's GPU output refuses after a costly
+// probe: x11 is taken at once there.
+bool OffersDirectRendering(xcb_connection_t* conn) {
+  return HasExtension(conn, "DRI3") || HasExtension(conn, "DRI2") || HasExtension(conn, "NV-GLX");
+}
+
 int64_t SecondsToUnits(double seconds) {
   return std::llround(seconds * static_cast<double>(UNITS_PER_SECOND));
 }
@@ -98,6 +113,7 @@ MpvGraph::MpvGraph(x11::Connection& connection, uint32_t parent,
                    std::function<void()> queueDrain)
     : m_connection(connection), m_queueDrain(std::move(queueDrain)) {
   xcb_connection_t* conn = connection.Raw();
+  if (!OffersDirectRendering(conn)) m_videoOutput = "x11";
   const xcb_screen_t* screen = FirstScreen(conn);
   m_container = xcb_generate_id(conn);
   // Buttons and motion reach the program through this window; keys never do,

@@ -373,9 +373,22 @@ TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
   Send(WM_HELPER_MUTE, 0, 0);
   Send(WM_HELPER_MUTE, 0, 0);
 
+  // Quit: the window goes, RUNSTATE (0) comes back and the process ends.
+  from = m_received.size();
+  Send(WM_HELPER_RUNSTATE, 0, 0);
+  EXPECT_GE(WaitForMessage(WM_HELPER_RUNSTATE, [this](const Received& m) { return Is(m, 0, 0); },
+                           from, 5.0),
+            0);
+  int status = 0;
+  ASSERT_TRUE(PlayerEnded(5.0, &status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(PlayerTest, NavigateOpensAnotherFileThroughTheCarrier) {
+  StartAndWaitForPlay(videos->Clip(), 0, true);
   // Another file through the carrier window's text.
   x11::SetWindowText(*m_connection, m_carrier, videos->Other());
-  from = m_received.size();
+  size_t from = m_received.size();
   Send(WM_HELPER_NAVIGATE, 100, m_carrier);
   ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); },
                            from),
@@ -385,7 +398,6 @@ TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
   EXPECT_GE(Times(from).front().wParam, 100u);
   EXPECT_LT(Times(from).front().wParam, 150u);
 
-  // Quit: the window goes, RUNSTATE (0) comes back and the process ends.
   from = m_received.size();
   Send(WM_HELPER_RUNSTATE, 0, 0);
   EXPECT_GE(WaitForMessage(WM_HELPER_RUNSTATE, [this](const Received& m) { return Is(m, 0, 0); },
