@@ -92,6 +92,10 @@ Rgb SecondColour(int hundredths) {
   return {(second & 1) ? 255 : 0, (second & 2) ? 255 : 0, (second & 4) ? 255 : 0};
 }
 
+// An exact seek shows the first frame at or after the instant: 25 frames a
+// second, so hundredths that are multiples of 4.
+uint32_t FirstFrameFrom(uint32_t hundredths) { return (hundredths + 3) / 4 * 4; }
+
 bool Near(const Rgb& a, const Rgb& b, int tolerance) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
          std::abs(a.b - b.b) <= tolerance;
@@ -463,6 +467,54 @@ TEST_F(PlayerTest, DisplayModesMoveTheVideoContainer) {
   Send(WM_HELPER_DISPLAY, 0, 0);
   ASSERT_TRUE(WaitUntil([&] { return Children(m_host).empty() && Viewable(m_player); }, 5.0));
   EXPECT_EQ(GeometryOf(container).width, 160);
+}
+
+TEST_F(PlayerTest, MouseOnTheEmbeddedVideoStepsAndDrags) {
+  StartAndWaitForPlay(videos->Long(), 200, true);
+  Send(WM_HELPER_STOP, 0, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  size_t from = m_received.size();
+  ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 2; }, 5.0));
+  const uint32_t paused = Times(from).back().wParam;
+
+  // The pointer over the video in the host: x + 10, y + 40 inside the viewer.
+  const std::string move = "xdotool mousemove --window " + std::to_string(m_host) + " 320 180";
+  ASSERT_EQ(std::system(move.c_str()), 0);
+  ASSERT_EQ(std::system("xdotool click 3"), 0);
+  from = m_received.size();
+  ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 2; }, 5.0));
+  EXPECT_NEAR(Times(from).back().wParam, FirstFrameFrom(paused + 10), 1)
+      << "a right click steps 0.1 s from " << paused;
+
+  // A drag of 12 pixels to the right jumps 12 s: past the end, it stops
+  // there, on the last frame (9.96 s).
+  ASSERT_EQ(std::system("xdotool mousedown 1 mousemove_relative 12 0 mouseup 1"), 0);
+  from = m_received.size();
+  ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 2; }, 5.0));
+  EXPECT_EQ(Times(from).back().wParam, 996u);
+}
+
+TEST_F(PlayerTest, KeysInTheOwnWindowAndTheCaption) {
+  StartAndWaitForPlay(videos->Long(), 300, false);
+  ASSERT_TRUE(WaitUntil([&] { return Viewable(m_player); }, 5.0));
+  ASSERT_EQ(std::system(("xdotool windowactivate --sync " + std::to_string(m_player) +
+                         " key space >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string caption = x11::WindowText(*m_connection, m_player).value_or("");
+  const std::string suffix = "/10.00 " + videos->Long();
+  ASSERT_GT(caption.size(), suffix.size()) << caption;
+  EXPECT_EQ(caption.substr(caption.size() - suffix.size()), suffix);
+  const double paused = std::strtod(caption.c_str(), nullptr);
+  EXPECT_GE(paused, 3.0);
+  EXPECT_LT(paused, 4.0);
+  ASSERT_EQ(std::system("xdotool key Return"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const double stepped =
+      std::strtod(x11::WindowText(*m_connection, m_player).value_or("").c_str(), nullptr);
+  const uint32_t target = static_cast<uint32_t>(paused * 100 + 0.5) + 10;
+  EXPECT_NEAR(stepped * 100, FirstFrameFrom(target), 1.0) << "Return steps 0.1 s from " << paused;
 }
 
 TEST_F(PlayerTest, AudioOnlyFileGetsTheSmallWindow) {
