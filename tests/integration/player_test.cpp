@@ -299,7 +299,7 @@ class PlayerTest : public ::testing::Test {
     return times;
   }
 
-  // Answers the player's question box with a key.
+  // Answers the player's message box (question or warning) with a key.
   void AnswerQuestion(const char* key) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(std::system("xdotool search --sync --onlyvisible --name '^Tofra Player$' "
@@ -515,6 +515,34 @@ TEST_F(PlayerTest, KeysInTheOwnWindowAndTheCaption) {
       std::strtod(x11::WindowText(*m_connection, m_player).value_or("").c_str(), nullptr);
   const uint32_t target = static_cast<uint32_t>(paused * 100 + 0.5) + 10;
   EXPECT_NEAR(stepped * 100, FirstFrameFrom(target), 1.0) << "Return steps 0.1 s from " << paused;
+}
+
+TEST_F(PlayerTest, TheEndOfAnEmbeddedVideoIsReported) {
+  StartAndWaitForPlay(videos->Other(), 250, true);
+  EXPECT_GE(WaitForMessage(WM_HELPER_STOP, [this](const Received& m) { return Is(m, 0, 0); }, 0,
+                           5.0),
+            0);
+}
+
+TEST_F(PlayerTest, AFileThatCannotBePlayedIsReported) {
+  const std::string bogus = videos->folder + "/bogus.avi";
+  FILE* file = std::fopen(bogus.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("not a video at all", file);
+  std::fclose(file);
+  StartPlayer(bogus, 0, true);
+  const int hello = WaitForMessage(WM_HELPER_HELLO, [](const Received& m) { return m.wParam != 0; });
+  ASSERT_GE(hello, 0);
+  m_player = m_received[static_cast<size_t>(hello)].wParam;
+  // The box comes first, then the report; the viewer then closes the player.
+  AnswerQuestion("Return");
+  ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 1); }),
+            0);
+  Send(WM_HELPER_RUNSTATE, 0, 0);
+  int status = 0;
+  ASSERT_TRUE(PlayerEnded(5.0, &status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  fs::remove(bogus);
 }
 
 TEST_F(PlayerTest, AudioOnlyFileGetsTheSmallWindow) {
