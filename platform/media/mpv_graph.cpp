@@ -292,7 +292,6 @@ void MpvGraph::Close() {
   m_lastPosition = 0;
 }
 
-bool MpvGraph::IsOpen() const { return m_mpv != nullptr; }
 
 bool MpvGraph::Run() {
   int no = 0;
@@ -305,7 +304,6 @@ bool MpvGraph::Pause() {
 }
 
 bool MpvGraph::HasVideo() const { return m_hasVideo; }
-bool MpvGraph::HasAudio() const { return m_hasAudio; }
 bool MpvGraph::CanSeek() const { return m_seekable; }
 int64_t MpvGraph::Duration() const { return m_duration; }
 

@@ -30,11 +30,9 @@ class MpvGraph final : public PlaybackGraph {
 
   bool Open(const std::string& path) override;
   void Close() override;
-  bool IsOpen() const override;
   bool Run() override;
   bool Pause() override;
   bool HasVideo() const override;
-  bool HasAudio() const override;
   bool CanSeek() const override;
   int64_t Duration() const override;
   int64_t CurrentPosition() const override;

@@ -52,7 +52,6 @@ class FakeGraph : public PlaybackGraph {
     open = false;
     visible = false;
   }
-  bool IsOpen() const override { return open; }
   bool Run() override {
     ++runs;
     paused = false;
@@ -64,7 +63,6 @@ class FakeGraph : public PlaybackGraph {
     return open;
   }
   bool HasVideo() const override { return open && video; }
-  bool HasAudio() const override { return open && audio; }
   bool CanSeek() const override { return open && seekableMedia; }
   int64_t Duration() const override { return open ? duration : 0; }
   int64_t CurrentPosition() const override { return position; }
