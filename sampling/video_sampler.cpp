@@ -8,14 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "common/jpeg_frame_writer.h"
 #include "platform/media/media_detector.h"
+#include "sampling/frame_writer_pool.h"
 
 namespace tofra::sampling {
 
 namespace {
 
-constexpr int JPEG_QUALITY = 90;
 // Instants computed as start + k × interval may miss a limit they equal by
 // a rounding error; this much slack keeps both limits inclusive.
 constexpr double LIMIT_SLACK = 1e-9;
@@ -34,9 +33,7 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
   if (detector == nullptr || !detector->HasVideo()) {
     return report;
   }
-  const int width = detector->Width();
-  const int height = detector->Height();
-  std::vector<uint8_t> grab(detector->BitmapSize());
+  FrameWriterPool writer(detector->BitmapSize(), detector->Width(), detector->Height());
   const double length = detector->Length();
   mkdir(FrameFolderOf(videoPath).c_str(), 0777);
 
@@ -61,28 +58,34 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
     if (t > upper + LIMIT_SLACK || t > length + LIMIT_SLACK) {
       break;
     }
+    if (writer.Failed()) {
+      break;
+    }
     if (hooks.cancelled && hooks.cancelled()) {
       report.outcome = SampleOutcome::CANCELLED;
       break;
     }
     const Hundredths frame = HundredthsOf(t);
     if (hooks.progress) {
-      hooks.progress(frame, report.framesWritten);
+      hooks.progress(frame, writer.Written());
     }
-    const std::string name = FrameFileNameOf(videoPath, frame);
+    std::string name = FrameFileNameOf(videoPath, frame);
     if (!FileExists(name)) {
-      uint8_t* pixels = grab.data() + media::BITMAP_HEADER_SIZE;
-      if (!detector->GetBitmapBits(t, grab.data(), grab.size()) ||
-          SwapRedBlue(pixels, width, height) == 0 ||
-          WriteJpegFrame(name, pixels, width, height, JPEG_QUALITY) == 0) {
+      std::vector<uint8_t>& grab = writer.Acquire();
+      if (!detector->GetBitmapBits(t, grab.data(), grab.size())) {
+        writer.Release(grab);
         report.outcome = SampleOutcome::STOPPED;
         break;
       }
-      ++report.framesWritten;
+      writer.Submit(grab, std::move(name));
     }
     if (!stepping) {
       break;
     }
+  }
+  report.framesWritten = writer.Drain();
+  if (writer.Failed()) {
+    report.outcome = SampleOutcome::STOPPED;
   }
   return report;
 }

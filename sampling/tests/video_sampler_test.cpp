@@ -139,7 +139,11 @@ TEST(SampleVideoTest, AFailedWriteStopsTheVideo) {
   const SampleReport report = SampleVideo(video.string(), {0, 1, 2}, hooks);
   EXPECT_EQ(report.outcome, SampleOutcome::STOPPED);
   EXPECT_EQ(report.framesWritten, 0);
-  EXPECT_EQ(progress, std::vector<int>{0});
+  // Frames are compressed while the next instant is decoded, so the stop
+  // may come an instant late, never later than the frames under way.
+  ASSERT_FALSE(progress.empty());
+  EXPECT_EQ(progress.front(), 0);
+  EXPECT_LE(progress.size(), 2u + 4u);
 }
 
 TEST(SampleVideoTest, LongPathIsUsedWhole) {
