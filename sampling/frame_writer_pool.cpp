@@ -1,26 +1,25 @@
-// The frame writer pool: a queue of filled buffers, a list of free ones.
+// The frame writer pool: a short queue of grabbed pictures and workers that
+// convert, swap and compress them.
 #include "sampling/frame_writer_pool.h"
 
+#include <cstdint>
+
 #include "common/jpeg_frame_writer.h"
-#include "platform/media/media_detector.h"
 
 namespace tofra::sampling {
 
 namespace {
 
 constexpr int JPEG_QUALITY = 90;
-// Two compressors keep up with a decoder that drops most frames; more
-// buffers than workers let the sampler grab while both compress.
-constexpr int WORKERS = 2;
-constexpr int BUFFERS = 4;
+// Three workers keep up with a decoder that keeps one frame in a dozen; a
+// short queue lets the decoder run ahead a little while both are busy.
+constexpr int WORKERS = 3;
+constexpr size_t QUEUED = 3;
 
 }  // namespace
 
 FrameWriterPool::FrameWriterPool(size_t bitmapSize, int width, int height)
-    : m_width(width), m_height(height), m_buffers(BUFFERS, std::vector<uint8_t>(bitmapSize)) {
-  for (auto& buffer : m_buffers) {
-    m_free.push_back(&buffer);
-  }
+    : m_bitmapSize(bitmapSize), m_width(width), m_height(height) {
   for (int i = 0; i < WORKERS; ++i) {
     m_workers.emplace_back([this] { Work(); });
   }
@@ -37,26 +36,11 @@ FrameWriterPool::~FrameWriterPool() {
   }
 }
 
-std::vector<uint8_t>& FrameWriterPool::Acquire() {
-  std::unique_lock lock(m_mutex);
-  m_changed.wait(lock, [this] { return !m_free.empty(); });
-  std::vector<uint8_t>* buffer = m_free.back();
-  m_free.pop_back();
-  return *buffer;
-}
-
-void FrameWriterPool::Submit(std::vector<uint8_t>& buffer, std::string path) {
+void FrameWriterPool::Submit(std::unique_ptr<media::MediaPicture> picture, std::string path) {
   {
-    std::lock_guard lock(m_mutex);
-    m_jobs.push_back({&buffer, std::move(path)});
-  }
-  m_changed.notify_all();
-}
-
-void FrameWriterPool::Release(std::vector<uint8_t>& buffer) {
-  {
-    std::lock_guard lock(m_mutex);
-    m_free.push_back(&buffer);
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_jobs.size() < QUEUED; });
+    m_jobs.push_back({std::move(picture), std::move(path)});
   }
   m_changed.notify_all();
 }
@@ -78,6 +62,8 @@ int FrameWriterPool::Drain() {
 }
 
 void FrameWriterPool::Work() {
+  std::vector<uint8_t> bitmap(m_bitmapSize);
+  media::BitmapConverter converter;
   std::unique_lock lock(m_mutex);
   while (true) {
     m_changed.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
@@ -87,10 +73,14 @@ void FrameWriterPool::Work() {
     Job job = std::move(m_jobs.front());
     m_jobs.pop_front();
     ++m_busy;
+    m_changed.notify_all();  // room in the queue
     lock.unlock();
-    uint8_t* pixels = job.buffer->data() + media::BITMAP_HEADER_SIZE;
-    const bool written = SwapRedBlue(pixels, m_width, m_height) == 1 &&
-                         WriteJpegFrame(job.path, pixels, m_width, m_height, JPEG_QUALITY) == 1;
+    uint8_t* pixels = bitmap.data() + media::BITMAP_HEADER_SIZE;
+    const bool written =
+        converter.Convert(*job.picture, bitmap.data(), bitmap.size()) &&
+        SwapRedBlue(pixels, m_width, m_height) == 1 &&
+        WriteJpegFrame(job.path, pixels, m_width, m_height, JPEG_QUALITY) == 1;
+    job.picture.reset();  // the decoded frame goes back before the lock is taken
     lock.lock();
     --m_busy;
     if (written) {
@@ -98,7 +88,6 @@ void FrameWriterPool::Work() {
     } else {
       m_failed = true;
     }
-    m_free.push_back(job.buffer);
     m_changed.notify_all();
   }
 }

@@ -1,58 +1,54 @@
-// Writes grabbed frames as JPEG files on worker threads, so that decoding
-// the next instant goes on while a frame is compressed. A fixed set of grab
-// buffers, allocated once, travels between the sampler and the workers.
+// Writes grabbed pictures as JPEG frame files on worker threads, so that the
+// decoder goes on with the next instant while a frame is converted and
+// compressed. Each worker has one bitmap buffer, allocated once.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/media/media_detector.h"
+
 namespace tofra::sampling {
 
-// Used by one sampling thread; the workers are its own.
+// Fed by one sampling thread; the workers are its own.
 class FrameWriterPool {
  public:
-  // Buffers of `bitmapSize` bytes (header and pixels of a grabbed bitmap of
-  // width × height).
+  // Pictures whose bitmaps take `bitmapSize` bytes, `width` × `height`.
   FrameWriterPool(size_t bitmapSize, int width, int height);
-  // Waits for the frames handed over and stops the workers.
+  // Writes what was handed over, then stops the workers.
   ~FrameWriterPool();
   FrameWriterPool(const FrameWriterPool&) = delete;
   FrameWriterPool& operator=(const FrameWriterPool&) = delete;
 
-  // A free grab buffer; waits while all are in the workers' hands.
-  std::vector<uint8_t>& Acquire();
-  // Hands the buffer from Acquire back, filled, to be swapped to red-green-
-  // blue and written to `path` with quality 90.
-  void Submit(std::vector<uint8_t>& buffer, std::string path);
-  // Gives back a buffer from Acquire unused.
-  void Release(std::vector<uint8_t>& buffer);
+  // Queues the picture to be written to `path` with quality 90; waits while
+  // the workers are a few pictures behind, so few decoded frames are held.
+  void Submit(std::unique_ptr<media::MediaPicture> picture, std::string path);
   // True once a write has failed.
   bool Failed();
   // Frames written so far.
   int Written();
-  // Waits until every submitted frame is written or has failed; returns the
+  // Waits until every submitted picture is written or has failed; returns the
   // number written.
   int Drain();
 
  private:
   struct Job {
-    std::vector<uint8_t>* buffer;
+    std::unique_ptr<media::MediaPicture> picture;
     std::string path;
   };
   void Work();
 
+  const size_t m_bitmapSize;
   const int m_width;
   const int m_height;
-  std::vector<std::vector<uint8_t>> m_buffers;
   std::mutex m_mutex;
   std::condition_variable m_changed;
-  std::vector<std::vector<uint8_t>*> m_free;
   std::deque<Job> m_jobs;
   int m_busy = 0;
   int m_written = 0;

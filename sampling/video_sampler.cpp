@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 #include "platform/media/media_detector.h"
 #include "sampling/frame_writer_pool.h"
@@ -71,13 +70,12 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
     }
     std::string name = FrameFileNameOf(videoPath, frame);
     if (!FileExists(name)) {
-      std::vector<uint8_t>& grab = writer.Acquire();
-      if (!detector->GetBitmapBits(t, grab.data(), grab.size())) {
-        writer.Release(grab);
+      auto picture = detector->GrabPicture(t);
+      if (!picture) {
         report.outcome = SampleOutcome::STOPPED;
         break;
       }
-      writer.Submit(grab, std::move(name));
+      writer.Submit(std::move(picture), std::move(name));
     }
     if (!stepping) {
       break;

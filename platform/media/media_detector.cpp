@@ -51,6 +51,48 @@ void PutLittleEndian(uint8_t* at, uint32_t value, int bytes) {
   }
 }
 
+size_t StrideOf(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
+
+size_t BitmapSizeOf(int width, int height) {
+  return BITMAP_HEADER_SIZE + StrideOf(width) * static_cast<size_t>(height);
+}
+
+bool ConvertFrame(std::unique_ptr<SwsContext, ScalerFreer>& scaler, const AVFrame& frame, int width,
+                  int height, uint8_t* bitmap) {
+  const auto sourceFormat = static_cast<AVPixelFormat>(frame.format);
+  scaler.reset(sws_getCachedContext(scaler.release(), frame.width, frame.height, sourceFormat,
+                                    width, height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr,
+                                    nullptr, nullptr));
+  if (!scaler) {
+    return false;
+  }
+  const int colourSpace =
+      frame.colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+  const int fullRange = frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+  sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colourSpace), fullRange,
+                           sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+  const size_t stride = StrideOf(width);
+  uint8_t* pixels = bitmap + BITMAP_HEADER_SIZE;
+  // Writing from the last row upwards turns the top-down picture bottom-up
+  // in the same pass.
+  uint8_t* destination[4] = {pixels + stride * static_cast<size_t>(height - 1), nullptr, nullptr,
+                             nullptr};
+  const int destinationStride[4] = {-static_cast<int>(stride), 0, 0, 0};
+  const int rows = sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height,
+                             destination, destinationStride);
+  if (rows != height) {
+    return false;
+  }
+  std::memset(bitmap, 0, BITMAP_HEADER_SIZE);
+  PutLittleEndian(bitmap, BITMAP_HEADER_SIZE, 4);
+  PutLittleEndian(bitmap + 4, static_cast<uint32_t>(width), 4);
+  PutLittleEndian(bitmap + 8, static_cast<uint32_t>(height), 4);  // positive: bottom-up
+  PutLittleEndian(bitmap + 12, 1, 2);                              // planes
+  PutLittleEndian(bitmap + 14, 24, 2);                             // bits per pixel
+  PutLittleEndian(bitmap + 20, static_cast<uint32_t>(stride * static_cast<size_t>(height)), 4);
+  return true;
+}
+
 // A decoded frame with the time it is shown from, in stream ticks.
 struct HeldFrame {
   FramePtr frame{av_frame_alloc()};
@@ -60,6 +102,12 @@ struct HeldFrame {
 };
 
 }  // namespace
+
+struct MediaPicture::Data {
+  FramePtr frame;
+  int width = 0;
+  int height = 0;
+};
 
 struct MediaDetector::State {
   std::unique_ptr<AVFormatContext, FormatCloser> format;
@@ -99,7 +147,7 @@ struct MediaDetector::State {
   void Seek(int64_t target);
   bool ShouldSeek(int64_t target) const;
   bool Advance(int64_t target);
-  bool Convert(const AVFrame& frame, uint8_t* bitmap);
+  bool AdvanceToSeconds(double seconds);
 };
 
 bool MediaDetector::State::DecodeInto(HeldFrame& held) {
@@ -191,6 +239,12 @@ bool MediaDetector::State::ShouldSeek(int64_t target) const {
   return Seconds(target) - Seconds(position) > BLIND_FORWARD_SECONDS;
 }
 
+bool MediaDetector::State::AdvanceToSeconds(double seconds) {
+  // Past any real length, and small enough to stay exact in stream ticks.
+  constexpr double LATEST = 1e7;
+  return Advance(Ticks(seconds < 0 ? 0 : seconds > LATEST ? LATEST : seconds));
+}
+
 // Leaves in `current` the frame shown at `target`.
 bool MediaDetector::State::Advance(int64_t target) {
   if (ShouldSeek(target)) {
@@ -252,41 +306,6 @@ void MediaDetector::State::MeasureLength() {
   // The next request starts from a seek.
   current.valid = false;
   ahead.valid = false;
-}
-
-bool MediaDetector::State::Convert(const AVFrame& frame, uint8_t* bitmap) {
-  const auto sourceFormat = static_cast<AVPixelFormat>(frame.format);
-  scaler.reset(sws_getCachedContext(scaler.release(), frame.width, frame.height, sourceFormat,
-                                    width, height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr,
-                                    nullptr, nullptr));
-  if (!scaler) {
-    return false;
-  }
-  const int colourSpace =
-      frame.colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
-  const int fullRange = frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-  sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colourSpace), fullRange,
-                           sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-  uint8_t* pixels = bitmap + BITMAP_HEADER_SIZE;
-  // Writing from the last row upwards turns the top-down picture bottom-up
-  // in the same pass.
-  uint8_t* destination[4] = {pixels + stride * static_cast<size_t>(height - 1), nullptr, nullptr,
-                             nullptr};
-  const int destinationStride[4] = {-static_cast<int>(stride), 0, 0, 0};
-  const int rows = sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height,
-                             destination, destinationStride);
-  if (rows != height) {
-    return false;
-  }
-  std::memset(bitmap, 0, BITMAP_HEADER_SIZE);
-  PutLittleEndian(bitmap, BITMAP_HEADER_SIZE, 4);
-  PutLittleEndian(bitmap + 4, static_cast<uint32_t>(width), 4);
-  PutLittleEndian(bitmap + 8, static_cast<uint32_t>(height), 4);  // positive: bottom-up
-  PutLittleEndian(bitmap + 12, 1, 2);                              // planes
-  PutLittleEndian(bitmap + 14, 24, 2);                             // bits per pixel
-  PutLittleEndian(bitmap + 20, static_cast<uint32_t>(stride * static_cast<size_t>(height)), 4);
-  return true;
 }
 
 void QuietMediaLibraryLog() { av_log_set_level(AV_LOG_FATAL); }
@@ -408,21 +427,54 @@ size_t MediaDetector::BitmapSize() const {
   if (!HasVideo()) {
     return 0;
   }
-  const size_t stride = (static_cast<size_t>(m_state->width) * 3 + 3) & ~size_t{3};
-  return BITMAP_HEADER_SIZE + stride * static_cast<size_t>(m_state->height);
+  return BitmapSizeOf(m_state->width, m_state->height);
 }
 
 bool MediaDetector::GetBitmapBits(double seconds, uint8_t* bitmap, size_t size) {
   if (!HasVideo() || bitmap == nullptr || size < BitmapSize() || !std::isfinite(seconds)) {
     return false;
   }
-  // Past any real length, and small enough to stay exact in stream ticks.
-  constexpr double LATEST = 1e7;
-  const double clamped = seconds < 0 ? 0 : seconds > LATEST ? LATEST : seconds;
-  if (!m_state->Advance(m_state->Ticks(clamped))) {
+  if (!m_state->AdvanceToSeconds(seconds)) {
     return false;
   }
-  return m_state->Convert(*m_state->current.frame, bitmap);
+  return ConvertFrame(m_state->scaler, *m_state->current.frame, m_state->width, m_state->height,
+                      bitmap);
+}
+
+std::unique_ptr<MediaPicture> MediaDetector::GrabPicture(double seconds) {
+  if (!HasVideo() || !std::isfinite(seconds)) {
+    return nullptr;
+  }
+  if (!m_state->AdvanceToSeconds(seconds)) {
+    return nullptr;
+  }
+  auto data = std::make_unique<MediaPicture::Data>();
+  data->frame.reset(av_frame_clone(m_state->current.frame.get()));
+  if (!data->frame) {
+    return nullptr;
+  }
+  data->width = m_state->width;
+  data->height = m_state->height;
+  return std::unique_ptr<MediaPicture>(new MediaPicture(std::move(data)));
+}
+
+MediaPicture::MediaPicture(std::unique_ptr<Data> data) : m_data(std::move(data)) {}
+MediaPicture::~MediaPicture() = default;
+size_t MediaPicture::BitmapSize() const { return BitmapSizeOf(m_data->width, m_data->height); }
+
+struct BitmapConverter::State {
+  std::unique_ptr<SwsContext, ScalerFreer> scaler;
+};
+
+BitmapConverter::BitmapConverter() : m_state(std::make_unique<State>()) {}
+BitmapConverter::~BitmapConverter() = default;
+
+bool BitmapConverter::Convert(const MediaPicture& picture, uint8_t* bitmap, size_t size) {
+  const MediaPicture::Data& data = *picture.m_data;
+  if (bitmap == nullptr || size < picture.BitmapSize()) {
+    return false;
+  }
+  return ConvertFrame(m_state->scaler, *data.frame, data.width, data.height, bitmap);
 }
 
 }  // namespace tofra::media

@@ -18,6 +18,8 @@ inline constexpr size_t BITMAP_HEADER_SIZE = 40;
 // the process; only fatal library errors are printed.
 void QuietMediaLibraryLog();
 
+class MediaPicture;
+
 // One open media file with a decoder for its first video stream. Not
 // thread-safe: one thread uses one detector. Times are seconds from the
 // start of the video stream.
@@ -56,10 +58,49 @@ class MediaDetector {
   // cheaper. Returns false when there is no video, the buffer is too small
   // or nothing can be decoded.
   bool GetBitmapBits(double seconds, uint8_t* bitmap, size_t size);
+  // The same picture, not yet converted: a reference to the decoded frame
+  // that BitmapConverter can turn into a bitmap later, on any thread, while
+  // the detector goes on. nullptr when GetBitmapBits would fail.
+  std::unique_ptr<MediaPicture> GrabPicture(double seconds);
 
  private:
   struct State;
   explicit MediaDetector(std::unique_ptr<State> state);
+  std::unique_ptr<State> m_state;
+};
+
+// A decoded picture grabbed from a detector; it outlives the detector.
+class MediaPicture {
+ public:
+  ~MediaPicture();
+  MediaPicture(const MediaPicture&) = delete;
+  MediaPicture& operator=(const MediaPicture&) = delete;
+  // Bytes of the bitmap it becomes (as MediaDetector::BitmapSize).
+  size_t BitmapSize() const;
+
+ private:
+  friend class MediaDetector;
+  friend class BitmapConverter;
+  struct Data;
+  explicit MediaPicture(std::unique_ptr<Data> data);
+  std::unique_ptr<Data> m_data;
+};
+
+// Turns pictures into bitmaps at their video's size, keeping its conversion
+// tables from one call to the next. One converter serves one thread.
+class BitmapConverter {
+ public:
+  BitmapConverter();
+  ~BitmapConverter();
+  BitmapConverter(const BitmapConverter&) = delete;
+  BitmapConverter& operator=(const BitmapConverter&) = delete;
+  // Writes the 40-byte header and the bottom-up blue-green-red rows into
+  // `bitmap` (at least picture.BitmapSize() bytes). False when the buffer is
+  // too small or the conversion fails.
+  bool Convert(const MediaPicture& picture, uint8_t* bitmap, size_t size);
+
+ private:
+  struct State;
   std::unique_ptr<State> m_state;
 };
 
