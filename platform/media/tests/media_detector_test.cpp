@@ -137,6 +137,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ContainerRow{"RealVideo20", "rv20", "160x128"}),
     [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
+TEST(MediaDetectorTest, GrabbedPicturesConvertLaterAndOutliveTheDetector) {
+  auto detector = MediaDetector::Open(VideoOf("h264"));
+  ASSERT_NE(detector, nullptr);
+  std::vector<uint8_t> direct(detector->BitmapSize());
+  ASSERT_TRUE(detector->GetBitmapBits(2.5, direct.data(), direct.size()));
+  auto first = detector->GrabPicture(1.0);
+  auto second = detector->GrabPicture(2.5);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->BitmapSize(), detector->BitmapSize());
+  detector.reset();
+  BitmapConverter converter;
+  std::vector<uint8_t> bitmap(first->BitmapSize());
+  EXPECT_FALSE(converter.Convert(*first, bitmap.data(), bitmap.size() - 1));
+  ASSERT_TRUE(converter.Convert(*first, bitmap.data(), bitmap.size()));
+  EXPECT_GT(PixelAt(bitmap, 160, 128, 80, 32).red, 200);
+  EXPECT_NEAR(PixelAt(bitmap, 160, 128, 80, 96).green, BottomGreyOfFrame(25), 4);
+  ASSERT_TRUE(converter.Convert(*second, bitmap.data(), bitmap.size()));
+  EXPECT_EQ(bitmap, direct);
+}
+
 TEST(MediaDetectorTest, RawElementaryStreamIsNotSeekableAndShowsItsFirstFrame) {
   auto detector = MediaDetector::Open(VideoOf("m2v"));
   ASSERT_NE(detector, nullptr);
