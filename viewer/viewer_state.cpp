@@ -8,5 +8,6 @@ std::string currentFolder;
 std::string currentImagePath;
 int32_t startMode = 0;
 bool isNtPlatform = true;
+std::string exeDirectory;
 
 }  // namespace tofra

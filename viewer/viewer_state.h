@@ -21,5 +21,7 @@ extern std::string currentImagePath;
 // 0 nothing pending; 1 or 2: a start file is pending (currentImagePath).
 extern int32_t startMode;
 extern bool isNtPlatform;
+// The executable's folder with a trailing "/", where the helpers are.
+extern std::string exeDirectory;
 
 }  // namespace tofra

@@ -6,8 +6,8 @@
 namespace tofra {
 
 bool MoveToTrash(const std::string& path) {
-  if (path.empty()) return false;
-  return QFile::moveToTrash(QFile::decodeName(QByteArray::fromStdString(path)));
+    if (path.empty()) return false;
+    return QFile::moveToTrash(QFile::decodeName(QByteArray::fromStdString(path)));
 }
 
 }  // namespace tofra

@@ -11,30 +11,30 @@ namespace tofra::x11 {
 
 // Single-threaded; both references must outlive the loop.
 class EventLoop {
- public:
-  EventLoop(Connection& connection, MessageDispatcher& dispatcher);
+  public:
+    EventLoop(Connection& connection, MessageDispatcher& dispatcher);
 
-  enum class End { Quit, TimedOut, ConnectionLost };
+    enum class End { Quit, TimedOut, ConnectionLost };
 
-  // Waits for events and dispatches them until a handler calls Quit() or the
-  // X server closes the connection.
-  End Run();
+    // Waits for events and dispatches them until a handler calls Quit() or the
+    // X server closes the connection.
+    End Run();
 
-  // The same, giving up after `limit`.
-  End RunFor(std::chrono::milliseconds limit);
+    // The same, giving up after `limit`.
+    End RunFor(std::chrono::milliseconds limit);
 
-  // Makes Run() return once the current handler is done.
-  void Quit();
+    // Makes Run() return once the current handler is done.
+    void Quit();
 
-  // Dispatches the events already received, without waiting, so that long
-  // work can look at its messages between steps. False when the connection
-  // is lost.
-  bool DispatchPending();
+    // Dispatches the events already received, without waiting, so that long
+    // work can look at its messages between steps. False when the connection
+    // is lost.
+    bool DispatchPending();
 
- private:
-  Connection& m_connection;
-  MessageDispatcher& m_dispatcher;
-  bool m_quit = false;
+  private:
+    Connection& m_connection;
+    MessageDispatcher& m_dispatcher;
+    bool m_quit = false;
 };
 
 }  // namespace tofra::x11

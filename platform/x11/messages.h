@@ -9,10 +9,10 @@
 namespace tofra::x11 {
 
 struct Message {
-  WindowId window = 0;  // the receiving window
-  uint32_t number = 0;  // WM_USER + offset or WM_KEYDOWN (common/protocol.h)
-  uint32_t wParam = 0;
-  uint32_t lParam = 0;
+    WindowId window = 0;  // the receiving window
+    uint32_t number = 0;  // WM_USER + offset or WM_KEYDOWN (common/protocol.h)
+    uint32_t wParam = 0;
+    uint32_t lParam = 0;
 };
 
 // Posts the message to `target` and flushes. Never blocks, never waits for

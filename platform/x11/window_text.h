@@ -11,9 +11,9 @@
 namespace tofra::x11 {
 
 // Sets the text of one of our own windows (a raw window, or a Qt widget's
-// native window) as both _NET_WM_NAME and WM_NAME, whole. An error (the
-// window is gone) is dropped. Does not flush: a message posted afterwards on
-// the same connection arrives after the text.
+// native window) as both _NET_WM_NAME and WM_NAME, whole, and flushes. An
+// error (the window is gone) is dropped. A message posted afterwards on the
+// same connection arrives after the text.
 void SetWindowText(Connection& connection, WindowId window, std::string_view utf8);
 
 // The text of any window, in UTF-8: _NET_WM_NAME, else WM_NAME (UTF8_STRING

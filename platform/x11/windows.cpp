@@ -1,76 +1,102 @@
 // Creating, destroying and reparenting raw windows.
 #include "platform/x11/windows.h"
 
+#include <xcb/xcb.h>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <xcb/xcb.h>
 
 namespace tofra::x11 {
 namespace {
 
-void Discard(xcb_connection_t* c, xcb_void_cookie_t cookie) { xcb_discard_reply(c, cookie.sequence); }
+void Discard(xcb_connection_t* c, xcb_void_cookie_t cookie) {
+    xcb_discard_reply(c, cookie.sequence);
+}
 
 void Configure(xcb_connection_t* c, WindowId window, int x, int y, int width, int height) {
-  // Sizes below one pixel are a BadValue; a host of no size gets a 1×1 guest.
-  const uint32_t geometry[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                               static_cast<uint32_t>(std::max(width, 1)),
-                               static_cast<uint32_t>(std::max(height, 1))};
-  Discard(c, xcb_configure_window_checked(
-                 c, window,
-                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                 geometry));
+    // Sizes below one pixel are a BadValue; a host of no size gets a 1×1 guest.
+    const uint32_t geometry[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                                 static_cast<uint32_t>(std::max(width, 1)),
+                                 static_cast<uint32_t>(std::max(height, 1))};
+    Discard(c, xcb_configure_window_checked(c, window,
+                                            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
+                                                XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                            geometry));
 }
 
 }  // namespace
 
 WindowId CreateHiddenWindow(Connection& connection, std::string_view className) {
-  xcb_connection_t* c = connection.Raw();
-  const WindowId window = xcb_generate_id(c);
-  // InputOnly: it draws nothing and needs no visual, yet holds properties and
-  // receives client messages.
-  xcb_generic_error_t* error = xcb_request_check(
-      c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, window, connection.Root(), 0, 0, 1, 1, 0,
-                                   XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr));
-  if (error != nullptr) {
-    std::free(error);
-    return 0;
-  }
-  std::string wmClass(className);
-  wmClass += '\0';
-  wmClass += className;
-  wmClass += '\0';
-  Discard(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, connection.atoms().wmClass,
-                                         XCB_ATOM_STRING, 8, static_cast<uint32_t>(wmClass.size()),
-                                         wmClass.data()));
-  connection.Flush();
-  return window;
+    xcb_connection_t* c = connection.Raw();
+    const WindowId window = xcb_generate_id(c);
+    // InputOnly: it draws nothing and needs no visual, yet holds properties and
+    // receives client messages.
+    xcb_generic_error_t* error = xcb_request_check(
+        c,
+        xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, window, connection.Root(), 0, 0, 1, 1, 0,
+                                  XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr));
+    if (error != nullptr) {
+        std::free(error);
+        return 0;
+    }
+    std::string wmClass(className);
+    wmClass += '\0';
+    wmClass += className;
+    wmClass += '\0';
+    Discard(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window,
+                                           connection.Atoms().wmClass, XCB_ATOM_STRING, 8,
+                                           static_cast<uint32_t>(wmClass.size()), wmClass.data()));
+    connection.Flush();
+    return window;
+}
+
+WindowId CreateContainerWindow(Connection& connection, WindowId parent, int x, int y, int width,
+                               int height) {
+    xcb_connection_t* c = connection.Raw();
+    const WindowId window = xcb_generate_id(c);
+    const uint32_t values[] = {0x000000, XCB_EVENT_MASK_BUTTON_PRESS |
+                                             XCB_EVENT_MASK_BUTTON_RELEASE |
+                                             XCB_EVENT_MASK_POINTER_MOTION};
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_create_window_checked(
+               c, XCB_COPY_FROM_PARENT, window, parent, static_cast<int16_t>(x),
+               static_cast<int16_t>(y), static_cast<uint16_t>(std::max(width, 1)),
+               static_cast<uint16_t>(std::max(height, 1)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+               XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values));
+    if (error != nullptr) {
+        std::free(error);
+        return 0;
+    }
+    Discard(c, xcb_map_window_checked(c, window));
+    connection.Flush();
+    return window;
 }
 
 void DestroyWindow(Connection& connection, WindowId window) {
-  Discard(connection.Raw(), xcb_destroy_window_checked(connection.Raw(), window));
-  connection.Flush();
+    Discard(connection.Raw(), xcb_destroy_window_checked(connection.Raw(), window));
+    connection.Flush();
 }
 
-void MoveResizeWindow(Connection& connection, WindowId window, int x, int y, int width, int height) {
-  Configure(connection.Raw(), window, x, y, width, height);
-  connection.Flush();
+void MoveResizeWindow(Connection& connection, WindowId window, int x, int y, int width,
+                      int height) {
+    Configure(connection.Raw(), window, x, y, width, height);
+    connection.Flush();
 }
 
 bool ReparentWindow(Connection& connection, WindowId window, WindowId newParent, int x, int y,
                     int width, int height) {
-  xcb_connection_t* c = connection.Raw();
-  Discard(c, xcb_unmap_window_checked(c, window));
-  const xcb_void_cookie_t reparent =
-      xcb_reparent_window_checked(c, window, newParent, static_cast<int16_t>(x), static_cast<int16_t>(y));
-  Configure(c, window, x, y, width, height);
-  Discard(c, xcb_map_window_checked(c, window));
-  xcb_generic_error_t* error = xcb_request_check(c, reparent);
-  if (error != nullptr) {
-    std::free(error);
-    return false;
-  }
-  return true;
+    xcb_connection_t* c = connection.Raw();
+    Discard(c, xcb_unmap_window_checked(c, window));
+    const xcb_void_cookie_t reparent = xcb_reparent_window_checked(
+        c, window, newParent, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    Configure(c, window, x, y, width, height);
+    Discard(c, xcb_map_window_checked(c, window));
+    xcb_generic_error_t* error = xcb_request_check(c, reparent);
+    if (error != nullptr) {
+        std::free(error);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tofra::x11

@@ -13,6 +13,15 @@ namespace tofra::x11 {
 // any other window. 0 when the server refuses. The caller destroys it.
 WindowId CreateHiddenWindow(Connection& connection, std::string_view className);
 
+// Creates and maps a black child window of `parent` at (x, y) with the
+// given size, the container a video is drawn into (its id is a player's
+// `wid`). It selects button presses, releases and pointer motion, which a
+// MessageDispatcher hands to the window's pointer handler, and no keys, so
+// keys typed over it reach whoever has the focus. 0 when the server refuses
+// (for example when `parent` is gone). The caller destroys it.
+WindowId CreateContainerWindow(Connection& connection, WindowId parent, int x, int y, int width,
+                               int height);
+
 // Destroys one of our own windows and flushes; errors are dropped.
 void DestroyWindow(Connection& connection, WindowId window);
 

@@ -19,77 +19,77 @@ using namespace tofra;
 using namespace tofra::x11;
 
 int main(int argc, char** argv) {
-  const std::optional<std::string> tail = CommandLineTail(argc, argv);
-  if (!tail) {
-    return peer::EXIT_USAGE;
-  }
-  const size_t blank = tail->find(' ');
-  if (blank == std::string::npos) {
-    return peer::EXIT_USAGE;
-  }
-  const std::string mode = tail->substr(0, blank);
-  WindowId partner = 0;
-  const char* hexBegin = tail->data() + blank + 1;
-  const char* hexEnd = tail->data() + tail->size();
-  if (std::from_chars(hexBegin, hexEnd, partner, 16).ec != std::errc() ||
-      (mode != "echo" && mode != "host" && mode != "keeping-host")) {
-    return peer::EXIT_USAGE;
-  }
-
-  std::unique_ptr<Connection> connection = Connection::Open();
-  if (!connection) {
-    std::fprintf(stderr, "message_peer: no X display\n");
-    return peer::EXIT_NO_DISPLAY;
-  }
-  MessageDispatcher dispatcher(*connection);
-  EventLoop loop(*connection, dispatcher);
-  const WindowId self = CreateHiddenWindow(*connection, "TofraPeer");
-  if (self == 0) {
-    return peer::EXIT_NO_DISPLAY;
-  }
-  int exitCode = peer::EXIT_QUIT;
-  if (!dispatcher.WatchWindow(partner, [&](WindowId) {
-        exitCode = peer::EXIT_PARTNER_GONE;
-        loop.Quit();
-      })) {
-    return peer::EXIT_PARTNER_GONE;
-  }
-  if (mode == "keeping-host") {
-    dispatcher.KeepGuestsOnExit(self);
-  }
-
-  dispatcher.SetMessageHandler(self, [&](const Message& message) {
-    switch (message.number) {
-      case peer::PING:
-        PostMessage(*connection, partner, peer::PONG, message.wParam, message.lParam);
-        break;
-      case peer::COPY_TEXT: {
-        const std::optional<std::string> text = WindowText(*connection, message.wParam);
-        if (text) {
-          SetWindowText(*connection, self, *text);
-        }
-        PostMessage(*connection, partner, peer::TEXT_COPIED, self, text ? 0 : 1);
-        break;
-      }
-      case peer::POST_TO:
-        PostMessage(*connection, message.wParam, peer::PING, 1, 2);
-        PostMessage(*connection, partner, peer::POSTED, 0, 0);
-        break;
-      case peer::RESIZE:
-        MoveResizeWindow(*connection, self, 0, 0, static_cast<int>(message.wParam),
-                         static_cast<int>(message.lParam));
-        break;
-      case peer::QUIT:
-        loop.Quit();
-        break;
-      default:
-        break;
+    const std::optional<std::string> tail = CommandLineTail(argc, argv);
+    if (!tail) {
+        return peer::EXIT_USAGE;
     }
-  });
-  PostMessage(*connection, partner, peer::READY, self, 0);
-  if (loop.Run() == EventLoop::End::ConnectionLost) {
-    return peer::EXIT_NO_DISPLAY;
-  }
-  // Our windows go with the connection, as they would when a program dies.
-  return exitCode;
+    const size_t blank = tail->find(' ');
+    if (blank == std::string::npos) {
+        return peer::EXIT_USAGE;
+    }
+    const std::string mode = tail->substr(0, blank);
+    WindowId partner = 0;
+    const char* hexBegin = tail->data() + blank + 1;
+    const char* hexEnd = tail->data() + tail->size();
+    if (std::from_chars(hexBegin, hexEnd, partner, 16).ec != std::errc() ||
+        (mode != "echo" && mode != "host" && mode != "keeping-host")) {
+        return peer::EXIT_USAGE;
+    }
+
+    std::unique_ptr<Connection> connection = Connection::Open();
+    if (!connection) {
+        std::fprintf(stderr, "message_peer: no X display\n");
+        return peer::EXIT_NO_DISPLAY;
+    }
+    MessageDispatcher dispatcher(*connection);
+    EventLoop loop(*connection, dispatcher);
+    const WindowId self = CreateHiddenWindow(*connection, "TofraPeer");
+    if (self == 0) {
+        return peer::EXIT_NO_DISPLAY;
+    }
+    int exitCode = peer::EXIT_QUIT;
+    if (!dispatcher.WatchWindow(partner, [&](WindowId) {
+            exitCode = peer::EXIT_PARTNER_GONE;
+            loop.Quit();
+        })) {
+        return peer::EXIT_PARTNER_GONE;
+    }
+    if (mode == "keeping-host") {
+        dispatcher.KeepGuestsOnExit(self);
+    }
+
+    dispatcher.SetMessageHandler(self, [&](const Message& message) {
+        switch (message.number) {
+            case peer::PING:
+                PostMessage(*connection, partner, peer::PONG, message.wParam, message.lParam);
+                break;
+            case peer::COPY_TEXT: {
+                const std::optional<std::string> text = WindowText(*connection, message.wParam);
+                if (text) {
+                    SetWindowText(*connection, self, *text);
+                }
+                PostMessage(*connection, partner, peer::TEXT_COPIED, self, text ? 0 : 1);
+                break;
+            }
+            case peer::POST_TO:
+                PostMessage(*connection, message.wParam, peer::PING, 1, 2);
+                PostMessage(*connection, partner, peer::POSTED, 0, 0);
+                break;
+            case peer::RESIZE:
+                MoveResizeWindow(*connection, self, 0, 0, static_cast<int>(message.wParam),
+                                 static_cast<int>(message.lParam));
+                break;
+            case peer::QUIT:
+                loop.Quit();
+                break;
+            default:
+                break;
+        }
+    });
+    PostMessage(*connection, partner, peer::READY, self, 0);
+    if (loop.Run() == EventLoop::End::ConnectionLost) {
+        return peer::EXIT_NO_DISPLAY;
+    }
+    // Our windows go with the connection, as they would when a program dies.
+    return exitCode;
 }

@@ -8,15 +8,14 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "viewer/tests/temp_folder.h"
 #include "viewer/viewer_state.h"
 #include "viewer/worker_thread.h"
 
@@ -24,29 +23,7 @@ namespace tofra {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tofra-list-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        if (made != nullptr) m_path = made;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    const std::string& Path() const { return m_path; }
-    std::string Touch(const std::string& relative) const {
-        const fs::path file = fs::path(m_path) / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file).put('x');
-        return file.string();
-    }
-
-  private:
-    std::string m_path;
-};
+using testing::TempFolder;
 
 // Records what the scans ask of the main window; WorkerDone wakes the test as
 // the queued call would wake the main window.

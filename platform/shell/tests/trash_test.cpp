@@ -14,64 +14,65 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 class TrashTest : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tofra-trash-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_root = pattern;
-    // The home trash is used for files on the home directory's volume.
-    setenv("HOME", m_root.c_str(), 1);
-    setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-    fs::create_directories(m_root / "data");
-    fs::create_directories(m_root / "pictures" / "jpg");
-  }
-  void TearDown() override { fs::remove_all(m_root); }
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tofra-trash-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        // The home trash is used for files on the home directory's volume.
+        setenv("HOME", m_root.c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+        fs::create_directories(m_root / "data");
+        fs::create_directories(m_root / "pictures" / "jpg");
+    }
+    void TearDown() override { fs::remove_all(m_root); }
 
-  fs::path m_root;
+    fs::path m_root;
 };
 
 TEST_F(TrashTest, MovesFileWithItsTrashInfo) {
-  for (const char* name : {"a.avi.0000100.jpg", "with space.jpg", "ファイル.jpg"}) {
-    SCOPED_TRACE(name);
-    const fs::path file = m_root / "pictures" / "jpg" / name;
-    std::ofstream(file) << "picture " << name;
-    ASSERT_TRUE(MoveToTrash(file.string()));
-    EXPECT_FALSE(fs::exists(file));
-    const fs::path trashed = m_root / "data" / "Trash" / "files" / name;
-    EXPECT_EQ(ReadAll(trashed), std::string("picture ") + name);
-    const std::string info = ReadAll(m_root / "data" / "Trash" / "info" / (std::string(name) + ".trashinfo"));
-    EXPECT_EQ(info.rfind("[Trash Info]\n", 0), 0u) << info;
-    EXPECT_NE(info.find("\nPath="), std::string::npos) << info;
-    EXPECT_NE(info.find("\nDeletionDate="), std::string::npos) << info;
-  }
+    for (const char* name : {"a.avi.0000100.jpg", "with space.jpg", "ファイル.jpg"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = m_root / "pictures" / "jpg" / name;
+        std::ofstream(file) << "picture " << name;
+        ASSERT_TRUE(MoveToTrash(file.string()));
+        EXPECT_FALSE(fs::exists(file));
+        const fs::path trashed = m_root / "data" / "Trash" / "files" / name;
+        EXPECT_EQ(ReadAll(trashed), std::string("picture ") + name);
+        const std::string info =
+            ReadAll(m_root / "data" / "Trash" / "info" / (std::string(name) + ".trashinfo"));
+        EXPECT_EQ(info.rfind("[Trash Info]\n", 0), 0u) << info;
+        EXPECT_NE(info.find("\nPath="), std::string::npos) << info;
+        EXPECT_NE(info.find("\nDeletionDate="), std::string::npos) << info;
+    }
 }
 
 TEST_F(TrashTest, SameNameTwiceKeepsBoth) {
-  const fs::path file = m_root / "pictures" / "x.jpg";
-  std::ofstream(file) << "first";
-  ASSERT_TRUE(MoveToTrash(file.string()));
-  std::ofstream(file) << "second";
-  ASSERT_TRUE(MoveToTrash(file.string()));
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator(m_root / "data" / "Trash" / "files")) {
-    (void)entry;
-    ++count;
-  }
-  EXPECT_EQ(count, 2);
+    const fs::path file = m_root / "pictures" / "x.jpg";
+    std::ofstream(file) << "first";
+    ASSERT_TRUE(MoveToTrash(file.string()));
+    std::ofstream(file) << "second";
+    ASSERT_TRUE(MoveToTrash(file.string()));
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(m_root / "data" / "Trash" / "files")) {
+        (void)entry;
+        ++count;
+    }
+    EXPECT_EQ(count, 2);
 }
 
 TEST_F(TrashTest, RefusesWhatCannotBeMoved) {
-  for (const std::string& path : {std::string(), (m_root / "missing.jpg").string()}) {
-    SCOPED_TRACE(path);
-    EXPECT_FALSE(MoveToTrash(path));
-  }
+    for (const std::string& path : {std::string(), (m_root / "missing.jpg").string()}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(MoveToTrash(path));
+    }
 }
 
 }  // namespace

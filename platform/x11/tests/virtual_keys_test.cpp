@@ -1,9 +1,9 @@
 // The key table: every Qt key the protocol knows, and some it does not.
 #include "platform/x11/virtual_keys.h"
 
+#include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <gtest/gtest.h>
 
 #include "common/protocol.h"
 
@@ -11,10 +11,10 @@ namespace tofra {
 namespace {
 
 struct KeyRow {
-  const char* name;
-  int key;
-  Qt::KeyboardModifiers modifiers;
-  uint32_t expected;
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    uint32_t expected;
 };
 
 const KeyRow KEY_ROWS[] = {
@@ -67,27 +67,32 @@ const KeyRow KEY_ROWS[] = {
 class VirtualKeyTest : public ::testing::TestWithParam<KeyRow> {};
 
 TEST_P(VirtualKeyTest, TranslatesKey) {
-  const KeyRow& row = GetParam();
-  const QKeyEvent event(QEvent::KeyPress, row.key, row.modifiers);
-  EXPECT_EQ(VirtualKeyOf(event), row.expected);
+    const KeyRow& row = GetParam();
+    const QKeyEvent event(QEvent::KeyPress, row.key, row.modifiers);
+    EXPECT_EQ(VirtualKeyOf(event), row.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, VirtualKeyTest, ::testing::ValuesIn(KEY_ROWS),
-                         [](const ::testing::TestParamInfo<KeyRow>& row) { return std::string(row.param.name); });
+                         [](const ::testing::TestParamInfo<KeyRow>& row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST(VirtualKeyTest, AgreesWithProtocolConstants) {
-  EXPECT_EQ(VirtualKeyOf(QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier)), vk::Letter('S'));
-  EXPECT_EQ(VirtualKeyOf(QKeyEvent(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier)), vk::Function(7));
-  EXPECT_EQ(VirtualKeyOf(QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier)), vk::DELETE_KEY);
+    EXPECT_EQ(VirtualKeyOf(QKeyEvent(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier)),
+              vk::Letter('S'));
+    EXPECT_EQ(VirtualKeyOf(QKeyEvent(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier)),
+              vk::Function(7));
+    EXPECT_EQ(VirtualKeyOf(QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier)),
+              vk::DELETE_KEY);
 }
 
 }  // namespace
 }  // namespace tofra
 
 int main(int argc, char** argv) {
-  // Key events need an application object, not a display.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication application(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+    // Key events need an application object, not a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -1,0 +1,199 @@
+// The viewer's hot paths: decoding frames at every scale, decoding and
+// fitting a full-screen frame (with the two ways of scaling it compared at an
+// equal covered rectangle), and scanning a folder of 100,000 frame files.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "bench/bench_frames.h"
+#include "viewer/canvas.h"
+#include "viewer/image_list.h"
+#include "viewer/jpeg_loader.h"
+#include "viewer/viewer_state.h"
+
+namespace tofra {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files made once per run in a temporary folder, removed at exit.
+class Workspace {
+  public:
+    Workspace() {
+        std::string pattern = (fs::temp_directory_path() / "tofra-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) m_root = pattern;
+    }
+    ~Workspace() {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+    const std::string& Frame(int width, int height) {
+        const int key = width * 100000 + height;
+        auto found = m_frames.find(key);
+        if (found != m_frames.end()) return found->second;
+        const std::string path = m_root + "/clip.avi." + std::to_string(key) + ".jpg";
+        bench::WriteBenchFrame(path, width, height);
+        return m_frames.emplace(key, path).first->second;
+    }
+    const std::string& Folder(int files) {
+        if (m_folder.empty()) {
+            m_folder = m_root + "/frames";
+            fs::create_directory(m_folder);
+            for (int i = 0; i < files; ++i) {
+                char name[64];
+                std::snprintf(name, sizeof name, "clip%d.avi.%07d.jpg", i % 7,
+                              (i * 7919) % 9999999);
+                std::ofstream(m_folder + "/" + name).put('x');
+            }
+        }
+        return m_folder;
+    }
+
+  private:
+    std::string m_root;
+    std::map<int, std::string> m_frames;
+    std::string m_folder;
+};
+
+Workspace& Files() {
+    static Workspace workspace;
+    return workspace;
+}
+
+void Decode(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const int mode = static_cast<int>(state.range(2));
+    const std::string& path = Files().Frame(width, height);
+    for (auto _ : state) {
+        int w = 0;
+        int h = 0;
+        BgrPicture picture = LoadPictureBgr(path, w, h, mode);
+        benchmark::DoNotOptimize(picture.get());
+        if (!picture) state.SkipWithError("decode failed");
+    }
+}
+
+void DecodeGrey(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const int denominator = static_cast<int>(state.range(2));
+    const std::string& path = Files().Frame(width, height);
+    for (auto _ : state) {
+        int w = 0;
+        int h = 0;
+        GreyPicture picture = LoadGreyPicture(path, w, h, denominator);
+        benchmark::DoNotOptimize(picture.get());
+        if (!picture) state.SkipWithError("decode failed");
+    }
+}
+
+void FrameArguments(benchmark::internal::Benchmark* b, bool colourModes) {
+    for (const auto& [w, h] : {std::pair{640, 480}, std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        if (colourModes) {
+            for (const int mode : {0, 2, 4, 8, 1, 3, 5, 9}) b->Args({w, h, mode});
+        } else {
+            for (const int denominator : {1, 2, 4, 8}) b->Args({w, h, denominator});
+        }
+    }
+}
+
+BENCHMARK(Decode)->ArgNames({"w", "h", "mode"})->Apply([](auto* b) {
+                                                   FrameArguments(b, true);
+                                               }) -> Unit(benchmark::kMillisecond);
+BENCHMARK(DecodeGrey)
+    ->ArgNames({"w", "h", "denominator"})
+    ->Apply([](auto* b) { FrameArguments(b, false); }) -> Unit(benchmark::kMillisecond);
+
+// A full-screen step of fast-forward: decode a 1920 × 1080 frame at full
+// size and fit it into a 1280 × 1024 screen through the toolkit.
+void DecodeAndFitFullScreen(benchmark::State& state) {
+    const std::string& path = Files().Frame(1920, 1080);
+    QImage screen(1280, 1024, QImage::Format_RGB32);
+    viewerFlags = FLAG_ROTATE_FULLSCREEN;
+    for (auto _ : state) {
+        int w = 0;
+        int h = 0;
+        const BgrPicture picture = LoadPictureBgr(path, w, h, 0);
+        QPainter painter(&screen);
+        Canvas canvas(painter, 1024, 1280, 1024, 1280);
+        canvas.SetPen(1, PEN_NONE, 0);
+        canvas.SetBrush(0, -1, 0);
+        canvas.DrawPicture(w, h, picture.get(), {0, 0, 1280, 1024}, 0);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(DecodeAndFitFullScreen)->Unit(benchmark::kMillisecond);
+
+// The fit alone, covering 1280 × 720 of the screen every way: through the
+// toolkit with the device's smooth scaling (device 1) or its own scaler
+// (device 0), and, for reference, Qt's bilinear drawImage (not area
+// averaging: it aliases on strong reductions).
+struct Fitted {
+    BgrPicture picture;
+    int width = 0;
+    int height = 0;
+};
+const Fitted& FullHdPicture() {
+    static Fitted fitted = [] {
+        Fitted f;
+        f.picture = LoadPictureBgr(Files().Frame(1920, 1080), f.width, f.height, 0);
+        return f;
+    }();
+    return fitted;
+}
+
+void FitThroughCanvas(benchmark::State& state) {
+    const Fitted& f = FullHdPicture();
+    QImage screen(1280, 1024, QImage::Format_RGB32);
+    viewerFlags = FLAG_ROTATE_FULLSCREEN;
+    isNtPlatform = state.range(0) != 0;
+    for (auto _ : state) {
+        QPainter painter(&screen);
+        Canvas canvas(painter, 1024, 1280, 1024, 1280);
+        canvas.SetPen(1, PEN_NONE, 0);
+        canvas.SetBrush(0, -1, 0);
+        canvas.DrawPicture(f.width, f.height, f.picture.get(), {0, 0, 1280, 1024}, 0);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+    isNtPlatform = true;
+}
+BENCHMARK(FitThroughCanvas)->ArgName("device")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+void FitPainterBilinear(benchmark::State& state) {
+    const Fitted& f = FullHdPicture();
+    QImage screen(1280, 1024, QImage::Format_RGB32);
+    const QImage source(f.picture.get(), f.width, f.height, f.width * 3, QImage::Format_BGR888);
+    for (auto _ : state) {
+        QPainter painter(&screen);
+        painter.fillRect(screen.rect(), Qt::black);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        painter.translate(0, 152 + 720);
+        painter.scale(1, -1);
+        painter.drawImage(QRectF(0, 0, 1280, 720), source);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK(FitPainterBilinear)->Unit(benchmark::kMillisecond);
+
+void ScanFolderOf100000(benchmark::State& state) {
+    const std::string& folder = Files().Folder(100000);
+    for (auto _ : state) {
+        ScanFolder(folder);
+        if (imageTable.Count() != 100000) state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(ScanFolderOf100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace tofra
+
+BENCHMARK_MAIN();

@@ -1,0 +1,99 @@
+// Starting the default application and the user's command, seen by a
+// recording stub program first on PATH.
+#include "platform/shell/launch.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace tofra {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LaunchTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tofra-launch-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = pattern;
+        // Each stub writes its name and arguments, one a line, then renames the
+        // record into place so that a reader never sees half of it.
+        for (const char* name : {"xdg-open", "recorder"}) {
+            const fs::path stub = m_root / name;
+            std::ofstream(stub) << "#!/bin/sh\n"
+                                   "{ basename \"$0\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; "
+                                   "done; } > \"$RECORD.tmp\"\n"
+                                   "mv \"$RECORD.tmp\" \"$RECORD\"\n";
+            chmod(stub.c_str(), 0755);
+        }
+        m_record = m_root / "record";
+        m_oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (m_root.string() + ":" + m_oldPath).c_str(), 1);
+        setenv("RECORD", m_record.c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", m_oldPath.c_str(), 1);
+        fs::remove_all(m_root);
+    }
+
+    // The stub's record, once it has been written (empty after 10 s).
+    std::string Record() {
+        for (int i = 0; i < 1000 && !fs::exists(m_record); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::ifstream in(m_record);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    fs::path m_root;
+    fs::path m_record;
+    std::string m_oldPath;
+};
+
+TEST_F(LaunchTest, OpensWithXdgOpen) {
+    ASSERT_TRUE(OpenWithDefaultApplication("/videos/my clip.avi"));
+    EXPECT_EQ(Record(), "xdg-open\n/videos/my clip.avi\n");
+}
+
+TEST_F(LaunchTest, CommandGetsThePathAsOneArgument) {
+    struct Row {
+        const char* prefix;
+        const char* argument;
+        const char* record;
+    };
+    for (const Row& row : {
+             Row{"xdg-open", "/p/a.jpg", "xdg-open\n/p/a.jpg\n"},
+             Row{"recorder --select", "/p/with space/b.jpg",
+                 "recorder\n--select\n/p/with space/b.jpg\n"},
+             Row{"  recorder 'two words' \"and $HOME\" ", "/p/$(id);x.jpg",
+                 "recorder\ntwo words\nand $HOME\n/p/$(id);x.jpg\n"},
+         }) {
+        SCOPED_TRACE(row.prefix);
+        fs::remove(m_record);
+        ASSERT_TRUE(RunCommandWithArgument(row.prefix, row.argument));
+        EXPECT_EQ(Record(), row.record);
+    }
+}
+
+TEST_F(LaunchTest, RefusesWhatCannotStart) {
+    for (const char* prefix : {"", "   ", "recorder 'open", "no-such-program-here"}) {
+        SCOPED_TRACE(prefix);
+        EXPECT_FALSE(RunCommandWithArgument(prefix, "/p/a.jpg"));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(m_record));
+}
+
+}  // namespace
+}  // namespace tofra

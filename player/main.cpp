@@ -1,0 +1,64 @@
+// player: plays a video from a position, in its own window or inside the
+// viewer's, and saves the frame on screen as a frame file.
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "common/command_line.h"
+#include "platform/media/media_detector.h"
+#include "platform/process/process.h"
+#include "platform/x11/qt_application.h"
+#include "platform/x11/qt_connection.h"
+#include "player/player_controller.h"
+#include "player/player_window.h"
+
+namespace {
+
+constexpr char USAGE[] =
+    "usage: player [VIDEO [POSITION VIEWER HOST EMBED]]\n"
+    "Plays VIDEO from POSITION (hundredths of a second) and saves the frame on\n"
+    "screen as a frame file beside it (key S). Without VIDEO it asks for a file.\n"
+    "VIEWER and HOST are the viewer's windows (hexadecimal) and EMBED 1 draws the\n"
+    "video inside HOST; the viewer passes them.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::optional<std::string> tail = tofra::CommandLineTail(argc, argv);
+  if (!tail) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+      std::fputs(USAGE, stdout);
+      return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+      std::puts("player (Tofra) " TOFRA_VERSION);
+      return 0;
+    }
+    std::fputs(USAGE, stderr);
+    return 2;
+  }
+  tofra::PlayerCommand command = tofra::ParsePlayerCommandLine(*tail);
+  if (!command.mediaPath.empty()) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(command.mediaPath, error);
+    if (!error) command.mediaPath = absolute.string();
+  }
+
+  std::unique_ptr<QApplication> application = tofra::StartQtApplication(argc, argv, "player");
+  if (!application) return 1;
+  // The window class "Player".
+  QApplication::setApplicationName(QStringLiteral("Player"));
+  std::unique_ptr<tofra::x11::Connection> connection = tofra::x11::QtConnection();
+  if (!connection) {
+    QMessageBox::warning(nullptr, QStringLiteral("Tofra Player"),
+                         QString::fromUtf8(tofra::START_ERROR_TEXT));
+    return 1;
+  }
+  tofra::media::QuietMediaLibraryLog();
+  tofra::PlayerWindow window(*connection);
+  window.Start(command.mediaPath, command.startSeconds, command.viewerWindow, command.hostWindow,
+               command.embedded);
+  return application->exec();
+}

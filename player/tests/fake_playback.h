@@ -1,0 +1,180 @@
+// Fakes of the playback graph and the player's host for the state machine's
+// tests: they keep just enough state to answer and record what was done.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/media/playback_graph.h"
+#include "player/player_host.h"
+
+namespace tofra::testing {
+
+inline constexpr uint32_t OWN_WINDOW = 0x100;
+inline constexpr uint32_t VIEWER_WINDOW = 0x200;
+inline constexpr uint32_t HOST_WINDOW = 0x300;
+inline constexpr uint32_t CARRIER_WINDOW = 0x400;
+inline constexpr uint32_t FULL_SCREEN_WINDOW = 0x500;
+
+class FakeGraph : public PlaybackGraph {
+ public:
+  // What the next Open finds.
+  bool opens = true;
+  bool video = true;
+  bool audio = true;
+  bool seekableMedia = true;
+  int64_t duration = 10 * UNITS_PER_SECOND;
+  VideoSize size{320, 240};
+
+  bool open = false;
+  bool paused = true;
+  int64_t position = 0;
+  std::vector<int64_t> seeks;
+  bool muted = false;
+  uint32_t owner = 0;
+  VideoRect rect;
+  bool visible = false;
+  bool completion = false;
+  std::string openedPath;
+  int runs = 0;
+  int pauses = 0;
+
+  bool Open(const std::string& path) override {
+    openedPath = path;
+    open = opens;
+    paused = true;
+    position = 0;
+    return opens;
+  }
+  void Close() override {
+    open = false;
+    visible = false;
+  }
+  bool IsOpen() const override { return open; }
+  bool Run() override {
+    ++runs;
+    paused = false;
+    return open;
+  }
+  bool Pause() override {
+    ++pauses;
+    paused = true;
+    return open;
+  }
+  bool HasVideo() const override { return open && video; }
+  bool HasAudio() const override { return open && audio; }
+  bool CanSeek() const override { return open && seekableMedia; }
+  int64_t Duration() const override { return open ? duration : 0; }
+  int64_t CurrentPosition() const override { return position; }
+  bool SetPosition(int64_t units) override {
+    seeks.push_back(units);
+    position = units;
+    return true;
+  }
+  std::optional<VideoSize> NativeSize() const override {
+    if (!open || !video) return std::nullopt;
+    return size;
+  }
+  std::optional<bool> Muted() const override {
+    if (!open || !audio) return std::nullopt;
+    return muted;
+  }
+  bool SetMuted(bool value) override {
+    muted = value;
+    return true;
+  }
+  uint32_t VideoWindow() const override { return 0x900; }
+  bool SetOwner(uint32_t parent) override {
+    owner = parent;
+    return true;
+  }
+  bool Place(const VideoRect& value) override {
+    rect = value;
+    return true;
+  }
+  bool SetVisible(bool value) override {
+    visible = value;
+    return true;
+  }
+  std::optional<DibPicture> WindowPicture() override { return std::nullopt; }
+  bool DrainEvents() override {
+    const bool ended = completion;
+    completion = false;
+    return ended;
+  }
+};
+
+struct Posted {
+  uint32_t window;
+  uint32_t message;
+  uint32_t wParam;
+  uint32_t lParam;
+  friend bool operator==(const Posted&, const Posted&) = default;
+};
+
+class FakeHost : public PlayerHost {
+ public:
+  std::vector<Posted> posted;
+  std::vector<std::string> errors;
+  std::vector<std::string> questions;
+  bool answer = true;
+  int abouts = 0;
+  std::optional<std::string> choice;
+  int chooserShown = 0;
+  bool ownShown = false;
+  VideoSize ownClient{0, 0};
+  std::string caption;
+  bool destroyed = false;
+  VideoSize hostClient{640, 360};
+  std::optional<std::string> carrierText;
+  bool inFullScreen = false;
+  VideoSize screen{1280, 1024};
+  int timersStarted = 0;
+  bool shift = false;
+
+  void Post(uint32_t window, uint32_t message, uint32_t wParam, uint32_t lParam) override {
+    posted.push_back({window, message, wParam, lParam});
+  }
+  void ShowError(const std::string& text) override { errors.push_back(text); }
+  bool Ask(const std::string& text) override {
+    questions.push_back(text);
+    return answer;
+  }
+  void ShowAbout() override { ++abouts; }
+  std::optional<std::string> ChooseFile() override {
+    ++chooserShown;
+    return choice;
+  }
+  uint32_t OwnWindow() const override { return OWN_WINDOW; }
+  void ShowOwnWindow() override { ownShown = true; }
+  void HideOwnWindow() override { ownShown = false; }
+  void FocusOwnWindow() override {}
+  void SetOwnClientSize(int width, int height) override {
+    ownClient = {width, height};
+    ownShown = true;
+  }
+  VideoSize OwnClientSize() const override { return ownClient; }
+  void SetCaption(const std::string& text) override { caption = text; }
+  void DestroyOwnWindow() override { destroyed = true; }
+  std::optional<VideoSize> ClientSizeOf(uint32_t window) override {
+    if (window != HOST_WINDOW) return std::nullopt;
+    return hostClient;
+  }
+  std::optional<std::string> WindowText(uint32_t window) override {
+    if (window != CARRIER_WINDOW) return std::nullopt;
+    return carrierText;
+  }
+  uint32_t EnterFullScreen() override {
+    inFullScreen = true;
+    return FULL_SCREEN_WINDOW;
+  }
+  VideoSize FullScreenSize() const override { return screen; }
+  void LeaveFullScreen() override { inFullScreen = false; }
+  void StartTimer() override { ++timersStarted; }
+  bool ShiftHeld() const override { return shift; }
+  std::unique_ptr<FrameDecoder> OpenDecoder(const std::string&) override { return nullptr; }
+};
+
+}  // namespace tofra::testing

@@ -1,0 +1,7 @@
+// tofra: the frame viewer.
+#include "viewer/viewer_app.h"
+
+int main(int argc, char** argv) {
+    tofra::ViewerApp app;
+    return app.Run(argc, argv);
+}

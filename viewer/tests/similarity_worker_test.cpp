@@ -1,0 +1,240 @@
+// The similarity worker over real JPEG files in a temporary folder: decoding
+// choices, the grouping, stopping and re-sorting.
+#include "viewer/similarity_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "viewer/image_list.h"
+#include "viewer/jpeg_loader.h"
+#include "viewer/tests/temp_folder.h"
+#include "viewer/tests/test_jpeg.h"
+#include "viewer/viewer_state.h"
+#include "viewer/worker_thread.h"
+
+namespace tofra {
+namespace {
+
+using testing::JpegSpec;
+using testing::TempFolder;
+
+// Records what the worker reports; asks to stop at step `stopAt`.
+class RecordingHost : public WorkerHost {
+  public:
+    explicit RecordingHost(int stopAt = -1) : m_stopAt(stopAt) {}
+    void StepProgress() override {
+        if (++steps == m_stopAt) cancelEvent.Set();
+    }
+    void SetProgressRange(int32_t maximum) override { range = maximum; }
+    void WorkerDone(uint32_t wParam, uint32_t lParam) override {
+        ++doneCalls;
+        stopped = wParam;
+        worker = lParam;
+    }
+    int steps = 0;
+    int32_t range = -1;
+    int doneCalls = 0;
+    uint32_t stopped = 99;
+    uint32_t worker = 99;
+
+  private:
+    int m_stopAt;
+};
+
+JpegSpec Picture(int width, int height, int seed = 0) {
+    JpegSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.quality = 95;
+    spec.sample = [=](int x, int y, int c) {
+        // Large blocks of different greys: contrast that survives 1/8 decoding.
+        const int block = (x * 4 / width + seed) % 4 + 4 * ((y * 4 / height) % 4);
+        return static_cast<uint8_t>((block * 37 + seed * 50 + c * 5) % 220 + 20);
+    };
+    return spec;
+}
+
+JpegSpec Flat(int width, int height, uint8_t value) {
+    JpegSpec spec = Picture(width, height);
+    spec.sample = [value](int, int, int) { return value; };
+    return spec;
+}
+
+class SimilarityWorkerTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        similarityTables.Release();
+        orderTable = {};
+        matchCount = -1;
+        imageTable.Release();
+        cancelEvent.Reset();
+        startMode = 0;
+        currentIndex = 0;
+    }
+
+    void Write(const std::string& name, const JpegSpec& spec) {
+        ASSERT_TRUE(testing::WriteJpeg(m_folder.Join(name), spec));
+    }
+    // Scans the folder as the viewer does, then sorts on a worker thread.
+    RecordingHost Sort(GroupingOptions options, int stopAt = -1, bool scan = true) {
+        if (scan) ScanFolder(m_folder.Path());
+        RecordingHost host(stopAt);
+        workerThread.Start([&host, options] { SimilarityWorker(host, options); });
+        workerThread.Join();
+        EXPECT_EQ(host.doneCalls, 1);
+        EXPECT_EQ(host.worker, WORKER_SIMILARITY_SORT);
+        return host;
+    }
+
+    TempFolder m_folder;
+};
+
+TEST(SignatureDenominatorTest, ChoosesTheSmallestSufficientReduction) {
+    struct Row {
+        int width8, height8, denominator;
+    };
+    for (const Row& row :
+         {Row{80, 45, 8}, Row{32, 32, 8}, Row{31, 200, 4}, Row{17, 17, 4}, Row{16, 40, 2},
+          Row{9, 9, 2}, Row{8, 30, 1}, Row{5, 5, 1}, Row{4, 90, 0}, Row{3, 3, 0}}) {
+        SCOPED_TRACE(std::to_string(row.width8) + "x" + std::to_string(row.height8));
+        EXPECT_EQ(SignatureDenominator(row.width8, row.height8), row.denominator);
+    }
+}
+
+TEST_F(SimilarityWorkerTest, SmallPictures) {
+    Write("small20.jpg", Picture(20, 20));
+    Write("small40.jpg", Picture(40, 40));
+    std::vector<uint8_t> signature(SIGNATURE_SIZE);
+    EXPECT_FALSE(PictureSignature(m_folder.Join("small20.jpg"), signature.data()).has_value());
+    // 40 × 40 decodes to 5 × 5 at 1/8 and is decoded again at full size.
+    ASSERT_EQ(PictureSignature(m_folder.Join("small40.jpg"), signature.data()), 0u);
+    int width = 0;
+    int height = 0;
+    const GreyPicture full = LoadGreyPicture(m_folder.Join("small40.jpg"), width, height, 1);
+    ASSERT_EQ(width, 40);
+    std::vector<uint8_t> expected(SIGNATURE_SIZE);
+    ComputeSignature(full.get(), expected.data(), width, height);
+    EXPECT_EQ(signature, expected);
+    EXPECT_FALSE(PictureSignature(m_folder.Join("missing.jpg"), signature.data()).has_value());
+}
+
+struct SortCase {
+    const char* name;
+    std::vector<std::pair<std::string, JpegSpec>> files;  // in name order
+    GroupingOptions options;
+    int matchCount;
+    std::vector<uint16_t> order;
+};
+
+class SimilarityWorkerSortTest : public SimilarityWorkerTest,
+                                 public ::testing::WithParamInterface<SortCase> {};
+
+TEST_P(SimilarityWorkerSortTest, Groups) {
+    const SortCase& c = GetParam();
+    for (const auto& [name, spec] : c.files) Write(name, spec);
+    const RecordingHost host = Sort(c.options);
+    const int n = static_cast<int>(c.files.size());
+    EXPECT_EQ(host.stopped, 0u);
+    EXPECT_EQ(host.range, 2 * n + 2);
+    EXPECT_EQ(host.steps, 2 * n + 1);
+    EXPECT_TRUE(similarityTables.signaturesValid);
+    EXPECT_EQ(matchCount, c.matchCount);
+    EXPECT_EQ(orderTable, c.order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SimilarityWorkerSortTest,
+    ::testing::Values(
+        SortCase{"SinglePicture", {{"a.jpg", Picture(320, 240)}}, {25000, false}, 0, {0}},
+        SortCase{"IdenticalPairAtZero",
+                 {{"a.jpg", Picture(320, 240)}, {"b.jpg", Picture(320, 240)}},
+                 {0, false},
+                 2,
+                 {0, 1}},
+        SortCase{"DifferentPicturesApart",
+                 {{"a.jpg", Picture(320, 240)}, {"b.jpg", Picture(320, 240, 1)}},
+                 {0, false},
+                 0,
+                 {0, 1}},
+        SortCase{"FlatPairNever",
+                 {{"a.jpg", Flat(320, 240, 128)}, {"b.jpg", Flat(320, 240, 128)}},
+                 {50000, false},
+                 0,
+                 {0, 1}},
+        SortCase{"LandscapeAndPortraitNever",
+                 {{"a.jpg", Picture(320, 240)}, {"b.jpg", Picture(240, 320)}},
+                 {65535, false},
+                 0,
+                 {0, 1}},
+        SortCase{"LookAlikesTogether",
+                 {{"a.jpg", Picture(320, 240)},
+                  {"b.jpg", Picture(320, 240, 2)},
+                  {"c.jpg", Picture(320, 240, 1)},
+                  {"d.jpg", Picture(320, 240)},
+                  {"e.jpg", Picture(20, 20)}},
+                 {5000, false},
+                 2,
+                 {0, 3, 1, 2, 4}},
+        SortCase{"SameVideoExcluded",
+                 {{"clip.avi.0000100.jpg", Picture(320, 240)},
+                  {"clip.avi.0000200.jpg", Picture(320, 240)}},
+                 {25000, true},
+                 0,
+                 {0, 1}},
+        SortCase{"SameVideoAllowed",
+                 {{"clip.avi.0000100.jpg", Picture(320, 240)},
+                  {"clip.avi.0000200.jpg", Picture(320, 240)}},
+                 {25000, false},
+                 2,
+                 {0, 1}}),
+    [](const ::testing::TestParamInfo<SortCase>& row) { return std::string(row.param.name); });
+
+TEST_F(SimilarityWorkerTest, StopInPhaseAThenStartAgain) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) Write(name, Picture(320, 240));
+    const RecordingHost stopped = Sort({25000, false}, 2);
+    EXPECT_EQ(stopped.stopped, 1u);
+    EXPECT_FALSE(similarityTables.signaturesValid);
+    EXPECT_TRUE(similarityTables.sortKeys.empty());
+    EXPECT_TRUE(similarityTables.signatureTable.empty());
+    EXPECT_TRUE(orderTable.empty());
+    EXPECT_EQ(matchCount, -1);
+
+    // The next sort starts from scratch: both phases, over all pictures.
+    const RecordingHost again = Sort({25000, false}, -1, false);
+    EXPECT_EQ(again.stopped, 0u);
+    EXPECT_EQ(again.range, 2 * 4 + 2);
+    EXPECT_EQ(again.steps, 2 * 4 + 1);
+    EXPECT_EQ(matchCount, 4);
+}
+
+TEST_F(SimilarityWorkerTest, ResortReusesTheSignatures) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) Write(name, Picture(320, 240));
+    Write("d.jpg", Picture(320, 240, 1));
+    Sort({0, false});
+    EXPECT_EQ(matchCount, 3);
+    // Without the files the pictures could not be decoded again.
+    std::filesystem::remove_all(m_folder.Path());
+    const RecordingHost resort = Sort({0, false}, -1, false);
+    EXPECT_EQ(resort.range, 4 + 1);
+    EXPECT_EQ(resort.steps, 4);
+    EXPECT_EQ(matchCount, 3);
+    EXPECT_EQ(orderTable, (std::vector<uint16_t>{0, 1, 2, 3}));
+}
+
+TEST_F(SimilarityWorkerTest, StopDuringAResortReleasesTheSignatures) {
+    for (const char* name : {"a.jpg", "b.jpg"}) Write(name, Picture(320, 240));
+    Sort({0, false});
+    ASSERT_TRUE(similarityTables.signaturesValid);
+    const RecordingHost stopped = Sort({0, false}, 1, false);
+    EXPECT_EQ(stopped.stopped, 1u);
+    EXPECT_FALSE(similarityTables.signaturesValid);
+    EXPECT_TRUE(orderTable.empty());
+}
+
+}  // namespace
+}  // namespace tofra

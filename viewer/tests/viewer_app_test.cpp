@@ -1,0 +1,101 @@
+// The start-up values ViewerApp takes from a real settings file and the
+// command line, and the file it writes back.
+#include "viewer/viewer_app.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "viewer/viewer_command_line.h"
+#include "viewer/viewer_settings.h"
+#include "viewer/viewer_state.h"
+
+namespace tofra {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ViewerAppTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char folderTemplate[] = "/tmp/tofra-app-XXXXXX";
+        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+        m_root = fs::canonical(folderTemplate);
+        fs::create_directories(m_root / "my pictures");
+        std::ofstream(m_root / "my pictures" / "a.jpg") << "x";
+        m_settingsPath = m_root / "config" / "Tofra.ini";
+        fs::create_directories(m_settingsPath.parent_path());
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    void WriteSettings(const std::string& content) const {
+        std::ofstream(m_settingsPath, std::ios::binary) << content;
+    }
+
+    std::string QuotedPicture() const {
+        return "\"" + (m_root / "my pictures" / "a.jpg").string() + "\"";
+    }
+
+    fs::path m_root;
+    fs::path m_settingsPath;
+};
+
+TEST_F(ViewerAppTest, FlagLines101GiveFlags12AndAFullScreenStart) {
+    WriteSettings("1000\n200\n50\n25000\n1\n0\n1\nxdg-open\n0.00\n10.00\n99999.00\n/old\n");
+    ViewerApp app;
+    app.Start(m_settingsPath.string(), QuotedPicture());
+    EXPECT_EQ(viewerFlags, 12u);
+    EXPECT_EQ(startMode, START_FULL_SCREEN);
+    EXPECT_EQ(currentImagePath, (m_root / "my pictures" / "a.jpg").string());
+    EXPECT_EQ(app.InitialFolder(), (m_root / "my pictures").string());
+    EXPECT_EQ(currentFolder, (m_root / "my pictures").string());
+}
+
+TEST_F(ViewerAppTest, WithoutTheFlagAPictureStartsThePreview) {
+    ViewerApp app;
+    app.Start(m_settingsPath.string(), QuotedPicture());  // no settings file: defaults
+    EXPECT_EQ(viewerFlags, 10u);
+    EXPECT_EQ(startMode, START_PREVIEW);
+    EXPECT_EQ(app.InitialFolder(), (m_root / "my pictures").string());
+}
+
+TEST_F(ViewerAppTest, WithoutArgumentsTheLastFolderIsSelectedFirst) {
+    WriteSettings("1000\n200\n50\n25000\n0\n1\n0\nxdg-open\n2.00\n10.00\n99999.00\n/old folder\n");
+    viewerFlags = 0xFF;
+    currentFolder = "/stale";
+    ViewerApp app;
+    app.Start(m_settingsPath.string(), "");
+    EXPECT_EQ(viewerFlags, FLAG_ROTATE_FULLSCREEN);
+    EXPECT_EQ(startMode, START_NOTHING);
+    EXPECT_EQ(app.InitialFolder(), "/old folder");
+    EXPECT_EQ(currentFolder, "");
+    EXPECT_DOUBLE_EQ(viewerSettings.samplingStartSec, 2.0);
+}
+
+TEST_F(ViewerAppTest, SavesTheValuesInMemory) {
+    ViewerApp app;
+    app.Start(m_settingsPath.string(), "");
+    viewerFlags |= FLAG_SUBFOLDERS | FLAG_FULLSCREEN_ON_FILE;
+    viewerSettings.previewIntervalMs = 333;
+    currentFolder = "/last/selected";
+    ASSERT_TRUE(app.SaveSettings());
+
+    std::string content;
+    if (std::FILE* file = std::fopen(m_settingsPath.c_str(), "rb")) {
+        char buffer[512];
+        content.assign(buffer, std::fread(buffer, 1, sizeof buffer, file));
+        std::fclose(file);
+    }
+    EXPECT_EQ(content,
+              "1000\n333\n50\n25000\n1\n1\n1\nxdg-open\n0.00\n10.00\n99999.00\n/last/selected\n");
+}
+
+}  // namespace
+}  // namespace tofra

@@ -1,0 +1,139 @@
+// The viewer's command line: options, and the path that chooses the first
+// folder or picture, on real folders.
+#include "viewer/viewer_command_line.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "viewer/viewer_settings.h"
+
+namespace tofra {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ParseViewerArguments, SeparatesOptionsFromTheTail) {
+    using Action = ViewerArguments::Action;
+    struct Row {
+        std::vector<const char*> argv;
+        Action action;
+        const char* tail;
+        const char* badOption;
+    };
+    const Row rows[] = {
+        {{"tofra"}, Action::RUN, "", ""},
+        {{"tofra", "/my pictures"}, Action::RUN, "/my pictures", ""},
+        {{"tofra", "/my", "pictures"}, Action::RUN, "/my pictures", ""},
+        {{"tofra", "--help"}, Action::HELP, "", ""},
+        {{"tofra", "--version"}, Action::VERSION, "", ""},
+        {{"tofra", "--version", "--help"}, Action::HELP, "", ""},
+        {{"tofra", "/v", "--version"}, Action::VERSION, "", ""},
+        {{"tofra", "--verbose"}, Action::BAD_OPTION, "", "--verbose"},
+        {{"tofra", "--help", "--x"}, Action::BAD_OPTION, "", "--x"},
+        {{"tofra", "-style"}, Action::RUN, "-style", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.argv.size() > 1 ? row.argv[1] : "(none)");
+        const ViewerArguments arguments =
+            ParseViewerArguments(static_cast<int>(row.argv.size()), row.argv.data());
+        EXPECT_EQ(arguments.action, row.action);
+        EXPECT_EQ(arguments.tail, row.tail);
+        EXPECT_EQ(arguments.badOption, row.badOption);
+    }
+}
+
+TEST(IsPictureFileName, MatchesTheFourSuffixesByteForByte) {
+    struct Row {
+        const char* path;
+        bool picture;
+    };
+    const Row rows[] = {
+        {"/v/a.jpg", true},  {"/v/a.jpeg", true},  {"/v/a.JPG", true},   {"/v/a.JPEG", true},
+        {"/v/a.Jpg", false}, {"/v/a.jPEG", false}, {"/v/a.JPeG", false}, {"/v/a.jpg/", false},
+        {"/v/a.png", false}, {"/v/jpg", false},    {".jpg", true},       {"", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(IsPictureFileName(row.path), row.picture);
+    }
+}
+
+class InterpretViewerCommandLineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char folderTemplate[] = "/tmp/tofra-start-XXXXXX";
+        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+        m_root = fs::canonical(folderTemplate);
+        fs::create_directories(m_root / "my pictures" / "sub");
+        for (const char* name : {"a.jpg", "b.JPEG", "c.Jpg"}) {
+            std::ofstream(m_root / "my pictures" / name) << "x";
+        }
+        fs::create_directory_symlink(m_root / "my pictures", m_root / "link");
+        m_oldWorkingFolder = fs::current_path();
+        fs::current_path(m_root);
+    }
+    void TearDown() override {
+        fs::current_path(m_oldWorkingFolder);
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    std::string In(const std::string& relative) const { return (m_root / relative).string(); }
+
+    fs::path m_root;
+    fs::path m_oldWorkingFolder;
+};
+
+TEST_F(InterpretViewerCommandLineTest, ChoosesFolderAndPicture) {
+    const std::string pictures = In("my pictures");
+    struct Row {
+        const char* name;
+        std::string tail;
+        uint32_t flags;
+        int startMode;
+        std::string currentImagePath;
+        std::string initialFolder;
+        std::string currentFolder;
+    };
+    const uint32_t defaults = SettingsFileValues{}.viewerFlags;
+    const uint32_t fullScreen = defaults | FLAG_FULLSCREEN_ON_FILE;
+    const Row rows[] = {
+        {"EmptyKeepsTheSettingsFolder", "", defaults, START_NOTHING, "", "/from/settings", ""},
+        {"QuotedPictureInFolderWithBlank", "\"" + pictures + "/a.jpg\"", defaults, START_PREVIEW,
+         pictures + "/a.jpg", pictures, pictures},
+        {"QuotedPictureFullScreen", "\"" + pictures + "/a.jpg\"", fullScreen, START_FULL_SCREEN,
+         pictures + "/a.jpg", pictures, pictures},
+        {"UnquotedUpperCasePicture", pictures + "/b.JPEG", defaults, START_PREVIEW,
+         pictures + "/b.JPEG", pictures, pictures},
+        {"MixedCaseSuffixOpensNoPicture", pictures + "/c.Jpg", defaults, START_NOTHING, "",
+         pictures + "/c.Jpg", ""},
+        {"Folder", "\"" + pictures + "/sub\"", defaults, START_NOTHING, "", pictures + "/sub", ""},
+        {"RelativeFolderMadeAbsolute", "my pictures/sub/..", defaults, START_NOTHING, "", pictures,
+         ""},
+        {"RelativePicture", "my pictures/a.jpg", defaults, START_PREVIEW, pictures + "/a.jpg",
+         pictures, pictures},
+        {"LinkResolved", In("link") + "/a.jpg", defaults, START_PREVIEW, pictures + "/a.jpg",
+         pictures, pictures},
+        {"MissingPathStaysAsGiven", "gone/x", defaults, START_NOTHING, "", "gone/x", ""},
+        {"MissingPictureStillStarts", "\"/no such/x.jpg\"", defaults, START_PREVIEW,
+         "/no such/x.jpg", "/no such", "/no such"},
+        {"UnclosedQuote", "\"" + pictures, defaults, START_NOTHING, "", pictures, ""},
+        {"PictureInRoot", "/x.jpg", defaults, START_PREVIEW, "/x.jpg", "/", "/"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ViewerStart start = InterpretViewerCommandLine(row.tail, row.flags, "/from/settings");
+        EXPECT_EQ(start.startMode, row.startMode);
+        EXPECT_EQ(start.currentImagePath, row.currentImagePath);
+        EXPECT_EQ(start.initialFolder, row.initialFolder);
+        EXPECT_EQ(start.currentFolder, row.currentFolder);
+    }
+}
+
+}  // namespace
+}  // namespace tofra

@@ -1,0 +1,171 @@
+// The real tofra on its own X display: what the settings file holds after a
+// run in which a folder was selected and the window closed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "common/tests/comma_locale.h"
+#include "viewer/tests/program_runner.h"
+
+namespace tofra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::EnvironmentChanges;
+using testing::ProgramResult;
+using testing::RunningProgram;
+using testing::RunProgram;
+
+const std::string DEFAULT_LINES_1_TO_11 =
+    "1000\n200\n50\n25000\n1\n1\n0\nxdg-open\n0.00\n10.00\n99999.00\n";
+
+std::string ReadFile(const fs::path& path) {
+    std::string content;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t length = 0;
+        while ((length = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            content.append(buffer, length);
+        }
+        std::fclose(file);
+    }
+    return content;
+}
+
+// xdotool on the test's display.
+std::string Xdotool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunProgram(argv, {}, 10s).out;
+}
+
+class ViewerStartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char folderTemplate[] = "/tmp/tofra-gui-XXXXXX";
+        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+        m_root = fs::canonical(folderTemplate);
+        fs::create_directories(m_root / "tree" / "alpha");
+        fs::create_directories(m_root / "tree" / "beta");
+        fs::create_directories(m_root / "my pictures");
+        std::ofstream(m_root / "my pictures" / "a.jpg") << "x";
+        std::ofstream(m_root / "my pictures" / "c.Jpg") << "x";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+    fs::path SettingsFile() const { return m_root / "config" / "tofra" / "Tofra.ini"; }
+
+    void WriteSettings(const std::string& content) const {
+        fs::create_directories(SettingsFile().parent_path());
+        std::ofstream(SettingsFile(), std::ios::binary) << content;
+    }
+
+    // Starts tofra with `argument`, waits for its window and the folder
+    // listing, types `keys` into the tree, and returns how the run ended.
+    ProgramResult RunViewer(const std::string& argument, const std::vector<std::string>& keys,
+                            std::chrono::milliseconds settle, EnvironmentChanges changes = {}) {
+        changes.push_back("XDG_CONFIG_HOME=" + (m_root / "config").string());
+        RunningProgram viewer({testing::BinDir() + "/tofra", argument}, changes);
+        EXPECT_TRUE(viewer.Started());
+        std::string window;
+        for (int attempt = 0; attempt < 200 && window.empty(); ++attempt) {
+            window = Xdotool({"search", "--name", "^Tofra$"});
+            if (window.empty()) std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_FALSE(window.empty()) << "no window titled Tofra appeared";
+        window = window.substr(0, window.find('\n'));
+        std::this_thread::sleep_for(settle);
+        Xdotool({"windowfocus", window});
+        for (const std::string& key : keys) Xdotool({"key", key});
+        Xdotool({"key", "Escape"});
+        return viewer.Wait(20s);
+    }
+
+    fs::path m_root;
+};
+
+TEST_F(ViewerStartTest, FirstStartWritesTheDefaultsWithTheFolderLastSelected) {
+    const std::string expected = DEFAULT_LINES_1_TO_11 + (m_root / "tree" / "beta").string() + "\n";
+    std::string written;
+    // The tree lists folders in the background; give a slow run more time
+    // before the key that moves the selection.
+    for (const auto settle : {1000ms, 2500ms, 6000ms}) {
+        fs::remove_all(m_root / "config");
+        const ProgramResult result =
+            RunViewer((m_root / "tree" / "alpha").string(), {"Down"}, settle);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        written = ReadFile(SettingsFile());
+        if (written == expected) break;
+    }
+    EXPECT_EQ(written, expected);
+    // Only the settings file is left in its folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(SettingsFile().parent_path()),
+                            fs::directory_iterator()),
+              1);
+}
+
+TEST_F(ViewerStartTest, QuotedPictureSelectsItsFolder) {
+    const fs::path pictures = m_root / "my pictures";
+    const ProgramResult result = RunViewer("\"" + (pictures / "a.jpg").string() + "\"", {}, 500ms);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + pictures.string() + "\n");
+}
+
+TEST_F(ViewerStartTest, PathThatIsNoFolderSelectsTheNearestFolderHoldingIt) {
+    struct Row {
+        const char* name;
+        fs::path argument;
+        fs::path selected;
+    };
+    const Row rows[] = {
+        // A mixed-case suffix opens no picture; the tree cannot select a file.
+        {"MixedCaseSuffix", m_root / "my pictures" / "c.Jpg", m_root / "my pictures"},
+        {"MissingPath", m_root / "tree" / "gone" / "deeper", m_root / "tree"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(m_root / "config");
+        const ProgramResult result = RunViewer(row.argument.string(), {}, 500ms);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(ReadFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + row.selected.string() + "\n");
+    }
+}
+
+TEST_F(ViewerStartTest, SettingsKeepTheirValuesAndThePointUnderACommaLocale) {
+    testing::ScopedCommaLocale locale;
+    if (!locale.Problem().empty()) GTEST_SKIP() << locale.Problem();
+    EnvironmentChanges changes = {std::string("LC_ALL=") + testing::COMMA_LOCALE};
+    if (!locale.LocalePath().empty()) changes.push_back("LOCPATH=" + locale.LocalePath());
+
+    const std::string lines1To11 =
+        "1500\n250\n40\n123\n1\n0\n1\nnautilus --select\n12.50\n0.25\n3600.75\n";
+    const fs::path folder = m_root / "tree" / "alpha";
+    WriteSettings(lines1To11 + folder.string() + "\n");
+    const ProgramResult result = RunViewer("", {}, 500ms, changes);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadFile(SettingsFile()), lines1To11 + folder.string() + "\n");
+}
+
+TEST_F(ViewerStartTest, BinarySettingsFileStartsWithTheDefaults) {
+    std::string binary =
+        "\x7f"
+        "ELF\x02\x01\x01";
+    for (int i = 0; i < 2048; ++i) binary.push_back(static_cast<char>((i * 131) & 0xFF));
+    WriteSettings(binary);
+    const fs::path folder = m_root / "tree" / "beta";
+    const ProgramResult result = RunViewer(folder.string(), {}, 500ms);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(ReadFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + folder.string() + "\n");
+}
+
+}  // namespace
+}  // namespace tofra

@@ -1,0 +1,51 @@
+// The viewer's command line: options that end the program at once, and the
+// optional path that names the first folder or picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tofra {
+
+// startMode values.
+inline constexpr int START_NOTHING = 0;
+inline constexpr int START_PREVIEW = 1;      // started with a picture file
+inline constexpr int START_FULL_SCREEN = 2;  // the same, FLAG_FULLSCREEN_ON_FILE set
+
+struct ViewerArguments {
+    enum class Action { RUN, HELP, VERSION, BAD_OPTION };
+    Action action = Action::RUN;
+    std::string tail;       // RUN: the command line after the program name
+    std::string badOption;  // BAD_OPTION: the argument not understood
+};
+
+// Any argument beginning with "--" makes the line an option line: --help,
+// --version (--help wins when both are given); any other option makes the
+// line a bad one. Otherwise the arguments form the tail (CommandLineTail).
+ViewerArguments ParseViewerArguments(int argc, const char* const* argv);
+
+std::string HelpText();     // for --help, ends with a line feed
+std::string VersionText();  // for --version, ends with a line feed
+
+// Byte-exact: ".jpg", ".jpeg", ".JPG" or ".JPEG" ends the path.
+bool IsPictureFileName(std::string_view path);
+
+struct ViewerStart {
+    int startMode = START_NOTHING;
+    std::string currentImagePath;  // the picture named on the command line
+    std::string initialFolder;     // the folder the tree selects first
+    std::string currentFolder;     // the picture's folder, else empty
+};
+
+// The start values from the tail. An empty tail keeps settingsFolder (line
+// 12) as the initial folder. Otherwise the quotes around the tail are
+// removed and an existing path is made absolute and canonical (one that does
+// not exist stays as given); a picture file starts the preview or, with
+// FLAG_FULLSCREEN_ON_FILE in flags, the full-screen view, and its folder
+// becomes the initial and current folder; any other path is the initial
+// folder itself.
+ViewerStart InterpretViewerCommandLine(std::string_view tail, uint32_t flags,
+                                       std::string_view settingsFolder);
+
+}  // namespace tofra
