@@ -37,5 +37,4 @@ class NameSearchDialog : public QDialog {
 // order then unchanged.
 void OnNameSearch(QWidget* window, const std::function<void()>& showCurrent);
 
-
 }  // namespace tofra
