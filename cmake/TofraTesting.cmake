@@ -2,8 +2,11 @@
 # builds a GoogleTest executable and registers it with ctest. gui and
 # integration tests run on a display of their own (scripts/with-display), and
 # WM adds a window manager to it. Every test learns where the programs are
-# through TOFRA_BIN_DIR.
+# through TOFRA_BIN_DIR. Both functions do nothing when TOFRA_TESTS is off.
 function(tofra_add_test target)
+  if(NOT TOFRA_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(T "WM" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_LABEL)
     set(T_LABEL unit)
@@ -34,7 +37,7 @@ endfunction()
 # for a bounded time over a copy of its seed corpus.
 function(tofra_add_fuzz target)
   cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
-  if(NOT TOFRA_FUZZ)
+  if(NOT TOFRA_TESTS OR NOT TOFRA_FUZZ)
     return()
   endif()
   if(NOT F_SECONDS)

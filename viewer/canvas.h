@@ -90,9 +90,8 @@ class Canvas {
     // counter-clockwise (its top edge to the left) when
     // FLAG_ROTATE_FULLSCREEN is set and that shows it larger. The room grown
     // by `inflate` to the right and bottom is filled with the brush first.
-    // top == bottom means a room of the picture's own size. The picture is
-    // resampled by Qt's smooth scaling when isNtPlatform is set (the faster
-    // way) and by the toolkit's own area-averaging scaler otherwise. Sets
+    // top == bottom means a room of the picture's own size. A reduced
+    // picture is resampled by the toolkit's own area-averaging scaler. Sets
     // pictureRect.
     void DrawPicture(int width, int height, const uint8_t* pixels, const DeviceRect& room,
                      int inflate);

@@ -60,9 +60,10 @@ int ViewerApp::Run(int argc, char** argv) {
     if (!application) return 1;
 
     {
-        MainWindow window(QString::fromStdString(m_initialFolder));
-        window.show();
-        QApplication::exec();
+        MainWindow window(m_initialFolder,
+                          {viewerSettings.previewIntervalMs, viewerSettings.fullScreenIntervalMs,
+                           viewerSettings.fastStepIntervalMs});
+        window.exec();
     }
 
     if (!SaveSettings()) {
