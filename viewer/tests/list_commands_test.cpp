@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -142,18 +143,29 @@ class ListCommandsTest : public ::testing::Test {
         fs::remove_all(m_root);
     }
 
-    // Frames of two videos: a.avi shows scenes 0, 1, 2, 3 and b.avi scenes
-    // 4, 2, 0, 5, so scenes 0 and 2 are shared (at another JPEG quality).
+    // Two videos of four one-second scenes, cut into frames by `sampling` in
+    // the middle of each second: a.avi shows scenes 0, 1, 2, 3 and b.avi
+    // (encoded at another quality) scenes 4, 2, 0, 5, so scenes 0 and 2 are
+    // shared.
     void WriteTwoVideos() {
-        const int a[] = {0, 1, 2, 3};
-        const int b[] = {4, 2, 0, 5};
-        for (int k = 0; k < 4; ++k) {
-            char name[64];
-            std::snprintf(name, sizeof name, "a.avi.%07d.jpg", (k + 1) * 100);
-            WriteScene(m_frames / name, SCENES[a[k]], 2);
-            std::snprintf(name, sizeof name, "b.avi.%07d.jpg", (k + 1) * 100);
-            WriteScene(m_frames / name, SCENES[b[k]], 6);
-        }
+        const fs::path videos = m_root / "videos";
+        const auto encode = [&](const char* name, std::initializer_list<int> scenes, int quality) {
+            std::string command = "ffmpeg -nostdin -loglevel error -y";
+            for (const int scene : scenes) {
+                command += std::string(" -f lavfi -t 1 -i '") + SCENES[scene] + ":rate=10'";
+            }
+            command += " -filter_complex 'concat=n=4:v=1' -c:v mpeg4 -q:v " +
+                       std::to_string(quality) + " '" + (videos / name).string() + "'";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        };
+        encode("a.avi", {0, 1, 2, 3}, 2);
+        encode("b.avi", {4, 2, 0, 5}, 6);
+        const char* bin = std::getenv("TOFRA_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        const std::string command =
+            std::string("'") + bin + "/sampling' --from 0.5 --every 1 --to 3.5 '" +
+            (videos / "a.avi").string() + "' '" + (videos / "b.avi").string() + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
     MainWindow& Open() {
@@ -210,8 +222,8 @@ TEST_F(ListCommandsTest, SimilaritySortBringsSharedScenesTogether) {
     EXPECT_EQ(currentIndex, 0);
     // Each shared scene's two frames stand next to each other among the
     // matches; the frames of one video are never grouped together.
-    for (const auto& [first, second] : {std::pair{"a.avi.0000100.jpg", "b.avi.0000300.jpg"},
-                                        std::pair{"a.avi.0000300.jpg", "b.avi.0000200.jpg"}}) {
+    for (const auto& [first, second] : {std::pair{"a.avi.0000050.jpg", "b.avi.0000250.jpg"},
+                                        std::pair{"a.avi.0000250.jpg", "b.avi.0000150.jpg"}}) {
         SCOPED_TRACE(first);
         const int p = PositionOf(first);
         const int q = PositionOf(second);
@@ -223,7 +235,7 @@ TEST_F(ListCommandsTest, SimilaritySortBringsSharedScenesTogether) {
         << m_window->StatusLine().toStdString();
 
     // Again: the re-sort dialog, grouping around the picture shown.
-    currentIndex = PositionOf("b.avi.0000200.jpg");
+    currentIndex = PositionOf("b.avi.0000150.jpg");
     m_window->LoadAndShowCurrent();
     bool dialogSeen = false;
     WhenModal([&](QWidget* dialog) {
@@ -236,12 +248,12 @@ TEST_F(ListCommandsTest, SimilaritySortBringsSharedScenesTogether) {
     EXPECT_TRUE(dialogSeen);
     EXPECT_EQ(resortMode, 1);
     EXPECT_EQ(matchCount, 2);
-    EXPECT_EQ(std::string(EntryAt(0).Name()), "b.avi.0000200.jpg");
-    EXPECT_EQ(std::string(EntryAt(1).Name()), "a.avi.0000300.jpg");
+    EXPECT_EQ(std::string(EntryAt(0).Name()), "b.avi.0000150.jpg");
+    EXPECT_EQ(std::string(EntryAt(1).Name()), "a.avi.0000250.jpg");
     EXPECT_EQ(currentIndex, 0);
 
     // A picture like no other: the message, and the order stays.
-    currentIndex = PositionOf("a.avi.0000200.jpg");
+    currentIndex = PositionOf("a.avi.0000150.jpg");
     const std::vector<uint16_t> before = orderTable;
     bool messageSeen = false;
     WhenModal([&](QWidget* dialog) {
@@ -340,7 +352,7 @@ TEST_F(ListCommandsTest, SourceVideoAndExternalProgram) {
     WriteScene(m_frames / "photo.jpg", SCENES[1], 4);
     Open();
     OpenPreviewAndWait(9);
-    currentIndex = PositionOf("b.avi.0000300.jpg");
+    currentIndex = PositionOf("b.avi.0000250.jpg");
     m_window->LoadAndShowCurrent();
     Click(CMD_SOURCE_VIDEO);
     EXPECT_EQ(Record(), "xdg-open\n" + (m_root / "videos" / "b.avi").string() + "\n");
