@@ -177,6 +177,8 @@ QPushButton* MainWindow::AddButton(int id, const QString& text) {
 
 void MainWindow::BindCommand(int id, std::function<void()> handler) {
     m_commands[id] = std::move(handler);
+    // "設" and "起" are usable from the start; the others wait for pictures.
+    if (id == CMD_SETTINGS || id == CMD_STARTUP_PROGRAM) SetCommandEnabled(id, true);
 }
 
 bool MainWindow::CommandBound(int id) const { return m_commands.contains(id); }
