@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
   if (!application) return 1;
   // The window class "Player".
   QApplication::setApplicationName(QStringLiteral("Player"));
+  // The player ends when its window is destroyed, never because the last
+  // visible window (a message box while embedded) closed.
+  QApplication::setQuitOnLastWindowClosed(false);
   std::unique_ptr<tofra::x11::Connection> connection = tofra::x11::QtConnection();
   if (!connection) {
     QMessageBox::warning(nullptr, QStringLiteral("Tofra Player"),

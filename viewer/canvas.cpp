@@ -391,24 +391,18 @@ void Canvas::DrawPicture(int width, int height, const uint8_t* pixels, const Dev
     }
     const bool resize = drawnWidth != pictureWidth || drawnHeight != pictureHeight;
     QImage image;
-    if (isNtPlatform || !resize) {
-        // The device's smooth scaling (area averaging when reducing), the
-        // faster of the two ways measured. Qt takes rows padded to 4 bytes.
+    if (!resize) {
+        // Pixel for pixel through the device; Qt takes rows padded to 4
+        // bytes, and sees the bottom-up rows upside down until mirrored.
         const std::unique_ptr<uint8_t[]> padded = PadRowsToDib(pixels, pictureWidth, pictureHeight);
         const uint8_t* rows = padded ? padded.get() : pixels;
-        // Bottom-up rows: Qt sees the picture upside down until mirrored.
-        const QImage upsideDown(rows, pictureWidth, pictureHeight,
-                                static_cast<qsizetype>(DibStride(pictureWidth)),
-                                QImage::Format_BGR888);
-        if (resize) {
-            image = upsideDown
-                        .scaled(drawnWidth, drawnHeight, Qt::IgnoreAspectRatio,
-                                Qt::SmoothTransformation)
-                        .mirrored();
-        } else {
-            image = upsideDown.mirrored();
-        }
+        image = QImage(rows, pictureWidth, pictureHeight,
+                       static_cast<qsizetype>(DibStride(pictureWidth)), QImage::Format_BGR888)
+                    .mirrored();
     } else {
+        // The own scaler rather than Qt's smooth scaling: measured faster for
+        // a decoded frame on one core (the full-screen step), and it
+        // averages areas as halftone stretching does.
         image = QImage(drawnWidth, drawnHeight, QImage::Format_RGB32);
         if (!image.isNull()) {
             // Bottom-up source rows, so the scaled rows are written upwards.

@@ -17,7 +17,9 @@ constexpr uint32_t BRIGHTNESS_LIMIT = 16384;
 
 // Whether the summed cell distance of `seed` and `other`, shifted by
 // `offset`, stays within `budget`. The sum only grows, so testing once per
-// grid row stops early with the outcome a per-cell test would give.
+// grid row stops early with the outcome a per-cell test would give. The sum
+// has 32 bits, so no budget up to 65535 (the re-sort dialog does not check
+// its range) can make it wrap.
 bool WithinBudget(const uint8_t* seed, const uint8_t* other, int offset, uint32_t budget) {
     uint32_t sum = 0;
     for (uint32_t row = 0; row < 32; ++row) {

@@ -7,6 +7,7 @@
 
 #include "platform/process/process.h"
 #include "platform/x11/qt_application.h"
+#include "viewer/list_commands.h"
 #include "viewer/main_window.h"
 #include "viewer/viewer_command_line.h"
 #include "viewer/viewer_settings.h"
@@ -60,9 +61,11 @@ int ViewerApp::Run(int argc, char** argv) {
     if (!application) return 1;
 
     {
-        MainWindow window(QString::fromStdString(m_initialFolder));
-        window.show();
-        QApplication::exec();
+        MainWindow window(m_initialFolder,
+                          {viewerSettings.previewIntervalMs, viewerSettings.fullScreenIntervalMs,
+                           viewerSettings.fastStepIntervalMs});
+        BindListCommands(window);
+        window.exec();
     }
 
     if (!SaveSettings()) {

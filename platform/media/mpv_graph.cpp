@@ -18,6 +18,7 @@ extern "C" {
 #include <filesystem>
 #include <string>
 
+#include "platform/media/media_detector.h"
 #include "platform/x11/windows.h"
 
 namespace tofra {
@@ -33,6 +34,21 @@ const xcb_screen_t* FirstScreen(xcb_connection_t* conn) {
 // Errors of requests to windows that may have vanished are taken and dropped.
 void Swallow(xcb_connection_t* conn, xcb_void_cookie_t cookie) {
   free(xcb_request_check(conn, cookie));
+}
+
+bool HasExtension(xcb_connection_t* conn, const char* name) {
+  xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+      conn, xcb_query_extension(conn, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const bool present = reply && reply->present;
+  free(reply);
+  return present;
+}
+
+// A server without a direct-rendering extension (Xvfb, a remote display)
+// offers only software OpenGL, which mpv's GPU output refuses after a costly
+// probe: x11 is taken at once there.
+bool OffersDirectRendering(xcb_connection_t* conn) {
+  return HasExtension(conn, "DRI3") || HasExtension(conn, "DRI2") || HasExtension(conn, "NV-GLX");
 }
 
 int64_t SecondsToUnits(double seconds) {
@@ -97,6 +113,7 @@ MpvGraph::MpvGraph(x11::Connection& connection, uint32_t parent,
                    std::function<void()> queueDrain)
     : m_connection(connection), m_queueDrain(std::move(queueDrain)) {
   xcb_connection_t* conn = connection.Raw();
+  if (!OffersDirectRendering(conn)) m_videoOutput = "x11";
   const xcb_screen_t* screen = FirstScreen(conn);
   m_container = xcb_generate_id(conn);
   // Buttons and motion reach the program through this window; keys never do,
@@ -135,7 +152,7 @@ bool MpvGraph::Open(const std::string& path) {
   int64_t wid = m_container;
   mpv_set_option(m_mpv, "wid", MPV_FORMAT_INT64, &wid);
   const char* const options[][2] = {
-      {"vo", "gpu,x11"},          {"keep-open", "yes"},
+      {"keep-open", "yes"},
       {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"},
       {"input-cursor", "no"},     {"osc", "no"},
       {"hwdec", "no"},            {"pause", "yes"},
@@ -145,6 +162,14 @@ bool MpvGraph::Open(const std::string& path) {
       {"hr-seek", "yes"},         {"terminal", "no"},
   };
   for (const auto& option : options) mpv_set_option_string(m_mpv, option[0], option[1]);
+  // The output that worked for the first video serves the later ones: probing
+  // the GPU outputs again after a fallback to x11 (a server without a usable
+  // GPU, such as Xvfb) breaks the process's X connections when that mpv
+  // instance is destroyed.
+  mpv_set_option_string(m_mpv, "vo", m_videoOutput.c_str());
+  // OpenGL only: probing Vulkan as well finds nothing OpenGL does not, and
+  // leaves more of the unloaded drivers' memory behind when it fails.
+  mpv_set_option_string(m_mpv, "gpu-api", "opengl");
   if (mpv_initialize(m_mpv) < 0) {
     Close();
     return false;
@@ -185,6 +210,12 @@ bool MpvGraph::Open(const std::string& path) {
     return false;
   }
   ReadTracks();
+  if (m_hasVideo) {
+    if (char* output = mpv_get_property_string(m_mpv, "current-vo")) {
+      if (std::strcmp(output, "x11") == 0) m_videoOutput = "x11";
+      mpv_free(output);
+    }
+  }
   if (!m_hasVideo && !m_hasAudio) {
     Close();
     return false;
@@ -195,9 +226,14 @@ bool MpvGraph::Open(const std::string& path) {
                    : 0;
   int seekable = 0;
   mpv_get_property(m_mpv, "seekable", MPV_FORMAT_FLAG, &seekable);
-  // A stream without a known length (a raw elementary stream) cannot be
-  // positioned by time, whatever mpv's byte seeking could do.
+  // A stream without a known length cannot be positioned by time, whatever
+  // mpv's byte seeking could do; for video the media detector decides, so
+  // that playing and capturing agree (a raw elementary stream is not).
   m_seekable = seekable != 0 && m_duration > 0;
+  if (m_seekable && m_hasVideo) {
+    const std::unique_ptr<media::MediaDetector> detector = media::MediaDetector::Open(file);
+    m_seekable = detector && detector->Seekable();
+  }
   m_lastPosition = 0;
   m_seekPending = false;
   mpv_set_wakeup_callback(m_mpv, &MpvGraph::OnWakeup, this);
@@ -256,7 +292,6 @@ void MpvGraph::Close() {
   m_lastPosition = 0;
 }
 
-bool MpvGraph::IsOpen() const { return m_mpv != nullptr; }
 
 bool MpvGraph::Run() {
   int no = 0;
@@ -269,7 +304,6 @@ bool MpvGraph::Pause() {
 }
 
 bool MpvGraph::HasVideo() const { return m_hasVideo; }
-bool MpvGraph::HasAudio() const { return m_hasAudio; }
 bool MpvGraph::CanSeek() const { return m_seekable; }
 int64_t MpvGraph::Duration() const { return m_duration; }
 
@@ -309,6 +343,14 @@ bool MpvGraph::SetMuted(bool muted) {
 }
 
 uint32_t MpvGraph::VideoWindow() const { return m_container; }
+
+bool MpvGraph::VideoWindowExists() const {
+  xcb_connection_t* conn = m_connection.Raw();
+  xcb_get_geometry_reply_t* reply =
+      xcb_get_geometry_reply(conn, xcb_get_geometry(conn, m_container), nullptr);
+  free(reply);
+  return reply != nullptr;
+}
 
 bool MpvGraph::SetOwner(uint32_t parent) {
   const bool ok = x11::ReparentWindow(m_connection, m_container, parent, m_rect.left, m_rect.top,

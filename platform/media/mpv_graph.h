@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/media/playback_graph.h"
 #include "platform/x11/connection.h"
@@ -29,11 +30,9 @@ class MpvGraph final : public PlaybackGraph {
 
   bool Open(const std::string& path) override;
   void Close() override;
-  bool IsOpen() const override;
   bool Run() override;
   bool Pause() override;
   bool HasVideo() const override;
-  bool HasAudio() const override;
   bool CanSeek() const override;
   int64_t Duration() const override;
   int64_t CurrentPosition() const override;
@@ -46,6 +45,8 @@ class MpvGraph final : public PlaybackGraph {
   bool Place(const VideoRect& rect) override;
   bool SetVisible(bool visible) override;
   std::optional<DibPicture> WindowPicture() override;
+  // False once the container was destroyed from outside (with its host).
+  bool VideoWindowExists() const;
   bool DrainEvents() override;
 
  private:
@@ -61,6 +62,7 @@ class MpvGraph final : public PlaybackGraph {
   std::function<void()> m_queueDrain;
   std::atomic<bool> m_drainQueued{false};
 
+  std::string m_videoOutput = "gpu,x11";
   mpv_handle* m_mpv = nullptr;
   bool m_hasVideo = false;
   bool m_hasAudio = false;

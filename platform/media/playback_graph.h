@@ -36,6 +36,7 @@ struct DibPicture {
   uint8_t* Pixels() { return block.data() + 40; }
 };
 
+// All calls on the GUI thread.
 class PlaybackGraph {
  public:
   virtual ~PlaybackGraph() = default;
@@ -47,14 +48,12 @@ class PlaybackGraph {
   // Stops and releases the open media; the video window is hidden. Safe when
   // nothing is open.
   virtual void Close() = 0;
-  virtual bool IsOpen() const = 0;
 
   virtual bool Run() = 0;
   virtual bool Pause() = 0;
 
   // False while nothing is open.
   virtual bool HasVideo() const = 0;
-  virtual bool HasAudio() const = 0;
   // Absolute positioning forwards and backwards by time.
   virtual bool CanSeek() const = 0;
   // 0 when unknown.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -659,6 +661,79 @@ TEST(PlayerMessages, RunstateZeroDestroysAndDestructionIsReported) {
   EXPECT_TRUE(p.host.destroyed);
   p.controller.OnDestroy();
   EXPECT_EQ(p.Posts(), (std::vector<Posted>{ToViewer(WM_HELPER_RUNSTATE, 0, 0)}));
+}
+
+class PlayerCapture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tofra-capture-XXXXXX";
+    m_folder = mkdtemp(pattern);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_folder); }
+  std::string Video() const { return m_folder + "/clip.avi"; }
+  std::string m_folder;
+};
+
+TEST_F(PlayerCapture, YesWritesTheFrameNamedAfterThePositionOnce) {
+  Player p;
+  p.controller.Start(Video(), 0, VIEWER_WINDOW, HOST_WINDOW, true);
+  p.controller.OnOpenCommand();
+  p.host.posted.clear();
+  p.graph.position = 123456789;  // 12.3456789 s
+  p.controller.OnKey(vk::Function(4));
+  EXPECT_EQ(p.host.questions, (std::vector<std::string>{CAPTURE_QUESTION_TEXT}));
+  const std::string name = m_folder + "/jpg/clip.avi.0001234.jpg";
+  EXPECT_TRUE(std::filesystem::is_regular_file(name));
+  ASSERT_EQ(p.host.decodedAt.size(), 1u);
+  EXPECT_DOUBLE_EQ(p.host.decodedAt.front(), 12.3456789);
+  EXPECT_EQ(p.Posts(), (std::vector<Posted>{ToViewer(WM_HELPER_FRAME_SAVED, 0, 0)}));
+  EXPECT_EQ(p.controller.State(), PLAYER_RUNNING);
+  EXPECT_FALSE(p.graph.paused);
+
+  // The same hundredth again: nothing decoded or written, still reported.
+  const auto written = std::filesystem::last_write_time(name);
+  p.graph.position = 123450000;
+  p.controller.OnMessage(WM_HELPER_CAPTURE, 0, 0);
+  EXPECT_EQ(p.host.decodedAt.size(), 1u);
+  EXPECT_EQ(std::filesystem::last_write_time(name), written);
+  EXPECT_EQ(p.Posts().size(), 2u);
+}
+
+TEST_F(PlayerCapture, WhatIsAskedAndWhatComesOfIt) {
+  struct Row {
+    const char* name;
+    bool paused;
+    bool fullScreen;
+    bool decodable;
+    bool answer;
+    size_t questions;
+    bool saved;
+    PlayerState state;
+  };
+  const Row rows[] = {
+      {"no: resumes a running video", false, false, true, false, 1, false, PLAYER_RUNNING},
+      {"yes while paused stays paused", true, false, true, true, 1, true, PLAYER_PAUSED},
+      {"full screen does nothing", false, true, true, true, 0, false, PLAYER_RUNNING},
+      {"no video stream: silent, paused", false, false, false, true, 0, false, PLAYER_PAUSED},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Player p;
+    p.host.decodable = row.decodable;
+    p.host.answer = row.answer;
+    p.controller.Start(Video(), 0, VIEWER_WINDOW, HOST_WINDOW, true);
+    p.controller.OnOpenCommand();
+    if (row.paused) p.controller.OnKey(vk::SPACE);
+    if (row.fullScreen) p.controller.OnKey(vk::HOME);
+    p.host.posted.clear();
+    p.graph.position = 2 * S;
+    p.controller.CaptureFrame();
+    EXPECT_EQ(p.host.questions.size(), row.questions);
+    EXPECT_EQ(std::filesystem::exists(m_folder + "/jpg/clip.avi.0000200.jpg"), row.saved);
+    EXPECT_EQ(p.Posts().empty(), !row.saved);
+    EXPECT_EQ(p.controller.State(), row.state);
+    std::filesystem::remove_all(m_folder + "/jpg");
+  }
 }
 
 }  // namespace

@@ -274,6 +274,10 @@ TEST_P(GuestTest, HostDeathKeepsOnlyKeptGuests) {
     const WindowId guest = CreateHiddenWindow(*m_connection, "TofraGuest");
     SetWindowText(*m_connection, guest, "guest");
     ASSERT_TRUE(ReparentWindow(*m_connection, guest, host, 0, 0, 20, 10));
+    // The host's answer follows its handling of the reparenting, so it has
+    // decided whether to keep the guest before it is told to quit.
+    PostMessage(*m_connection, host, peer::PING, 0, 0);
+    ASSERT_TRUE(WaitFor(peer::PONG).has_value());
     PostMessage(*m_connection, host, peer::QUIT, 0, 0);
     ASSERT_TRUE(WaitForDestruction(host));
     const std::optional<std::string> text = WindowText(*m_connection, guest);

@@ -1,0 +1,177 @@
+// The full-screen view's loading, painting and inputs.
+#include "viewer/full_screen_view.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWheelEvent>
+
+#include "platform/x11/virtual_keys.h"
+#include "viewer/canvas.h"
+#include "viewer/image_list.h"
+#include "viewer/viewer_state.h"
+
+namespace tofra {
+
+namespace {
+
+HeldButtons HeldOf(Qt::MouseButtons held) {
+    return {(held & Qt::LeftButton) != 0, (held & Qt::RightButton) != 0,
+            (held & Qt::MiddleButton) != 0};
+}
+
+bool ButtonOf(Qt::MouseButton qtButton, MouseButton& button) {
+    switch (qtButton) {
+        case Qt::LeftButton:
+            button = MouseButton::LEFT;
+            return true;
+        case Qt::RightButton:
+            button = MouseButton::RIGHT;
+            return true;
+        case Qt::MiddleButton:
+            button = MouseButton::MIDDLE;
+            return true;
+        case Qt::XButton1:
+            button = MouseButton::X1;
+            return true;
+        case Qt::XButton2:
+            button = MouseButton::X2;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+FullScreenView::FullScreenView(const int& fullScreenIntervalMs, const int& fastStepIntervalMs,
+                               QWidget* parent)
+    : QDialog(parent), m_navigator(m_host, m_timers, fullScreenIntervalMs, fastStepIntervalMs) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle("Tofra");
+    // Painted whole on every paint: no background fill first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    // A cursor of the view's own: it goes with the view however it closes.
+    setCursor(Qt::BlankCursor);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        setScreen(screen);
+        setGeometry(screen->geometry());
+    }
+    setWindowState(Qt::WindowFullScreen);
+    LoadAndShowCurrent();
+}
+
+FullScreenView::~FullScreenView() { m_navigator.StopTimer(); }
+
+void FullScreenView::LoadAndShowCurrent() {
+    m_picture.reset();
+    const int count = imageTable.Count();
+    if (count == 0 || currentIndex < 0 || currentIndex >= count) return;
+    currentImagePath = std::string(EntryAt(currentIndex).path);
+    m_picture = LoadPictureBgr(currentImagePath, m_pictureWidth, m_pictureHeight, 0);
+    if (isVisible()) repaint();
+}
+
+QString FullScreenView::StatusText() const {
+    const QString path = QString::fromStdString(currentImagePath);
+    if (matchCount == -1) {
+        return QString("%1/%2 %3").arg(currentIndex + 1).arg(imageTable.Count()).arg(path);
+    }
+    return QString("%1/%2:%3 (%4×%5)%6")
+        .arg(currentIndex + 1)
+        .arg(matchCount)
+        .arg(imageTable.Count())
+        .arg(m_pictureWidth)
+        .arg(m_pictureHeight)
+        .arg(path);
+}
+
+void FullScreenView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    Canvas canvas(painter, height(), width(), height(), width());
+    canvas.SetPen(1, PEN_NONE, 0);
+    canvas.SetBrush(0, -1, 0);
+    if (m_picture) {
+        canvas.DrawPicture(m_pictureWidth, m_pictureHeight, m_picture.get(),
+                           {0, 0, width(), height()}, 0);
+        ++m_paintCount;
+    } else {
+        // An undecodable picture leaves no earlier one behind its status.
+        canvas.Rectangle(0, 0, height() - 1, width() - 1, true);
+    }
+    // Size 12 Gothic at the default pitch: 6 pixels a half-width character.
+    canvas.SetFont(12, 0, 0, 0, 400, 0);
+    canvas.SetAlignment(3);
+    canvas.SetTextColour(0xFFFFFF);
+    canvas.DrawText(0, 6, StatusText().toStdString());
+}
+
+void FullScreenView::Run(StepCommand command) {
+    if (command.op == StepOp::CLOSE_VIEW) {
+        Close();
+        return;
+    }
+    m_navigator.Execute(command);
+}
+
+void FullScreenView::Close() {
+    m_navigator.StopTimer();
+    done(0);
+}
+
+void FullScreenView::reject() { Close(); }
+
+void FullScreenView::accept() { Run({StepOp::NEXT}); }
+
+void FullScreenView::keyPressEvent(QKeyEvent* event) {
+    const StepCommand command = FullScreenKey(VirtualKeyOf(*event));
+    if (command.op == StepOp::NONE) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    Run(command);
+}
+
+void FullScreenView::mousePressEvent(QMouseEvent* event) {
+    MouseButton button{};
+    if (!ButtonOf(event->button(), button)) return;
+    Run(FullScreenButtonDown(button, HeldOf(event->buttons() & ~event->button())));
+}
+
+void FullScreenView::mouseReleaseEvent(QMouseEvent* event) {
+    MouseButton button{};
+    if (!ButtonOf(event->button(), button)) return;
+    Run(FullScreenButtonUp(button, HeldOf(event->buttons())));
+}
+
+void FullScreenView::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    const int delta = event->angleDelta().y();
+    if (delta != 0) Run(FullScreenWheel(delta));
+}
+
+void FullScreenView::timerEvent(QTimerEvent* event) {
+    if (m_timers.IdOf(event->timerId()) == 0) {
+        QDialog::timerEvent(event);
+        return;
+    }
+    m_navigator.Tick();
+}
+
+int FullScreenView::ViewHost::ImageCount() const { return imageTable.Count(); }
+int FullScreenView::ViewHost::CurrentIndex() const { return currentIndex; }
+void FullScreenView::ViewHost::SetCurrentIndex(int displayPosition) {
+    currentIndex = displayPosition;
+}
+ImageEntry FullScreenView::ViewHost::EntryAt(int displayPosition) const {
+    return tofra::EntryAt(displayPosition);
+}
+bool FullScreenView::ViewHost::SubfoldersOn() const { return (viewerFlags & FLAG_SUBFOLDERS) != 0; }
+
+}  // namespace tofra

@@ -1,0 +1,746 @@
+// The main window and the full-screen view on a real X server with a window
+// manager: folder selection, preview, stepping, timers, full screen, the
+// status line and the pictures on screen.
+#include "viewer/main_window.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include "common/protocol.h"
+#include "platform/x11/connection.h"
+#include "platform/x11/event_loop.h"
+#include "platform/x11/message_dispatcher.h"
+#include "platform/x11/qt_application.h"
+#include "platform/x11/windows.h"
+#include "viewer/full_screen_view.h"
+#include "viewer/image_list.h"
+#include "viewer/jpeg_loader.h"
+#include "viewer/viewer_state.h"
+
+namespace tofra {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "main_window_test";
+    static char* argv[] = {name, nullptr};
+    // Kept to the end of the process: Qt's own statics go first.
+    static QApplication* app = StartQtApplication(argc, argv, "main_window_test").release();
+    return *app;
+}
+
+// A picture of four colour blocks, so that a wrong place or a turn shows.
+void WritePicture(const fs::path& path, int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int block = (x * 2 / width) + 2 * (y * 2 / height);
+            image.setPixelColor(
+                x, y,
+                QColor((block * 60 + seed * 40) % 256, (block * 90) % 256, (seed * 70 + 30) % 256));
+        }
+    }
+    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "JPEG", 95));
+}
+
+class TempFolder {
+  public:
+    TempFolder() {
+        char pattern[] = "/tmp/tofra-mw-XXXXXX";
+        m_path = mkdtemp(pattern);
+    }
+    ~TempFolder() { fs::remove_all(m_path); }
+    const fs::path& path() const { return m_path; }
+
+  private:
+    fs::path m_path;
+};
+
+// Mean absolute difference between the screen at `rect` and a bottom-up BGR
+// picture of the same size.
+double ScreenDifference(QRect rect, const uint8_t* bgr, int width, int height) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QImage shot = screen->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB888);
+    if (shot.width() != width || shot.height() != height) return 1e9;
+    double sum = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bgr + static_cast<size_t>(height - 1 - y) * width * 3;
+        const uint8_t* got = shot.constScanLine(y);
+        for (int x = 0; x < width * 3; x += 3) {
+            sum += std::abs(got[x] - row[x + 2]) + std::abs(got[x + 1] - row[x + 1]) +
+                   std::abs(got[x + 2] - row[x]);
+        }
+    }
+    return sum / (width * height * 3.0);
+}
+
+// Runs `check` once the next modal window is up, inside its loop.
+void WhenModal(std::function<void(QWidget*)> check) {
+    auto* timer = new QTimer(&App());
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, check] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        check(modal);
+        // A failed check must not leave the test waiting in the modal loop.
+        if (modal->isVisible()) QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    });
+    timer->start();
+}
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App();
+        for (int i = 0; i < 4; ++i) {
+            WritePicture(m_folder.path() / ("p" + std::to_string(i) + ".jpg"), 640, 480, i);
+        }
+        startMode = 0;
+        currentIndex = 0;
+        viewerFlags = FLAG_ROTATE_FULLSCREEN;
+    }
+    void TearDown() override {
+        m_window.reset();
+        imageTable.Release();
+    }
+
+    MainWindow& Open(const fs::path& folder) {
+        m_window = std::make_unique<MainWindow>(folder.string(), m_intervals);
+        m_window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        return *m_window;
+    }
+    QPushButton* Button(int id) { return m_window->findChild<QPushButton*>(QString::number(id)); }
+    QTreeView* Tree() { return m_window->findChild<QTreeView*>(); }
+    // By path: rows move while the model sorts folders that come and go.
+    QString SelectedPath() {
+        return Tree()->currentIndex().data(QFileSystemModel::FilePathRole).toString();
+    }
+    void OpenPreviewAndWait() {
+        QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return m_window->workerState == 0 && imageTable.Count() == 4; }));
+        QTest::qWait(50);
+    }
+    QString Status(int position) {
+        return QString("%1/4 %2").arg(position).arg(QString::fromStdString(
+            (m_folder.path() / ("p" + std::to_string(position - 1) + ".jpg")).string()));
+    }
+    void KeyToTree(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(Tree(), key, modifiers);
+    }
+
+    int32_t m_previewMs = 40;
+    int32_t m_fullScreenMs = 40;
+    int32_t m_fastMs = 20;
+    StepIntervals m_intervals{m_previewMs, m_fullScreenMs, m_fastMs};
+    TempFolder m_folder;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(MainWindowTest, ControlsAtStart) {
+    MainWindow& window = Open(m_folder.path());
+    EXPECT_EQ(window.windowTitle(), "Tofra");
+    // The first size notification only grows the window by 50 pixels.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.height() == 340 + 50; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Button(CMD_PREVIEW)->y() == 390 - 32; }));
+    EXPECT_EQ(currentFolder, m_folder.path().string());
+    EXPECT_TRUE(window.findChild<QCheckBox*>()->isChecked());
+    EXPECT_NE(viewerFlags & FLAG_SUBFOLDERS, 0u);
+    for (int id : {CMD_PREVIEW, CMD_END, CMD_PREVIEW_SIZE}) {
+        ASSERT_NE(Button(id), nullptr);
+        EXPECT_TRUE(Button(id)->isEnabled()) << id;
+        EXPECT_EQ(Button(id)->focusPolicy(), Qt::NoFocus);
+    }
+    for (int id : {CMD_PLAY, CMD_SOURCE_VIDEO, CMD_SIMILARITY, CMD_NAME_SEARCH, CMD_DELETE,
+                   CMD_SAMPLING, CMD_STARTUP_PROGRAM, CMD_SETTINGS}) {
+        EXPECT_FALSE(Button(id)->isEnabled()) << id;
+    }
+    EXPECT_TRUE(Tree()->hasFocus());
+    // The buttons sit right-aligned under the tree, 25 pixels apart.
+    EXPECT_EQ(Button(CMD_PREVIEW)->geometry(), QRect(400 - 25, 390 - 32, 22, 22));
+    EXPECT_EQ(Button(CMD_SETTINGS)->geometry(), QRect(400 - 275, 390 - 32, 22, 22));
+    // The check box's text is not cut and it leaves the buttons free.
+    const QCheckBox* subfolders = window.findChild<QCheckBox*>();
+    EXPECT_GE(subfolders->width(), subfolders->sizeHint().width());
+    EXPECT_LT(subfolders->geometry().right(), Button(CMD_SETTINGS)->x());
+}
+
+TEST_F(MainWindowTest, PreviewShowsThePictureAndSteps) {
+    MainWindow& window = Open(m_folder.path());
+    const int folderWidth = window.width();
+    OpenPreviewAndWait();
+    EXPECT_EQ(window.width(), folderWidth + 250);
+    EXPECT_EQ(Button(CMD_PREVIEW)->text(), "≪");
+    EXPECT_EQ(window.StatusLine(), Status(1));
+    // 640 x 480 at a quarter, drawn 1:1 in the middle of the preview.
+    int w = 0;
+    int h = 0;
+    const BgrPicture expected = LoadPictureBgr((m_folder.path() / "p0.jpg").string(), w, h, 4);
+    ASSERT_EQ(w, 160);
+    ASSERT_EQ(window.pictureRect.size(), QSize(160, 120));
+    const QRect onScreen(window.mapToGlobal(window.pictureRect.topLeft()), QSize(w, h));
+    EXPECT_LT(ScreenDifference(onScreen, expected.get(), w, h), 1.0);
+
+    KeyToTree(Qt::Key_Backspace);
+    EXPECT_EQ(window.StatusLine(), Status(4));
+    KeyToTree(Qt::Key_Return);
+    EXPECT_EQ(window.StatusLine(), Status(1));
+    QTest::mouseClick(&window, Qt::RightButton, {}, window.pictureRect.center());
+    EXPECT_EQ(window.StatusLine(), Status(2));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, window.pictureRect.center());
+    EXPECT_EQ(window.StatusLine(), Status(1));
+
+    // Arrows and letters leave the tree's selection alone.
+    const QString before = SelectedPath();
+    KeyToTree(Qt::Key_Down);
+    KeyToTree(Qt::Key_A);
+    KeyToTree(Qt::Key_Up);
+    EXPECT_EQ(SelectedPath(), before);
+    EXPECT_EQ(window.StatusLine(), Status(1));
+
+    // The size toggle doubles the decoded size and grows the window.
+    const QSize size = window.size();
+    KeyToTree(Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(Button(CMD_PREVIEW_SIZE)->text(), "縮");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == size + QSize(250, 250); }));
+    EXPECT_EQ(window.DecodeScale(), 2);
+    QTest::mouseClick(Button(CMD_PREVIEW_SIZE), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == size; }));
+    EXPECT_EQ(window.DecodeScale(), 4);
+
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.width() == folderWidth; }));
+    EXPECT_EQ(Button(CMD_PREVIEW)->text(), "≫");
+}
+
+TEST_F(MainWindowTest, ClickingAFolderRebuildsTheList) {
+    const fs::path other = m_folder.path() / "other";
+    fs::create_directory(other);
+    WritePicture(other / "x.jpg", 64, 48, 1);
+    WritePicture(other / "y.jpg", 64, 48, 2);
+    MainWindow& window = Open(m_folder.path());
+    QTest::mouseClick(window.findChild<QCheckBox*>(), Qt::LeftButton);
+    EXPECT_EQ(viewerFlags & FLAG_SUBFOLDERS, 0u);
+    OpenPreviewAndWait();
+    QTreeView* tree = Tree();
+    tree->expand(tree->currentIndex());
+    QModelIndex row;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QAbstractItemModel* model = tree->model();
+        for (int i = 0; i < model->rowCount(tree->currentIndex()); ++i) {
+            const QModelIndex child = model->index(i, 0, tree->currentIndex());
+            if (child.data().toString() == "other") row = child;
+        }
+        return row.isValid();
+    }));
+    tree->scrollTo(row);
+    QTest::qWait(50);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
+    EXPECT_EQ(currentFolder, other.string());
+    EXPECT_EQ(imageTable.Count(), 2);
+    EXPECT_EQ(window.StatusLine(),
+              QString("1/2 %1").arg(QString::fromStdString((other / "x.jpg").string())));
+    EXPECT_TRUE(tree->hasFocus());
+}
+
+TEST_F(MainWindowTest, DecodeScaleAndStatusFormats) {
+    TempFolder folder;
+    WritePicture(folder.path() / "a.jpg", 320, 240, 1);
+    WritePicture(folder.path() / "b.jpg", 640, 480, 2);
+    MainWindow& window = Open(folder.path());
+    // Opened at the larger size the preview widens by 500.
+    QTest::mouseClick(Button(CMD_PREVIEW_SIZE), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.height() == 390 + 250; }));
+    const int folderWidth = window.width();
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.width() == folderWidth + 500; }));
+    // 320 x 240 at a half is 120 high: decoded again at full size.
+    EXPECT_EQ(window.DecodeScale(), 1);
+    EXPECT_EQ(window.pictureRect.size(), QSize(320, 240));
+    QTest::mouseClick(Button(CMD_PREVIEW_SIZE), Qt::LeftButton);
+    // At a quarter it is 60 high: decoded again at a half.
+    EXPECT_EQ(window.DecodeScale(), 2);
+    EXPECT_EQ(window.pictureRect.size(), QSize(160, 120));
+    KeyToTree(Qt::Key_Return);
+    EXPECT_EQ(window.DecodeScale(), 4);
+    // With search or similarity results the status shows the full size.
+    matchCount = 7;
+    KeyToTree(Qt::Key_Backspace);
+    KeyToTree(Qt::Key_Return);
+    EXPECT_EQ(window.StatusLine(),
+              QString("2/7:2 (640×480)%1")
+                  .arg(QString::fromStdString((folder.path() / "b.jpg").string())));
+    matchCount = -1;
+}
+
+TEST_F(MainWindowTest, TimersRunToTheEndAndToggle) {
+    MainWindow& window = Open(m_folder.path());
+    OpenPreviewAndWait();
+    KeyToTree(Qt::Key_Space);
+    EXPECT_TRUE(window.TimerRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.TimerRunning(); }));
+    EXPECT_EQ(window.StatusLine(), Status(4));
+    // Rewind runs back to the first picture and stops there.
+    KeyToTree(Qt::Key_PageUp);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.TimerRunning(); }));
+    EXPECT_EQ(window.StatusLine(), Status(1));
+    // Space during fast-forward only stops it.
+    m_fastMs = 100000;
+    KeyToTree(Qt::Key_PageDown);
+    EXPECT_TRUE(window.TimerRunning());
+    KeyToTree(Qt::Key_Space);
+    EXPECT_FALSE(window.TimerRunning());
+    KeyToTree(Qt::Key_Space);
+    EXPECT_TRUE(window.TimerRunning());
+    // A single step stops it again.
+    KeyToTree(Qt::Key_Backspace);
+    EXPECT_FALSE(window.TimerRunning());
+    EXPECT_EQ(window.StatusLine(), Status(4));
+}
+
+enum class CloseBy { ESCAPE, HOME, CHORD };
+
+struct FullScreenCase {
+    const char* name;
+    CloseBy closeBy;
+};
+
+class FullScreenTest : public MainWindowTest,
+                       public ::testing::WithParamInterface<FullScreenCase> {};
+
+TEST_P(FullScreenTest, ShowsThePictureAndCloses) {
+    MainWindow& window = Open(m_folder.path());
+    OpenPreviewAndWait();
+    KeyToTree(Qt::Key_Return);  // second picture
+    bool checked = false;
+    WhenModal([&](QWidget* modal) {
+        auto* view = qobject_cast<FullScreenView*>(modal);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->geometry() == screen; }));
+        EXPECT_EQ(view->cursor().shape(), Qt::BlankCursor);
+        EXPECT_EQ(view->StatusText(), Status(2));
+        QTest::qWait(100);
+        int w = 0;
+        int h = 0;
+        const BgrPicture expected = LoadPictureBgr((m_folder.path() / "p1.jpg").string(), w, h, 0);
+        const QRect middle((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
+        EXPECT_LT(ScreenDifference(middle, expected.get(), w, h), 1.0);
+        // The status in white at the top left, over black.
+        const QImage corner =
+            QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 300, 14).toImage();
+        int white = 0;
+        int other = 0;
+        for (int y = 0; y < corner.height(); ++y) {
+            for (int x = 0; x < corner.width(); ++x) {
+                const QRgb pixel = corner.pixel(x, y);
+                if (pixel == qRgb(255, 255, 255)) {
+                    ++white;
+                } else if (qRed(pixel) != qGreen(pixel) || qGreen(pixel) != qBlue(pixel)) {
+                    ++other;
+                }
+            }
+        }
+        EXPECT_GT(white, 50);
+        EXPECT_EQ(other, 0);
+        // Its own stepping: right button, then the timer up to the end.
+        QTest::mouseClick(view, Qt::RightButton);
+        EXPECT_EQ(view->StatusText(), Status(3));
+        QTest::keyClick(view, Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view->TimerRunning(); }));
+        EXPECT_EQ(view->StatusText(), Status(4));
+        QTest::keyClick(view, Qt::Key_Backspace);
+        switch (GetParam().closeBy) {
+            case CloseBy::ESCAPE:
+                QTest::keyClick(view, Qt::Key_Escape);
+                break;
+            case CloseBy::HOME:
+                QTest::keyClick(view, Qt::Key_Home);
+                break;
+            case CloseBy::CHORD:
+                QTest::mousePress(view, Qt::RightButton);
+                QTest::mousePress(view, Qt::LeftButton, {}, QPoint(5, 5));
+                QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(5, 5));
+                break;
+        }
+        checked = true;
+    });
+    KeyToTree(Qt::Key_Home);
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The preview goes on where the view stopped.
+    EXPECT_EQ(window.StatusLine(), Status(3));
+    EXPECT_FALSE(window.TimerRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Closing, FullScreenTest,
+                         ::testing::Values(FullScreenCase{"Escape", CloseBy::ESCAPE},
+                                           FullScreenCase{"Home", CloseBy::HOME},
+                                           FullScreenCase{"ButtonChord", CloseBy::CHORD}),
+                         [](const ::testing::TestParamInfo<FullScreenCase>& row) {
+                             return std::string(row.param.name);
+                         });
+
+TEST_F(MainWindowTest, MaximiseOpensFullScreenInstead) {
+    MainWindow& window = Open(m_folder.path());
+    OpenPreviewAndWait();
+    bool opened = false;
+    WhenModal([&](QWidget* modal) {
+        opened = qobject_cast<FullScreenView*>(modal) != nullptr;
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    window.showMaximized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_FALSE(window.isMaximized());
+}
+
+TEST_F(MainWindowTest, EmptyFolderGivesTheMessage) {
+    TempFolder empty;
+    Open(empty.path());
+    QString text;
+    WhenModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        EXPECT_EQ(box->windowTitle(), "Tofra");
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        box->accept();
+    });
+    // Preview closed: entering rebuilds the list in the background first.
+    m_window->EnterFullScreen();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !text.isEmpty(); }));
+    EXPECT_EQ(text, "ファイルが存在しません！");
+}
+
+TEST_F(MainWindowTest, StartModeTwoOpensFullScreenOnTheStartFile) {
+    currentFolder = m_folder.path().string();
+    currentImagePath = (m_folder.path() / "p2.jpg").string();
+    startMode = 2;
+    QString status;
+    WhenModal([&](QWidget* modal) {
+        auto* view = qobject_cast<FullScreenView*>(modal);
+        EXPECT_NE(view, nullptr) << modal->metaObject()->className();
+        if (view != nullptr) status = view->StatusText();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    MainWindow& window = Open(m_folder.path());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !status.isEmpty(); }));
+    EXPECT_EQ(status, Status(3));
+    EXPECT_FALSE(window.PreviewOpen());
+    EXPECT_EQ(startMode, 0);
+}
+
+// Three frames each of a.avi, b.avi and c.avi in <folder>/jpg.
+fs::path WriteFrames(const fs::path& folder) {
+    const fs::path jpg = folder / "jpg";
+    fs::create_directory(jpg);
+    for (const char* video : {"a.avi", "b.avi", "c.avi"}) {
+        for (int i = 0; i < 3; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s.%07d.jpg", video, i * 500);
+            WritePicture(jpg / name, 64, 48, i);
+        }
+    }
+    return jpg;
+}
+
+TEST_F(MainWindowTest, FullScreenWheelJumpsBetweenVideos) {
+    TempFolder frames;
+    MainWindow& window = Open(WriteFrames(frames.path()));
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
+    std::vector<int> positions;
+    WhenModal([&](QWidget* modal) {
+        for (int delta : {-120, -120, 120}) {
+            QWheelEvent turn(QPointF(50, 50), modal->mapToGlobal(QPointF(50, 50)), QPoint(),
+                             QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                             false);
+            QApplication::sendEvent(modal, &turn);
+            positions.push_back(currentIndex);
+        }
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    KeyToTree(Qt::Key_Home);
+    EXPECT_EQ(positions, (std::vector<int>{3, 6, 3}));
+}
+
+TEST_F(MainWindowTest, GroupJumpsWithTheWheelAndKeys) {
+    TempFolder frames;
+    MainWindow& window = Open(WriteFrames(frames.path()));
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
+    KeyToTree(Qt::Key_Return);
+    QWheelEvent towardsUser(QPointF(5, 5), Tree()->mapToGlobal(QPointF(5, 5)), QPoint(),
+                            QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                            false);
+    QApplication::sendEvent(Tree()->viewport(), &towardsUser);
+    EXPECT_EQ(currentIndex, 3);
+    KeyToTree(Qt::Key_Delete);
+    EXPECT_EQ(currentIndex, 6);
+    KeyToTree(Qt::Key_Insert);
+    EXPECT_EQ(currentIndex, 3);
+    // Over the preview the wheel does the same.
+    const QPoint inside = window.pictureRect.center();
+    QWheelEvent awayFromUser(inside, window.mapToGlobal(inside), QPoint(), QPoint(0, 120),
+                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&window, &awayFromUser);
+    EXPECT_EQ(currentIndex, 0);
+    QApplication::sendEvent(Tree()->viewport(), &towardsUser);
+    EXPECT_TRUE(window.StatusLine().startsWith("4/9 "));
+}
+
+TEST_F(MainWindowTest, ClosingDuringTheScanWaitsForTheWorker) {
+    for (int i = 0; i < 30; ++i) {
+        const fs::path sub = m_folder.path() / ("sub" + std::to_string(i));
+        fs::create_directory(sub);
+        WritePicture(sub / "x.jpg", 32, 32, i);
+    }
+    MainWindow& window = Open(m_folder.path());
+    int released = 0;
+    window.BindDerivedTablesRelease([&] { ++released; });
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    EXPECT_EQ(released, 1);
+    // The completion is a queued call: until it is handled the worker owns the
+    // list, whatever the thread has done meanwhile.
+    ASSERT_EQ(window.workerState, 1);
+    EXPECT_EQ(Button(CMD_SIMILARITY)->text(), "中");
+    EXPECT_TRUE(Button(CMD_SIMILARITY)->isEnabled());
+    EXPECT_FALSE(Button(CMD_PREVIEW)->isEnabled());
+    EXPECT_FALSE(Tree()->isEnabled());
+    window.close();
+    EXPECT_EQ(window.workerState, 2);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+    EXPECT_EQ(window.workerState, 0);
+}
+
+TEST_F(MainWindowTest, StopButtonDuringTheScanReturnsToIdle) {
+    for (int i = 0; i < 30; ++i) {
+        const fs::path sub = m_folder.path() / ("sub" + std::to_string(i));
+        fs::create_directory(sub);
+        WritePicture(sub / "x.jpg", 32, 32, i);
+    }
+    MainWindow& window = Open(m_folder.path());
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_EQ(window.workerState, 1);
+    QTest::mouseClick(Button(CMD_SIMILARITY), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.workerState == 0; }));
+    EXPECT_EQ(Button(CMD_SIMILARITY)->text(), "類");
+    EXPECT_TRUE(Button(CMD_PREVIEW)->isEnabled());
+    EXPECT_TRUE(Tree()->isEnabled());
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(MainWindowTest, MouseButtonsStepAndStartTimers) {
+    MainWindow& window = Open(m_folder.path());
+    OpenPreviewAndWait();
+    const QPoint inside = window.pictureRect.center();
+    m_previewMs = 100000;
+    m_fastMs = 100000;
+    QTest::mouseClick(&window, Qt::MiddleButton, {}, inside);
+    EXPECT_TRUE(window.TimerRunning());
+    QTest::mouseClick(&window, Qt::MiddleButton, {}, inside);
+    EXPECT_FALSE(window.TimerRunning());
+    QTest::mouseClick(&window, Qt::XButton2, {}, inside);
+    EXPECT_TRUE(window.TimerRunning());
+    QTest::mouseClick(&window, Qt::XButton1, {}, inside);
+    EXPECT_FALSE(window.TimerRunning());
+    // Right button with the middle held toggles fast-forward.
+    QTest::mousePress(&window, Qt::MiddleButton, {}, inside);
+    EXPECT_TRUE(window.TimerRunning());
+    QTest::mouseClick(&window, Qt::RightButton, {}, inside);
+    EXPECT_FALSE(window.TimerRunning());
+    QTest::mouseClick(&window, Qt::RightButton, {}, inside);
+    EXPECT_TRUE(window.TimerRunning());
+    QTest::mouseRelease(&window, Qt::MiddleButton, {}, inside);
+    QTest::mouseClick(&window, Qt::RightButton, {}, inside);
+    EXPECT_FALSE(window.TimerRunning());
+    EXPECT_EQ(window.StatusLine(), Status(2));
+}
+
+TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
+    TempFolder folder;
+    {
+        std::FILE* file = std::fopen((folder.path() / "broken.jpg").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("not a picture at all", file);
+        std::fclose(file);
+    }
+    WritePicture(folder.path() / "good.jpg", 640, 480, 3);
+    MainWindow& window = Open(folder.path());
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 2; }));
+    QTest::qWait(100);
+    EXPECT_EQ(
+        window.StatusLine(),
+        QString("1/2 %1").arg(QString::fromStdString((folder.path() / "broken.jpg").string())));
+    const int previewLeft = window.width() - 256;
+    const QImage shot =
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, window.mapToGlobal(QPoint(previewLeft + 20, 60)).x(),
+                         window.mapToGlobal(QPoint(previewLeft + 20, 60)).y(), 200, 200)
+            .toImage();
+    int nonBlack = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) nonBlack += shot.pixel(x, y) != qRgb(0, 0, 0);
+    }
+    EXPECT_EQ(nonBlack, 0);
+    // The next picture is drawn again.
+    KeyToTree(Qt::Key_Return);
+    EXPECT_EQ(window.pictureRect.size(), QSize(160, 120));
+}
+
+TEST_F(MainWindowTest, F1ShowsTheAbout) {
+    Open(m_folder.path());
+    QString title;
+    WhenModal([&](QWidget* modal) {
+        title = modal->windowTitle();
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    KeyToTree(Qt::Key_F1);
+    EXPECT_EQ(title, "Tofraバージョン情報");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Tree()->hasFocus(); }));
+}
+
+// xdotool on the test's display: input that comes from the X server itself.
+int Xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments); }
+
+TEST_F(MainWindowTest, RealKeysFromTheServer) {
+    MainWindow& window = Open(m_folder.path());
+    OpenPreviewAndWait();
+    const QString before = SelectedPath();
+    const QString id = QString::number(window.winId());
+    ASSERT_EQ(Xdotool({"key", "--window", id, "--delay", "30", "Return", "Down", "x", "Return"}),
+              0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusLine() == Status(3); }));
+    EXPECT_EQ(SelectedPath(), before);
+    bool opened = false;
+    WhenModal([&](QWidget* modal) {
+        opened = qobject_cast<FullScreenView*>(modal) != nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+        const QString viewId = QString::number(modal->winId());
+        EXPECT_EQ(Xdotool({"key", "--window", viewId, "BackSpace", "Escape"}), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !modal->isVisible(); }));
+    });
+    ASSERT_EQ(Xdotool({"key", "--window", id, "Home"}), 0);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return opened && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(window.StatusLine(), Status(2));
+}
+
+// A helper's window on a connection of its own, recording what it is sent.
+class HelperWindow {
+  public:
+    HelperWindow()
+        : m_connection(x11::Connection::Open()),
+          m_dispatcher(*m_connection),
+          m_loop(*m_connection, m_dispatcher) {
+        id = x11::CreateHiddenWindow(*m_connection, "helper");
+        m_dispatcher.SetMessageHandler(id, [this](const x11::Message& m) { got.push_back(m); });
+    }
+    ~HelperWindow() { x11::DestroyWindow(*m_connection, id); }
+    bool WaitFor(size_t count) {
+        return QTest::qWaitFor([&] {
+            m_loop.DispatchPending();
+            return got.size() >= count;
+        });
+    }
+    // Nothing more arrives within a short while.
+    bool Quiet(size_t count) {
+        QTest::qWait(150);
+        m_loop.DispatchPending();
+        return got.size() == count;
+    }
+
+    uint32_t id = 0;
+    std::vector<x11::Message> got;
+
+  private:
+    std::unique_ptr<x11::Connection> m_connection;
+    x11::MessageDispatcher m_dispatcher;
+    x11::EventLoop m_loop;
+};
+
+bool Is(const x11::Message& message, uint32_t number, uint32_t wParam) {
+    return message.number == number && message.wParam == wParam && message.lParam == 0;
+}
+
+TEST_F(MainWindowTest, TellsTheHelperAboutMinimiseKeysMaximiseAndClose) {
+    HelperWindow helper;
+    ASSERT_NE(helper.id, 0u);
+    MainWindow& window = Open(m_folder.path());
+    OpenPreviewAndWait();
+    window.currentHelperWindow = helper.id;
+    window.playerWindow = helper.id;
+    window.keyTarget = helper.id;
+
+    window.showMinimized();
+    ASSERT_TRUE(helper.WaitFor(1));
+    EXPECT_TRUE(Is(helper.got[0], WM_HELPER_RUNSTATE, 1));
+    window.showNormal();
+    ASSERT_TRUE(helper.WaitFor(2));
+    EXPECT_TRUE(Is(helper.got[1], WM_HELPER_RUNSTATE, 2));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // While the video is shown every key goes to it unchanged, except Enter,
+    // which stays the window's next picture.
+    window.VideoDisplayState = VIDEO_SHOWN;
+    KeyToTree(Qt::Key_Left);
+    KeyToTree(Qt::Key_A);
+    KeyToTree(Qt::Key_Space);
+    ASSERT_TRUE(helper.WaitFor(5));
+    EXPECT_TRUE(Is(helper.got[2], WM_KEYDOWN, vk::LEFT));
+    EXPECT_TRUE(Is(helper.got[3], WM_KEYDOWN, vk::Letter('A')));
+    EXPECT_TRUE(Is(helper.got[4], WM_KEYDOWN, vk::SPACE));
+    EXPECT_FALSE(window.TimerRunning());
+    KeyToTree(Qt::Key_Return);
+    EXPECT_TRUE(helper.Quiet(5));
+    EXPECT_EQ(window.StatusLine(), Status(2));
+
+    // The maximise box asks the shown video for full screen instead.
+    window.showMaximized();
+    ASSERT_TRUE(helper.WaitFor(6));
+    EXPECT_TRUE(Is(helper.got[5], WM_HELPER_DISPLAY, 2));
+    EXPECT_TRUE(window.fullScreenWanted);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    window.VideoDisplayState = VIDEO_NONE;
+    window.close();
+    ASSERT_TRUE(helper.WaitFor(7));
+    EXPECT_TRUE(Is(helper.got[6], WM_HELPER_RUNSTATE, 0));
+    EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace tofra
