@@ -102,8 +102,8 @@ class ListCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         App();
-        char pattern[] = "/tmp/tofra-commands-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "tofra-commands-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         m_frames = m_root / "videos" / "jpg";
         fs::create_directories(m_frames);
