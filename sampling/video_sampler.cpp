@@ -70,6 +70,9 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
         }
         std::string name = FrameFileNameOf(videoPath, frame);
         if (!FileExists(name)) {
+            if (stepping) {
+                detector->ExpectNext(first + static_cast<double>(k + 1) * range.interval);
+            }
             auto picture = detector->GrabPicture(t);
             if (!picture) {
                 report.outcome = SampleOutcome::STOPPED;

@@ -21,13 +21,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "common/protocol.h"
 #include "platform/x11/messages.h"
 #include "platform/x11/qt_connection.h"
 #include "platform/x11/virtual_keys.h"
-#include "viewer/full_screen_view.h"
 #include "viewer/canvas.h"
+#include "viewer/full_screen_view.h"
 #include "viewer/image_list.h"
 #include "viewer/viewer_state.h"
 #include "viewer/worker_thread.h"
@@ -48,17 +49,15 @@ struct ButtonSpec {
     const char* text;
 };
 constexpr ButtonSpec BUTTONS[] = {
-    {CMD_PREVIEW, "≫"},         {CMD_END, "終"},         {CMD_PLAY, "再"},
-    {CMD_SOURCE_VIDEO, "動"},   {CMD_SIMILARITY, "類"},  {CMD_NAME_SEARCH, "検"},
-    {CMD_STARTUP_PROGRAM, "起"}, {CMD_DELETE, "削"},      {CMD_PREVIEW_SIZE, "拡"},
-    {CMD_SAMPLING, "サ"},       {CMD_SETTINGS, "設"},
+    {CMD_PREVIEW, "≫"},          {CMD_END, "終"},        {CMD_PLAY, "再"},
+    {CMD_SOURCE_VIDEO, "動"},    {CMD_SIMILARITY, "類"}, {CMD_NAME_SEARCH, "検"},
+    {CMD_STARTUP_PROGRAM, "起"}, {CMD_DELETE, "削"},     {CMD_PREVIEW_SIZE, "拡"},
+    {CMD_SAMPLING, "サ"},        {CMD_SETTINGS, "設"},
 };
 
 // The commands whose buttons are this window's own; the others wait for a
 // handler to be bound.
-bool OwnCommand(int id) {
-    return id == CMD_END || id == CMD_PREVIEW || id == CMD_PREVIEW_SIZE;
-}
+bool OwnCommand(int id) { return id == CMD_END || id == CMD_PREVIEW || id == CMD_PREVIEW_SIZE; }
 
 // A strip of film: the pictures Tofra shows come from videos.
 QIcon AppIcon() {
@@ -201,11 +200,21 @@ void MainWindow::RunCommand(int id) {
             if (ImageCount() > 0 && workerState == 0) m_navigator.Next();
             break;
         case CMD_CANCEL:
-        case CMD_END: OnEnd(); break;
-        case CMD_PREVIEW: OnTogglePreview(); break;
-        case CMD_SUBFOLDERS: OnSubfolders(); break;
-        case CMD_PREVIEW_SIZE: OnPreviewSizeToggle(); break;
-        case CMD_SIMILARITY: OnSimilarityButton(); break;
+        case CMD_END:
+            OnEnd();
+            break;
+        case CMD_PREVIEW:
+            OnTogglePreview();
+            break;
+        case CMD_SUBFOLDERS:
+            OnSubfolders();
+            break;
+        case CMD_PREVIEW_SIZE:
+            OnPreviewSizeToggle();
+            break;
+        case CMD_SIMILARITY:
+            OnSimilarityButton();
+            break;
         default: {
             const auto it = m_commands.find(id);
             if (it != m_commands.end()) it->second();
@@ -385,9 +394,15 @@ int MainWindow::ImageCount() const { return workerState == 0 ? imageTable.Count(
 void MainWindow::OnNavigationAction(NavigationAction action) {
     if (ImageCount() == 0 || workerState != 0) return;
     switch (action) {
-        case NavigationAction::FULL_SCREEN: EnterFullScreen(); break;
-        case NavigationAction::PREVIEW_SIZE_TOGGLE: RunCommand(CMD_PREVIEW_SIZE); break;
-        default: m_navigator.Execute(MainWindowCommand(action)); break;
+        case NavigationAction::FULL_SCREEN:
+            EnterFullScreen();
+            break;
+        case NavigationAction::PREVIEW_SIZE_TOGGLE:
+            RunCommand(CMD_PREVIEW_SIZE);
+            break;
+        default:
+            m_navigator.Execute(MainWindowCommand(action));
+            break;
     }
 }
 
@@ -426,17 +441,33 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
                              (held & Qt::MiddleButton) != 0};
     MouseButton button = MouseButton::LEFT;
     switch (event->button()) {
-        case Qt::LeftButton: button = MouseButton::LEFT; break;
-        case Qt::RightButton: button = MouseButton::RIGHT; break;
-        case Qt::MiddleButton: button = MouseButton::MIDDLE; break;
-        case Qt::XButton1: button = MouseButton::X1; break;
-        case Qt::XButton2: button = MouseButton::X2; break;
-        default: return;
+        case Qt::LeftButton:
+            button = MouseButton::LEFT;
+            break;
+        case Qt::RightButton:
+            button = MouseButton::RIGHT;
+            break;
+        case Qt::MiddleButton:
+            button = MouseButton::MIDDLE;
+            break;
+        case Qt::XButton1:
+            button = MouseButton::X1;
+            break;
+        case Qt::XButton2:
+            button = MouseButton::X2;
+            break;
+        default:
+            return;
     }
     const bool xButton = button == MouseButton::X1 || button == MouseButton::X2;
     if (!xButton && HelperVideoShown()) return;
     m_navigator.Execute(MainWindowButtonDown(button, others));
     ReturnFocus();
+}
+
+void MainWindow::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    m_tree->HandleWheel(event->angleDelta().y());
 }
 
 void MainWindow::timerEvent(QTimerEvent* event) {
@@ -455,9 +486,7 @@ void MainWindow::PreviewHost::SetCurrentIndex(int displayPosition) {
 ImageEntry MainWindow::PreviewHost::EntryAt(int displayPosition) const {
     return tofra::EntryAt(displayPosition);
 }
-bool MainWindow::PreviewHost::SubfoldersOn() const {
-    return (viewerFlags & FLAG_SUBFOLDERS) != 0;
-}
+bool MainWindow::PreviewHost::SubfoldersOn() const { return (viewerFlags & FLAG_SUBFOLDERS) != 0; }
 void MainWindow::PreviewHost::ShowCurrent() {
     m_window.LoadAndShowCurrent();
     m_window.ReturnFocus();
@@ -512,8 +541,8 @@ void MainWindow::PrepareForWorker() {
     m_tree->setEnabled(false);
     SetCommandEnabled(CMD_PREVIEW, false);
     if (!HelperVideoShown()) SetCommandEnabled(CMD_PLAY, false);
-    for (int id : {CMD_STARTUP_PROGRAM, CMD_DELETE, CMD_PREVIEW_SIZE, CMD_NAME_SEARCH,
-                   CMD_SAMPLING, CMD_SOURCE_VIDEO}) {
+    for (int id : {CMD_STARTUP_PROGRAM, CMD_DELETE, CMD_PREVIEW_SIZE, CMD_NAME_SEARCH, CMD_SAMPLING,
+                   CMD_SOURCE_VIDEO}) {
         SetCommandEnabled(id, false);
     }
     QPushButton* similarity = m_buttons.at(CMD_SIMILARITY);
@@ -775,7 +804,8 @@ void MainWindow::paintEvent(QPaintEvent* event) {
                                {m_previewLeft, PREVIEW_TOP, width() - 4, height() - 4}, 4);
             viewerFlags = flags;
             const DeviceRect& drawn = canvas.pictureRect;
-            pictureRect = QRect(QPoint(drawn.left, drawn.top), QPoint(drawn.right - 1, drawn.bottom - 1));
+            pictureRect =
+                QRect(QPoint(drawn.left, drawn.top), QPoint(drawn.right - 1, drawn.bottom - 1));
         } else {
             canvas.Rectangle(PREVIEW_TOP, m_previewLeft, height() - 1, width() - 1, true);
         }

@@ -57,7 +57,7 @@ struct StepIntervals {
 // while a worker thread still uses the image list).
 class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost {
     Q_OBJECT
-public:
+  public:
     MainWindow(std::string initialFolder, StepIntervals intervals, QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -124,20 +124,21 @@ public:
     bool TimerRunning() const { return m_navigator.TimerRunning(); }
     QString StatusLine() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void reject() override;
     void accept() override;
 
-private:
+  private:
     class PreviewHost : public NavigatorHost {
-    public:
+      public:
         explicit PreviewHost(MainWindow& window) : m_window(window) {}
         int ImageCount() const override;
         int CurrentIndex() const override;
@@ -146,7 +147,7 @@ private:
         bool SubfoldersOn() const override;
         void ShowCurrent() override;
 
-    private:
+      private:
         MainWindow& m_window;
     };
 

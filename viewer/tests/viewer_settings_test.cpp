@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +14,8 @@
 #include <string>
 
 #include "common/tests/comma_locale.h"
+#include "viewer/tests/program_runner.h"
+#include "viewer/tests/temp_folder.h"
 
 namespace tofra {
 namespace {
@@ -190,29 +191,10 @@ TEST(ViewerSettings, NumbersUseThePointUnderACommaLocale) {
 
 class SettingsFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char folderTemplate[] = "/tmp/tofra-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        m_folder = folderTemplate;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(m_temp.Path().empty()); }
 
-    static std::string ReadFile(const fs::path& path) {
-        std::string content;
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr) return content;
-        char buffer[4096];
-        std::size_t length = 0;
-        while ((length = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            content.append(buffer, length);
-        std::fclose(file);
-        return content;
-    }
-
-    fs::path m_folder;
+    testing::TempFolder m_temp;
+    const fs::path m_folder = m_temp.Path();
 };
 
 TEST_F(SettingsFileTest, MissingFileGivesDefaultsAndWritingCreatesTheFolder) {
@@ -222,7 +204,7 @@ TEST_F(SettingsFileTest, MissingFileGivesDefaultsAndWritingCreatesTheFolder) {
     SettingsFileValues values;
     values.currentFolder = "/v";
     ASSERT_TRUE(WriteViewerSettings(path.string(), values));
-    EXPECT_EQ(ReadFile(path), std::string(DEFAULT_FILE, std::strlen(DEFAULT_FILE) - 1) + "/v\n");
+    EXPECT_EQ(testing::ReadWholeFile(path), std::string(DEFAULT_FILE, std::strlen(DEFAULT_FILE) - 1) + "/v\n");
     ExpectSettingsEqual(ReadViewerSettings(path.string()), values);
     // Nothing but the file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()),
@@ -239,7 +221,7 @@ TEST_F(SettingsFileTest, ReplacingKeepsALinkAndItsTarget) {
 
     ASSERT_TRUE(WriteViewerSettings(link.string(), SettingsFileValues{}));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadFile(target), DEFAULT_FILE);
+    EXPECT_EQ(testing::ReadWholeFile(target), DEFAULT_FILE);
 }
 
 TEST_F(SettingsFileTest, UnwritableFolderLeavesTheOldFile) {
@@ -249,7 +231,7 @@ TEST_F(SettingsFileTest, UnwritableFolderLeavesTheOldFile) {
     fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(WriteViewerSettings(path.string(), SettingsFileValues{}));
     fs::permissions(m_folder, fs::perms::owner_all);
-    EXPECT_EQ(ReadFile(path), "1234\n");
+    EXPECT_EQ(testing::ReadWholeFile(path), "1234\n");
 }
 
 TEST_F(SettingsFileTest, AFolderInPlaceOfTheFileIsNotReplaced) {

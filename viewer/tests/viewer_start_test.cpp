@@ -1,9 +1,7 @@
 // The real tofra on its own X display: what the settings file holds after a
 // run in which a folder was selected and the window closed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +10,7 @@
 
 #include "common/tests/comma_locale.h"
 #include "viewer/tests/program_runner.h"
+#include "viewer/tests/temp_folder.h"
 #include "viewer/tests/window_picture.h"
 
 namespace tofra {
@@ -27,19 +26,6 @@ using testing::RunProgram;
 const std::string DEFAULT_LINES_1_TO_11 =
     "1000\n200\n50\n25000\n1\n1\n0\nxdg-open\n0.00\n10.00\n99999.00\n";
 
-std::string ReadFile(const fs::path& path) {
-    std::string content;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t length = 0;
-        while ((length = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            content.append(buffer, length);
-        }
-        std::fclose(file);
-    }
-    return content;
-}
-
 // xdotool on the test's display.
 std::string Xdotool(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = {"xdotool"};
@@ -50,18 +36,13 @@ std::string Xdotool(const std::vector<std::string>& arguments) {
 class ViewerStartTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char folderTemplate[] = "/tmp/tofra-gui-XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        m_root = fs::canonical(folderTemplate);
+        ASSERT_FALSE(m_temp.Path().empty());
+        m_root = fs::canonical(m_temp.Path());
         fs::create_directories(m_root / "tree" / "alpha");
         fs::create_directories(m_root / "tree" / "beta");
         fs::create_directories(m_root / "my pictures");
         std::ofstream(m_root / "my pictures" / "a.jpg") << "x";
         std::ofstream(m_root / "my pictures" / "c.Jpg") << "x";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
     fs::path SettingsFile() const { return m_root / "config" / "tofra" / "Tofra.ini"; }
@@ -94,6 +75,7 @@ class ViewerStartTest : public ::testing::Test {
         return viewer.Wait(20s);
     }
 
+    testing::TempFolder m_temp;
     fs::path m_root;
 };
 
@@ -121,7 +103,7 @@ TEST_F(ViewerStartTest, FirstStartWritesTheDefaultsWithTheFolderLastSelected) {
         const ProgramResult result =
             RunViewer((m_root / "tree" / "alpha").string(), ClickRowBelowSelection, settle);
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        written = ReadFile(SettingsFile());
+        written = testing::ReadWholeFile(SettingsFile());
         if (written == expected) break;
     }
     EXPECT_EQ(written, expected);
@@ -136,7 +118,7 @@ TEST_F(ViewerStartTest, QuotedPictureSelectsItsFolder) {
     const ProgramResult result =
         RunViewer("\"" + (pictures / "a.jpg").string() + "\"", nullptr, 500ms);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(ReadFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + pictures.string() + "\n");
+    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + pictures.string() + "\n");
 }
 
 TEST_F(ViewerStartTest, PathThatIsNoFolderSelectsTheNearestFolderHoldingIt) {
@@ -155,7 +137,7 @@ TEST_F(ViewerStartTest, PathThatIsNoFolderSelectsTheNearestFolderHoldingIt) {
         fs::remove_all(m_root / "config");
         const ProgramResult result = RunViewer(row.argument.string(), nullptr, 500ms);
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(ReadFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + row.selected.string() + "\n");
+        EXPECT_EQ(testing::ReadWholeFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + row.selected.string() + "\n");
     }
 }
 
@@ -171,7 +153,7 @@ TEST_F(ViewerStartTest, SettingsKeepTheirValuesAndThePointUnderACommaLocale) {
     WriteSettings(lines1To11 + folder.string() + "\n");
     const ProgramResult result = RunViewer("", nullptr, 500ms, changes);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(ReadFile(SettingsFile()), lines1To11 + folder.string() + "\n");
+    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()), lines1To11 + folder.string() + "\n");
 }
 
 TEST_F(ViewerStartTest, BinarySettingsFileStartsWithTheDefaults) {
@@ -183,7 +165,7 @@ TEST_F(ViewerStartTest, BinarySettingsFileStartsWithTheDefaults) {
     const fs::path folder = m_root / "tree" / "beta";
     const ProgramResult result = RunViewer(folder.string(), nullptr, 500ms);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(ReadFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + folder.string() + "\n");
+    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + folder.string() + "\n");
 }
 
 }  // namespace
