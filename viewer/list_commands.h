@@ -7,9 +7,10 @@ namespace tofra {
 
 class MainWindow;
 
-// Main-window thread, once, before the window is shown. While the helper's
-// video is shown, "類", "検" and "削" are not these commands' (they belong to
-// the helper's part and do nothing here).
+// Main-window thread, once, before the window is shown. While a helper's
+// video is shown (with pictures listed) "類" posts WM_HELPER_MUTE and "検"
+// WM_HELPER_CAPTURE to currentHelperWindow, and "削" is left to the helper's
+// part (it does nothing here).
 void BindListCommands(MainWindow& window);
 
 }  // namespace tofra

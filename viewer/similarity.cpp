@@ -39,18 +39,22 @@ constexpr size_t FINE_BLOCKS = 64;    // 4 × 4 cells each
 // |A − C + cells × offset| summed over blocks is at most the summed cell
 // distance (triangle inequality), so a bound above the budget rejects the
 // pair exactly as the full comparison would.
+// Block sums and shifts stay below 2^15 apart (at most 64 cells, shifts of
+// at most 255 a cell), so 16-bit lanes hold each term.
 template <size_t BLOCKS, int CELLS>
 bool BlockBoundExceeds(const uint16_t* a, const uint16_t* c, int offset, uint32_t budget) {
-    const int shift = CELLS * offset;
+    static_assert(CELLS * 255 * 2 < 32768);
+    const auto shift = static_cast<int16_t>(CELLS * offset);
     uint32_t sum = 0;
     for (size_t k = 0; k < BLOCKS; ++k) {
-        sum += static_cast<uint32_t>(std::abs(int{a[k]} - int{c[k]} + shift));
+        const auto d = static_cast<int16_t>(a[k] - c[k] + shift);
+        sum += static_cast<uint16_t>(d < 0 ? -d : d);
     }
     return sum > budget;
 }
 
-bool BoundExceeds(const SimilarityTables& tables, size_t seed, size_t other, int offset,
-                  uint32_t budget) {
+inline bool BoundExceeds(const SimilarityTables& tables, size_t seed, size_t other, int offset,
+                         uint32_t budget) {
     return BlockBoundExceeds<COARSE_BLOCKS, 64>(&tables.coarseSums[seed * COARSE_BLOCKS],
                                                 &tables.coarseSums[other * COARSE_BLOCKS], offset,
                                                 budget) ||

@@ -85,8 +85,8 @@ class FileOperationsTest : public ::testing::Test {
     void SetUp() override {
         App();
         m_window = std::make_unique<QWidget>();
-        char pattern[] = "/tmp/tofra-fileops-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "tofra-fileops-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         m_frames = m_root / "videos" / "jpg";
         fs::create_directories(m_frames);

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "common/protocol.h"
+#include "platform/x11/event_loop.h"
+#include "platform/x11/message_dispatcher.h"
 #include "platform/x11/qt_application.h"
+#include "platform/x11/windows.h"
 #include "viewer/image_list.h"
 #include "viewer/list_commands.h"
 #include "viewer/main_window.h"
@@ -102,8 +107,8 @@ class ListCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         App();
-        char pattern[] = "/tmp/tofra-commands-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "tofra-commands-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         m_frames = m_root / "videos" / "jpg";
         fs::create_directories(m_frames);
@@ -403,6 +408,44 @@ TEST_F(ListCommandsTest, SettingsDialogChangesTheNextTimer) {
     ASSERT_EQ(viewerSettings.previewIntervalMs, 30);
     QTest::keyClick(tree, Qt::Key_Space);
     EXPECT_TRUE(QTest::qWaitFor([&] { return currentIndex == 2; }, 5000));
+}
+
+TEST_F(ListCommandsTest, WhileAVideoIsShownSortAndSearchSpeakToTheHelper) {
+    for (const char* name : {"a.jpg", "b.jpg"}) WriteScene(m_frames / name, SCENES[0], 4);
+    Open();
+    OpenPreviewAndWait(2);
+    // A helper's window on a connection of its own.
+    const std::unique_ptr<x11::Connection> helper = x11::Connection::Open();
+    ASSERT_NE(helper, nullptr);
+    const x11::WindowId helperWindow = x11::CreateHiddenWindow(*helper, "Player");
+    ASSERT_NE(helperWindow, 0u);
+    x11::MessageDispatcher dispatcher(*helper);
+    x11::EventLoop loop(*helper, dispatcher);
+    std::vector<x11::Message> received;
+    dispatcher.SetMessageHandler(helperWindow, [&](const x11::Message& message) {
+        received.push_back(message);
+        loop.Quit();
+    });
+    m_window->VideoDisplayState = VIDEO_SHOWN;
+    m_window->currentHelperWindow = helperWindow;
+
+    for (const auto& [command, message] : {std::pair{CMD_SIMILARITY, WM_HELPER_MUTE},
+                                           std::pair{CMD_NAME_SEARCH, WM_HELPER_CAPTURE}}) {
+        SCOPED_TRACE(command);
+        received.clear();
+        Click(command);
+        ASSERT_EQ(loop.RunFor(std::chrono::seconds(5)), x11::EventLoop::End::Quit);
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].number, message);
+        EXPECT_EQ(received[0].wParam, 0u);
+        EXPECT_EQ(received[0].lParam, 0u);
+        EXPECT_EQ(m_window->workerState, 0);
+        EXPECT_FALSE(similarityTables.signaturesValid);
+        EXPECT_EQ(matchCount, -1);
+    }
+    m_window->VideoDisplayState = VIDEO_NONE;
+    m_window->currentHelperWindow = 0;
+    x11::DestroyWindow(*helper, helperWindow);
 }
 
 }  // namespace
