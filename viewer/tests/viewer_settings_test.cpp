@@ -204,7 +204,8 @@ TEST_F(SettingsFileTest, MissingFileGivesDefaultsAndWritingCreatesTheFolder) {
     SettingsFileValues values;
     values.currentFolder = "/v";
     ASSERT_TRUE(WriteViewerSettings(path.string(), values));
-    EXPECT_EQ(testing::ReadWholeFile(path), std::string(DEFAULT_FILE, std::strlen(DEFAULT_FILE) - 1) + "/v\n");
+    EXPECT_EQ(testing::ReadWholeFile(path),
+              std::string(DEFAULT_FILE, std::strlen(DEFAULT_FILE) - 1) + "/v\n");
     ExpectSettingsEqual(ReadViewerSettings(path.string()), values);
     // Nothing but the file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()),
