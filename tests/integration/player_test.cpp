@@ -25,6 +25,7 @@
 #include "platform/x11/messages.h"
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
+#include "tests/integration/support/harness.h"
 
 extern char** environ;
 
@@ -32,7 +33,7 @@ namespace tofra {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
@@ -58,14 +59,17 @@ class Videos {
   public:
     Videos() {
         char pattern[] = "/tmp/tofra-player-XXXXXX";
-        folder = mkdtemp(pattern);
+        if (mkdtemp(pattern) == nullptr) return;
+        folder = pattern;
         const std::string make = Env("TOFRA_SOURCE_DIR") + "/scripts/make-test-video";
         ok = Run({make, "h264", Clip(), "4", "160x128", "25"}) &&
              Run({make, "h264", Other(), "3", "160x128", "25"}) &&
              Run({make, "h264", Long(), "10", "160x128", "25"}) &&
              Run({make, "audio", Audio(), "3"}) && Run({make, "m2v", Raw(), "3", "160x128", "25"});
     }
-    ~Videos() { fs::remove_all(folder); }
+    ~Videos() {
+        if (!folder.empty()) fs::remove_all(folder);
+    }
     std::string Clip() const { return folder + "/clip one.mp4"; }
     std::string Other() const { return folder + "/other.mp4"; }
     std::string Long() const { return folder + "/long.mp4"; }
@@ -171,7 +175,7 @@ class PlayerTest : public ::testing::Test {
             m_received.push_back({message.number, message.wParam, message.lParam});
         });
         // Mapped and placed before the player comes.
-        ASSERT_TRUE(WaitUntil([this] { return Viewable(m_host); }, 5.0));
+        ASSERT_TRUE(WaitUntil([this] { return Viewable(m_host); }, 5s));
     }
 
     void TearDown() override {
@@ -197,20 +201,25 @@ class PlayerTest : public ::testing::Test {
         }
     }
 
-    bool WaitUntil(const std::function<bool()>& done, double seconds) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        for (;;) {
-            Pump();
-            if (done()) return true;
-            if (Clock::now() > deadline) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+    // Polls, since most conditions here are the server's window state, which
+    // no event of ours announces.
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        return testing::RunUntil(
+            [&] {
+                Pump();
+                return done();
+            },
+            [](std::chrono::milliseconds left) {
+                std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(left, 10ms));
+                return true;
+            },
+            limit);
     }
 
     // Waits for a message from the player after index `from`; returns its
     // index or -1.
     int WaitForMessage(uint32_t number, std::function<bool(const Received&)> match = {},
-                       size_t from = 0, double seconds = 10.0) {
+                       size_t from = 0, std::chrono::milliseconds limit = 10s) {
         int found = -1;
         WaitUntil(
             [&] {
@@ -222,7 +231,7 @@ class PlayerTest : public ::testing::Test {
                 }
                 return false;
             },
-            seconds);
+            limit);
         return found;
     }
 
@@ -315,17 +324,48 @@ class PlayerTest : public ::testing::Test {
         ASSERT_EQ(std::system(("xdotool key " + std::string(key)).c_str()), 0);
     }
 
-    bool PlayerEnded(double seconds, int* status) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < deadline) {
-            Pump();
-            if (waitpid(m_pid, status, WNOHANG) == m_pid) {
-                m_pid = 0;
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    bool PlayerEnded(std::chrono::milliseconds limit, int* status) {
+        if (!WaitUntil([&] { return waitpid(m_pid, status, WNOHANG) == m_pid; }, limit)) {
+            return false;
         }
-        return false;
+        m_pid = 0;
+        return true;
+    }
+
+    // The position once the player has come to rest: the first of two TIME
+    // messages in a row after index `from` that carry the same position.
+    std::optional<uint32_t> WaitForStill(size_t from) {
+        std::optional<uint32_t> still;
+        WaitUntil(
+            [&] {
+                const std::vector<Received> times = Times(from);
+                for (size_t i = 1; i < times.size(); ++i) {
+                    if (times[i].wParam == times[i - 1].wParam) {
+                        still = times[i].wParam;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            5s);
+        return still;
+    }
+
+    // The first position after index `from` that is not `old`.
+    std::optional<uint32_t> WaitForMove(size_t from, uint32_t old) {
+        std::optional<uint32_t> moved;
+        WaitUntil(
+            [&] {
+                for (const Received& time : Times(from)) {
+                    if (time.wParam != old) {
+                        moved = time.wParam;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            5s);
+        return moved;
     }
 
     std::unique_ptr<x11::Connection> m_connection;
@@ -351,7 +391,7 @@ TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
               shown);
 
     // TIME every 200 ms, advancing from the start position, with the length.
-    ASSERT_TRUE(WaitUntil([this] { return Times(0).size() >= 4; }, 5.0));
+    ASSERT_TRUE(WaitUntil([this] { return Times(0).size() >= 4; }, 5s));
     std::vector<Received> times = Times(0);
     EXPECT_GE(times.front().wParam, 150u);
     EXPECT_LT(times.front().wParam, 200u);
@@ -361,7 +401,7 @@ TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
     // The video's pixels are inside the host window: 160×128 fitted into
     // 640×360 is 450×360 in the middle; the top half shows the second's colour.
     Send(WM_HELPER_STOP, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return Times(0).size() >= times.size() + 3; }, 5.0));
+    ASSERT_TRUE(WaitUntil([&] { return Times(0).size() >= times.size() + 3; }, 5s));
     const uint32_t stopped = Times(0).back().wParam;
     ASSERT_EQ(Children(m_host).size(), 1u);
     EXPECT_TRUE(Near(PixelOf(m_host, 320, 60), SecondColour(static_cast<int>(stopped)), 40))
@@ -369,7 +409,7 @@ TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
     EXPECT_TRUE(Near(PixelOf(m_host, 40, 60), {0, 0, 0}, 10)) << "the pillarbox is black";
     // Paused: the position stays.
     const size_t before = m_received.size();
-    ASSERT_TRUE(WaitUntil([&] { return Times(before).size() >= 2; }, 5.0));
+    ASSERT_TRUE(WaitUntil([&] { return Times(before).size() >= 2; }, 5s));
     EXPECT_EQ(Times(before).back().wParam, stopped);
 
     // A jump in the same video plays from there and is answered.
@@ -378,7 +418,7 @@ TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
     ASSERT_GE(WaitForMessage(
                   WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); }, from),
               0);
-    ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 3; }, 5.0));
+    ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 3; }, 5s));
     EXPECT_GE(Times(from).back().wParam, 250u);
     EXPECT_LT(Times(from).front().wParam, 300u);
 
@@ -390,10 +430,10 @@ TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
     from = m_received.size();
     Send(WM_HELPER_RUNSTATE, 0, 0);
     EXPECT_GE(WaitForMessage(
-                  WM_HELPER_RUNSTATE, [this](const Received& m) { return Is(m, 0, 0); }, from, 5.0),
+                  WM_HELPER_RUNSTATE, [this](const Received& m) { return Is(m, 0, 0); }, from, 5s),
               0);
     int status = 0;
-    ASSERT_TRUE(PlayerEnded(5.0, &status));
+    ASSERT_TRUE(PlayerEnded(5s, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
@@ -406,7 +446,7 @@ TEST_F(PlayerTest, NavigateOpensAnotherFileThroughTheCarrier) {
     ASSERT_GE(WaitForMessage(
                   WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); }, from),
               0);
-    ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 3; }, 5.0));
+    ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 3; }, 5s));
     EXPECT_EQ(Times(from).back().lParam, 300u);
     EXPECT_GE(Times(from).front().wParam, 100u);
     EXPECT_LT(Times(from).front().wParam, 150u);
@@ -414,16 +454,16 @@ TEST_F(PlayerTest, NavigateOpensAnotherFileThroughTheCarrier) {
     from = m_received.size();
     Send(WM_HELPER_RUNSTATE, 0, 0);
     EXPECT_GE(WaitForMessage(
-                  WM_HELPER_RUNSTATE, [this](const Received& m) { return Is(m, 0, 0); }, from, 5.0),
+                  WM_HELPER_RUNSTATE, [this](const Received& m) { return Is(m, 0, 0); }, from, 5s),
               0);
     int status = 0;
-    ASSERT_TRUE(PlayerEnded(5.0, &status));
+    ASSERT_TRUE(PlayerEnded(5s, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(PlayerTest, DisplayModesMoveTheVideoContainer) {
     StartAndWaitForPlay(videos->Long(), 250, true);
-    ASSERT_TRUE(WaitUntil([this] { return Children(m_host).size() == 1; }, 5.0));
+    ASSERT_TRUE(WaitUntil([this] { return Children(m_host).size() == 1; }, 5s));
     const uint32_t container = Children(m_host).front();
 
     // End: into the player's own window at native size, and back.
@@ -432,7 +472,7 @@ TEST_F(PlayerTest, DisplayModesMoveTheVideoContainer) {
     ASSERT_GE(WaitForMessage(
                   WM_HELPER_DISPLAY, [this](const Received& m) { return Is(m, 0, 0); }, from),
               0);
-    ASSERT_TRUE(WaitUntil([&] { return Children(m_host).empty() && Viewable(m_player); }, 5.0));
+    ASSERT_TRUE(WaitUntil([&] { return Children(m_host).empty() && Viewable(m_player); }, 5s));
     EXPECT_EQ(GeometryOf(m_player).width, 160);
     EXPECT_EQ(GeometryOf(m_player).height, 128);
     from = m_received.size();
@@ -440,8 +480,7 @@ TEST_F(PlayerTest, DisplayModesMoveTheVideoContainer) {
     ASSERT_GE(WaitForMessage(
                   WM_HELPER_DISPLAY, [this](const Received& m) { return Is(m, 1, 0); }, from),
               0);
-    ASSERT_TRUE(
-        WaitUntil([&] { return Children(m_host).size() == 1 && !Viewable(m_player); }, 5.0));
+    ASSERT_TRUE(WaitUntil([&] { return Children(m_host).size() == 1 && !Viewable(m_player); }, 5s));
     EXPECT_EQ(GeometryOf(container).width, 640);
 
     // The host's size is followed, and DISPLAY 1 fits it again.
@@ -450,63 +489,66 @@ TEST_F(PlayerTest, DisplayModesMoveTheVideoContainer) {
                          XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
     m_connection->Flush();
     Send(WM_HELPER_DISPLAY, 1, 0);
-    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(container).width == 320; }, 5.0));
+    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(container).width == 320; }, 5s));
     EXPECT_EQ(GeometryOf(container).height, 180);
 
     // DISPLAY 2: full screen covers the screen; Escape returns to the host.
     Send(WM_HELPER_DISPLAY, 2, 0);
     ASSERT_TRUE(WaitUntil(
-        [&] { return Children(m_host).empty() && GeometryOf(container).width == 1280; }, 5.0));
+        [&] { return Children(m_host).empty() && GeometryOf(container).width == 1280; }, 5s));
     EXPECT_EQ(GeometryOf(container).height, 1024);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection->Raw())).data;
-    // The video's aspect is the screen's: its top half, in a second's colour
-    // (green or later), reaches both top corners.
-    for (const Rgb corner : {PixelOf(screen->root, 4, 4), PixelOf(screen->root, 1275, 4)}) {
-        EXPECT_GT(std::max({corner.r, corner.g, corner.b}), 200) << "the video fills the screen";
-    }
+    // The video's aspect is the screen's: once drawn, its top half, in a
+    // second's colour (green or later), reaches both top corners.
+    const uint32_t root = m_connection->Root();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (const Rgb corner : {PixelOf(root, 4, 4), PixelOf(root, 1275, 4)}) {
+                if (std::max({corner.r, corner.g, corner.b}) <= 200) return false;
+            }
+            return true;
+        },
+        5s))
+        << "the video fills the screen";
     from = m_received.size();
     Send(WM_KEYDOWN, vk::ESCAPE, 0);
     ASSERT_GE(WaitForMessage(
                   WM_HELPER_DISPLAY, [this](const Received& m) { return Is(m, 3, 0); }, from),
               0);
-    ASSERT_TRUE(WaitUntil([&] { return Children(m_host).size() == 1; }, 5.0));
+    ASSERT_TRUE(WaitUntil([&] { return Children(m_host).size() == 1; }, 5s));
     EXPECT_EQ(GeometryOf(container).width, 320);
 
     // DISPLAY 0: the viewer detaches the video into the player's window.
     Send(WM_HELPER_DISPLAY, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return Children(m_host).empty() && Viewable(m_player); }, 5.0));
+    ASSERT_TRUE(WaitUntil([&] { return Children(m_host).empty() && Viewable(m_player); }, 5s));
     EXPECT_EQ(GeometryOf(container).width, 160);
 }
 
 TEST_F(PlayerTest, MouseOnTheEmbeddedVideoStepsAndDrags) {
     StartAndWaitForPlay(videos->Long(), 200, true);
     Send(WM_HELPER_STOP, 0, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    size_t from = m_received.size();
-    ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 2; }, 5.0));
-    const uint32_t paused = Times(from).back().wParam;
+    const std::optional<uint32_t> paused = WaitForStill(m_received.size());
+    ASSERT_TRUE(paused.has_value());
 
     // The pointer over the video in the host: x + 10, y + 40 inside the viewer.
     const std::string move = "xdotool mousemove --window " + std::to_string(m_host) + " 320 180";
     ASSERT_EQ(std::system(move.c_str()), 0);
+    size_t from = m_received.size();
     ASSERT_EQ(std::system("xdotool click 3"), 0);
-    from = m_received.size();
-    ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 2; }, 5.0));
-    EXPECT_NEAR(Times(from).back().wParam, FirstFrameFrom(paused + 10), 1)
-        << "a right click steps 0.1 s from " << paused;
+    const std::optional<uint32_t> stepped = WaitForMove(from, *paused);
+    ASSERT_TRUE(stepped.has_value()) << "a right click steps 0.1 s from " << *paused;
+    EXPECT_NEAR(*stepped, FirstFrameFrom(*paused + 10), 1)
+        << "a right click steps 0.1 s from " << *paused;
 
     // A drag of 12 pixels to the right jumps 12 s: past the end, it stops
     // there, on the last frame (9.96 s).
-    ASSERT_EQ(std::system("xdotool mousedown 1 mousemove_relative 12 0 mouseup 1"), 0);
     from = m_received.size();
-    ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 2; }, 5.0));
-    EXPECT_EQ(Times(from).back().wParam, 996u);
+    ASSERT_EQ(std::system("xdotool mousedown 1 mousemove_relative 12 0 mouseup 1"), 0);
+    EXPECT_EQ(WaitForStill(from), 996u);
 }
 
 TEST_F(PlayerTest, KeysInTheOwnWindowAndTheCaption) {
     StartAndWaitForPlay(videos->Long(), 300, false);
-    ASSERT_TRUE(WaitUntil([&] { return Viewable(m_player); }, 5.0));
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(m_player); }, 5s));
     ASSERT_EQ(std::system(("xdotool windowactivate --sync " + std::to_string(m_player) +
                            " key space >/dev/null 2>&1")
                               .c_str()),
@@ -520,9 +562,14 @@ TEST_F(PlayerTest, KeysInTheOwnWindowAndTheCaption) {
     EXPECT_GE(paused, 3.0);
     EXPECT_LT(paused, 4.0);
     ASSERT_EQ(std::system("xdotool key Return"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const double stepped =
-        std::strtod(x11::WindowText(*m_connection, m_player).value_or("").c_str(), nullptr);
+    double stepped = paused;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            stepped =
+                std::strtod(x11::WindowText(*m_connection, m_player).value_or("").c_str(), nullptr);
+            return stepped != paused;
+        },
+        5s));
     const uint32_t target = static_cast<uint32_t>(paused * 100 + 0.5) + 10;
     EXPECT_NEAR(stepped * 100, FirstFrameFrom(target), 1.0) << "Return steps 0.1 s from " << paused;
 }
@@ -530,7 +577,7 @@ TEST_F(PlayerTest, KeysInTheOwnWindowAndTheCaption) {
 TEST_F(PlayerTest, TheEndOfAnEmbeddedVideoIsReported) {
     StartAndWaitForPlay(videos->Other(), 250, true);
     EXPECT_GE(WaitForMessage(
-                  WM_HELPER_STOP, [this](const Received& m) { return Is(m, 0, 0); }, 0, 5.0),
+                  WM_HELPER_STOP, [this](const Received& m) { return Is(m, 0, 0); }, 0, 5s),
               0);
 }
 
@@ -551,14 +598,14 @@ TEST_F(PlayerTest, AFileThatCannotBePlayedIsReported) {
               0);
     Send(WM_HELPER_RUNSTATE, 0, 0);
     int status = 0;
-    ASSERT_TRUE(PlayerEnded(5.0, &status));
+    ASSERT_TRUE(PlayerEnded(5s, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     fs::remove(bogus);
 }
 
 TEST_F(PlayerTest, AudioOnlyFileGetsTheSmallWindow) {
     StartAndWaitForPlay(videos->Audio(), 0, false);
-    ASSERT_TRUE(WaitUntil([&] { return Viewable(m_player); }, 5.0));
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(m_player); }, 5s));
     EXPECT_EQ(GeometryOf(m_player).width, 240);
     EXPECT_EQ(GeometryOf(m_player).height, 120);
 }
@@ -607,17 +654,16 @@ TEST_F(PlayerTest, CaptureWritesTheFrameAtThePosition) {
     from = m_received.size();
     Send(WM_KEYDOWN, vk::Function(4), 0);
     AnswerQuestion("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from, 0.5), -1);
+    EXPECT_EQ(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from, 1s), -1);
     fs::remove_all(videos->folder + "/jpg");
 }
 
 TEST_F(PlayerTest, NotSeekableCaptureIsTheWindowsPicture) {
     StartAndWaitForPlay(videos->Raw(), 0, true);
-    ASSERT_TRUE(WaitUntil([this] { return !Times(0).empty(); }, 5.0));
+    ASSERT_TRUE(WaitUntil([this] { return !Times(0).empty(); }, 5s));
     EXPECT_NE(Times(0).back().wParam & NOT_SEEKABLE_FLAG, 0u);
     Send(WM_HELPER_STOP, 0, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(WaitForStill(m_received.size()).has_value());
     const size_t from = m_received.size();
     Send(WM_HELPER_CAPTURE, 0, 0);
     AnswerQuestion("Return");
@@ -642,7 +688,7 @@ TEST_F(PlayerTest, PlayerEndsWithTheViewerWindow) {
     xcb_destroy_window(m_connection->Raw(), m_viewer);
     m_connection->Flush();
     int status = 0;
-    ASSERT_TRUE(PlayerEnded(5.0, &status));
+    ASSERT_TRUE(PlayerEnded(5s, &status));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
