@@ -1,7 +1,9 @@
 // Reading and writing Tofra.ini.
 #include "viewer/viewer_settings.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -101,10 +102,6 @@ void AppendTwoDecimalsLine(std::string& out, double value) {
     out.append(digits.data(), end);
     out.push_back('\n');
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -213,11 +210,24 @@ std::string ViewerSettingsPath() {
 
 SettingsFileValues ReadViewerSettings(const std::string& path) {
     if (path.empty()) return {};
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return {};
-    std::string content(MAX_SETTINGS_BYTES, '\0');
-    const std::size_t length = std::fread(content.data(), 1, content.size(), file.get());
-    content.resize(length);
+    // Opened without waiting and read only when it is a regular file: a FIFO
+    // in its place would otherwise hold up the start for good.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string content;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        content.resize(MAX_SETTINGS_BYTES);
+        std::size_t length = 0;
+        while (length < content.size()) {
+            const ssize_t got = ::read(fd, content.data() + length, content.size() - length);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            length += static_cast<std::size_t>(got);
+        }
+        content.resize(length);
+    }
+    ::close(fd);
     return ParseViewerSettings(content);
 }
 
