@@ -76,9 +76,13 @@ std::vector<std::string_view> SplitLines(std::string_view content) {
     return lines;
 }
 
-std::optional<int32_t> DecimalLine(std::string_view line) { return ScanDecimal(line); }
-
-std::optional<double> DoubleLine(std::string_view line) { return ScanDouble(line); }
+// A number line read into field; one that does not parse keeps the default.
+template <typename Number, typename Field>
+void ReadNumberLine(std::optional<std::string_view> line,
+                    std::optional<Number> (*scan)(std::string_view&), Field& field) {
+    if (!line) return;
+    if (const std::optional<Number> value = scan(*line)) field = *value;
+}
 
 std::optional<bool> FlagLine(std::string_view line) {
     const std::optional<int32_t> value = ScanDecimal(line);
@@ -130,14 +134,11 @@ SettingsFileValues ParseViewerSettings(std::string_view content) {
         return lines[number - 1];
     };
 
-    if (auto l = line(1))
-        settings.fullScreenIntervalMs = DecimalLine(*l).value_or(settings.fullScreenIntervalMs);
-    if (auto l = line(2))
-        settings.previewIntervalMs = DecimalLine(*l).value_or(settings.previewIntervalMs);
-    if (auto l = line(3))
-        settings.fastStepIntervalMs = DecimalLine(*l).value_or(settings.fastStepIntervalMs);
+    ReadNumberLine(line(1), ScanDecimal, settings.fullScreenIntervalMs);
+    ReadNumberLine(line(2), ScanDecimal, settings.previewIntervalMs);
+    ReadNumberLine(line(3), ScanDecimal, settings.fastStepIntervalMs);
     if (auto l = line(4)) {
-        const std::optional<int32_t> value = DecimalLine(*l);
+        const std::optional<int32_t> value = ScanDecimal(*l);
         if (value && *value >= 0 && *value <= UINT16_MAX) {
             settings.similarityThreshold = static_cast<uint16_t>(*value);
         }
@@ -159,12 +160,9 @@ SettingsFileValues ParseViewerSettings(std::string_view content) {
         }
     }
     if (auto l = line(8)) settings.startupProgram.assign(*l);
-    if (auto l = line(9))
-        settings.samplingStartSec = DoubleLine(*l).value_or(settings.samplingStartSec);
-    if (auto l = line(10))
-        settings.samplingIntervalSec = DoubleLine(*l).value_or(settings.samplingIntervalSec);
-    if (auto l = line(11))
-        settings.samplingEndSec = DoubleLine(*l).value_or(settings.samplingEndSec);
+    ReadNumberLine(line(9), ScanDouble, settings.samplingStartSec);
+    ReadNumberLine(line(10), ScanDouble, settings.samplingIntervalSec);
+    ReadNumberLine(line(11), ScanDouble, settings.samplingEndSec);
     if (auto l = line(12)) values.currentFolder.assign(*l);
     return values;
 }
