@@ -133,10 +133,10 @@ void DecodeAndFitFullScreen(benchmark::State& state) {
 }
 BENCHMARK(DecodeAndFitFullScreen)->Unit(benchmark::kMillisecond);
 
-// The fit alone, covering 1280 × 720 of the screen every way: through the
-// toolkit with the device's smooth scaling (device 1) or its own scaler
-// (device 0), and, for reference, Qt's bilinear drawImage (not area
-// averaging: it aliases on strong reductions).
+// The fit alone, covering 1280 × 720 of the screen each way: the toolkit
+// (its own scaler), Qt's smooth scaling as the toolkit would use it (area
+// averaging, then mirrored for the bottom-up rows), and, for reference, Qt's
+// bilinear drawImage (which aliases on strong reductions).
 struct Fitted {
     BgrPicture picture;
     int width = 0;
@@ -151,11 +151,10 @@ const Fitted& FullHdPicture() {
     return fitted;
 }
 
-void FitThroughCanvas(benchmark::State& state) {
+void FitOwnScaler(benchmark::State& state) {
     const Fitted& f = FullHdPicture();
     QImage screen(1280, 1024, QImage::Format_RGB32);
     viewerFlags = FLAG_ROTATE_FULLSCREEN;
-    isNtPlatform = state.range(0) != 0;
     for (auto _ : state) {
         QPainter painter(&screen);
         Canvas canvas(painter, 1024, 1280, 1024, 1280);
@@ -164,9 +163,33 @@ void FitThroughCanvas(benchmark::State& state) {
         canvas.DrawPicture(f.width, f.height, f.picture.get(), {0, 0, 1280, 1024}, 0);
         benchmark::DoNotOptimize(screen.constBits());
     }
-    isNtPlatform = true;
 }
-BENCHMARK(FitThroughCanvas)->ArgName("device")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(FitOwnScaler)->Unit(benchmark::kMillisecond);
+
+void FitDeviceSmooth(benchmark::State& state, bool decode) {
+    const Fitted& f = FullHdPicture();
+    QImage screen(1280, 1024, QImage::Format_RGB32);
+    for (auto _ : state) {
+        BgrPicture decoded;
+        const uint8_t* pixels = f.picture.get();
+        if (decode) {
+            int w = 0;
+            int h = 0;
+            decoded = LoadPictureBgr(Files().Frame(1920, 1080), w, h, 0);
+            pixels = decoded.get();
+        }
+        const QImage upsideDown(pixels, f.width, f.height, f.width * 3, QImage::Format_BGR888);
+        const QImage scaled =
+            upsideDown.scaled(1280, 720, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                .mirrored();
+        QPainter painter(&screen);
+        painter.fillRect(screen.rect(), Qt::black);
+        painter.drawImage(QPoint(0, 152), scaled);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+}
+BENCHMARK_CAPTURE(FitDeviceSmooth, fit, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FitDeviceSmooth, decodeAndFit, true)->Unit(benchmark::kMillisecond);
 
 void FitPainterBilinear(benchmark::State& state) {
     const Fitted& f = FullHdPicture();

@@ -46,6 +46,17 @@ std::string JoinFields(std::initializer_list<std::string_view> fields) {
     return joined;
 }
 
+// One field of a scanf-style reading into target, which keeps its value
+// when the field does not parse. Chained with &&, the first failure ends the
+// reading as scanf's would.
+template <typename Number, typename Target>
+bool ScanInto(std::optional<Number> (*scan)(std::string_view&), std::string_view& text,
+              Target& target) {
+    const std::optional<Number> value = scan(text);
+    if (value) target = *value;
+    return value.has_value();
+}
+
 }  // namespace
 
 std::optional<int32_t> ScanDecimal(std::string_view& text) {
@@ -135,17 +146,15 @@ PlayerCommand ParsePlayerCommandLine(std::string_view tail) {
     if (!split.numbers) return command;
 
     std::string_view numbers = *split.numbers;
-    const std::optional<double> position = ScanDouble(numbers);
-    if (!position) return command;
-    command.startSeconds = *position * 0.01;
-    const std::optional<uint32_t> viewer = ScanHex(numbers);
-    if (!viewer) return command;
-    command.viewerWindow = *viewer;
-    const std::optional<uint32_t> host = ScanHex(numbers);
-    if (!host) return command;
-    command.hostWindow = *host;
-    const std::optional<int32_t> embedded = ScanDecimal(numbers);
-    if (embedded) command.embedded = *embedded == 1;
+    double position = 0.0;
+    if (!ScanInto(ScanDouble, numbers, position)) return command;
+    command.startSeconds = position * 0.01;
+    int32_t embedded = 0;
+    if (ScanInto(ScanHex, numbers, command.viewerWindow) &&
+        ScanInto(ScanHex, numbers, command.hostWindow) &&
+        ScanInto(ScanDecimal, numbers, embedded)) {
+        command.embedded = embedded == 1;
+    }
     return command;
 }
 
@@ -157,52 +166,34 @@ BexmoCommand ParseBexmoCommandLine(std::string_view tail) {
     if (!split.hasDot) {
         command.mode = BexmoMode::SAMPLING;
         std::string_view numbers = tail;
-        const std::optional<int32_t> start = ScanDecimal(numbers);
-        if (!start) return command;
-        command.start = *start;
-        const std::optional<int32_t> interval = ScanDecimal(numbers);
-        if (!interval) return command;
-        command.interval = *interval;
-        const std::optional<int32_t> end = ScanDecimal(numbers);
-        if (!end) return command;
-        command.end = *end;
-        const std::optional<uint32_t> viewer = ScanHex(numbers);
-        if (viewer) command.viewerWindow = *viewer;
+        static_cast<void>(ScanInto(ScanDecimal, numbers, command.start) &&
+                          ScanInto(ScanDecimal, numbers, command.interval) &&
+                          ScanInto(ScanDecimal, numbers, command.end) &&
+                          ScanInto(ScanHex, numbers, command.viewerWindow));
         return command;
     }
     if (!split.numbers) return command;  // a bare path: ask for a file instead
 
     std::string_view numbers = *split.numbers;
-    const std::optional<int32_t> position = ScanDecimal(numbers);
-    if (!position) return command;
-    command.positionMs = int64_t{*position} * 10;
-    const std::optional<uint32_t> viewer = ScanHex(numbers);
-    if (!viewer) return command;
-    command.viewerWindow = *viewer;
-    const std::optional<uint32_t> host = ScanHex(numbers);
-    if (!host) return command;
-    command.hostWindow = *host;
-    const std::optional<int32_t> mode = ScanDecimal(numbers);
-    if (!mode) return command;
-    command.mode = *mode == 1 ? BexmoMode::EMBEDDED : BexmoMode::OWN_WINDOW;
-    command.mediaPath.assign(split.path);  // a stand-alone start asks for its file instead
+    int32_t position = 0;
+    if (!ScanInto(ScanDecimal, numbers, position)) return command;
+    command.positionMs = int64_t{position} * 10;
+    int32_t mode = 0;
+    if (ScanInto(ScanHex, numbers, command.viewerWindow) &&
+        ScanInto(ScanHex, numbers, command.hostWindow) && ScanInto(ScanDecimal, numbers, mode)) {
+        command.mode = mode == 1 ? BexmoMode::EMBEDDED : BexmoMode::OWN_WINDOW;
+        command.mediaPath.assign(split.path);  // a stand-alone start asks for its file instead
+    }
     return command;
 }
 
 SamplingCommand ParseSamplingCommandLine(std::string_view tail) {
     SamplingCommand command;
     std::string_view numbers = tail;
-    const std::optional<double> start = ScanDouble(numbers);
-    if (!start) return command;
-    command.startSec = *start;
-    const std::optional<double> interval = ScanDouble(numbers);
-    if (!interval) return command;
-    command.intervalSec = *interval;
-    const std::optional<double> end = ScanDouble(numbers);
-    if (!end) return command;
-    command.endSec = *end;
-    const std::optional<uint32_t> viewer = ScanHex(numbers);
-    if (viewer) command.viewerWindow = *viewer;
+    static_cast<void>(ScanInto(ScanDouble, numbers, command.startSec) &&
+                      ScanInto(ScanDouble, numbers, command.intervalSec) &&
+                      ScanInto(ScanDouble, numbers, command.endSec) &&
+                      ScanInto(ScanHex, numbers, command.viewerWindow));
     return command;
 }
 

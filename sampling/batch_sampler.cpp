@@ -22,234 +22,235 @@ namespace {
 constexpr int MAX_JOBS = 64;
 
 std::optional<double> ParseSeconds(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 std::optional<int> ParseCount(std::string_view text) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return value;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 bool IsFolder(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 std::string FileNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Shared by the workers: one progress line, rewritten at most ten times a
 // second, and the failures, each on a line of its own.
 class Reporter {
- public:
-  Reporter(std::FILE* out, bool showProgress, size_t videoCount)
-      : m_out(out), m_showProgress(showProgress), m_videoCount(videoCount) {}
+  public:
+    Reporter(std::FILE* out, bool showProgress, size_t videoCount)
+        : m_out(out), m_showProgress(showProgress), m_videoCount(videoCount) {}
 
-  void Progress(size_t video, const std::string& name, Hundredths position, int framesWritten) {
-    if (!m_showProgress) {
-      return;
+    void Progress(size_t video, const std::string& name, Hundredths position, int framesWritten) {
+        if (!m_showProgress) {
+            return;
+        }
+        std::lock_guard lock(m_mutex);
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastLine < std::chrono::milliseconds(100)) {
+            return;
+        }
+        m_lastLine = now;
+        std::fprintf(m_out, "\r\033[Kvideo %zu of %zu  %d.%02d s  %d frames written  %s", video + 1,
+                     m_videoCount, position / 100, position % 100, m_framesBefore + framesWritten,
+                     name.c_str());
+        std::fflush(m_out);
     }
-    std::lock_guard lock(m_mutex);
-    const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastLine < std::chrono::milliseconds(100)) {
-      return;
-    }
-    m_lastLine = now;
-    std::fprintf(m_out, "\r\033[Kvideo %zu of %zu  %d.%02d s  %d frames written  %s", video + 1,
-                 m_videoCount, position / 100, position % 100, m_framesBefore + framesWritten,
-                 name.c_str());
-    std::fflush(m_out);
-  }
 
-  void Finished(const std::string& path, const SampleReport& report) {
-    std::lock_guard lock(m_mutex);
-    m_framesBefore += report.framesWritten;
-    const char* problem = nullptr;
-    if (report.outcome == SampleOutcome::NOT_SAMPLED) {
-      problem = "cannot be sampled (missing, unreadable, or without video)";
-    } else if (report.outcome == SampleOutcome::STOPPED) {
-      problem = "stopped: a frame could not be grabbed or written";
+    void Finished(const std::string& path, const SampleReport& report) {
+        std::lock_guard lock(m_mutex);
+        m_framesBefore += report.framesWritten;
+        const char* problem = nullptr;
+        if (report.outcome == SampleOutcome::NOT_SAMPLED) {
+            problem = "cannot be sampled (missing, unreadable, or without video)";
+        } else if (report.outcome == SampleOutcome::STOPPED) {
+            problem = "stopped: a frame could not be grabbed or written";
+        }
+        if (problem != nullptr) {
+            ClearLine();
+            std::fprintf(m_out, "sampling: %s: %s\n", path.c_str(), problem);
+        }
     }
-    if (problem != nullptr) {
-      ClearLine();
-      std::fprintf(m_out, "sampling: %s: %s\n", path.c_str(), problem);
-    }
-  }
 
-  void Done(size_t failed) {
-    std::lock_guard lock(m_mutex);
-    if (m_showProgress) {
-      ClearLine();
-      std::fprintf(m_out, "sampling: %zu of %zu videos sampled, %d frames written\n",
-                   m_videoCount - failed, m_videoCount, m_framesBefore);
+    void Done(size_t failed) {
+        std::lock_guard lock(m_mutex);
+        if (m_showProgress) {
+            ClearLine();
+            std::fprintf(m_out, "sampling: %zu of %zu videos sampled, %d frames written\n",
+                         m_videoCount - failed, m_videoCount, m_framesBefore);
+        }
+        std::fflush(m_out);
     }
-    std::fflush(m_out);
-  }
 
- private:
-  void ClearLine() {
-    if (m_showProgress) {
-      std::fputs("\r\033[K", m_out);
+  private:
+    void ClearLine() {
+        if (m_showProgress) {
+            std::fputs("\r\033[K", m_out);
+        }
     }
-  }
 
-  std::FILE* m_out;
-  bool m_showProgress;
-  size_t m_videoCount;
-  std::mutex m_mutex;
-  std::chrono::steady_clock::time_point m_lastLine{};
-  int m_framesBefore = 0;  // frames of the videos finished so far
+    std::FILE* m_out;
+    bool m_showProgress;
+    size_t m_videoCount;
+    std::mutex m_mutex;
+    std::chrono::steady_clock::time_point m_lastLine{};
+    int m_framesBefore = 0;  // frames of the videos finished so far
 };
 
 }  // namespace
 
 std::string BatchUsage() {
-  return "usage: sampling --from SEC --every SEC --to SEC [--jobs N] VIDEO|FOLDER...\n"
-         "Cuts each video into JPEG frames, one every SEC seconds from --from to --to\n"
-         "(both inclusive), written as jpg/<video name>.<hundredths>.jpg beside the\n"
-         "video. A folder stands for the videos directly inside it. Frames that exist\n"
-         "already are kept, so a repeated run only fills the gaps.\n"
-         "  --from SEC    first instant, seconds (>= 0)\n"
-         "  --every SEC   interval, seconds (> 0)\n"
-         "  --to SEC      last instant, seconds (>= 0)\n"
-         "  --jobs N      videos sampled at the same time (1 to 64, default 1)\n"
-         "  --help        this text\n"
-         "  --version     the version\n"
-         "Exit status: 0 when every video was sampled, 1 when one could not be,\n"
-         "2 for a usage error.\n";
+    return "usage: sampling --from SEC --every SEC --to SEC [--jobs N] VIDEO|FOLDER...\n"
+           "Cuts each video into JPEG frames, one every SEC seconds from --from to --to\n"
+           "(both inclusive), written as jpg/<video name>.<hundredths>.jpg beside the\n"
+           "video. A folder stands for the videos directly inside it. Frames that exist\n"
+           "already are kept, so a repeated run only fills the gaps.\n"
+           "  --from SEC    first instant, seconds (>= 0)\n"
+           "  --every SEC   interval, seconds (> 0)\n"
+           "  --to SEC      last instant, seconds (>= 0)\n"
+           "  --jobs N      videos sampled at the same time (1 to 64, default 1)\n"
+           "  --help        this text\n"
+           "  --version     the version\n"
+           "Exit status: 0 when every video was sampled, 1 when one could not be,\n"
+           "2 for a usage error.\n";
 }
 
 BatchParse ParseBatchOptions(const std::vector<std::string>& arguments) {
-  BatchParse parse;
-  BatchOptions& options = parse.options;
-  std::optional<double> from;
-  std::optional<double> every;
-  std::optional<double> to;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || !argument.starts_with("--")) {
-      options.inputs.push_back(argument);
-      continue;
+    BatchParse parse;
+    BatchOptions& options = parse.options;
+    std::optional<double> from;
+    std::optional<double> every;
+    std::optional<double> to;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || !argument.starts_with("--")) {
+            options.inputs.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string name = argument;
+        std::optional<std::string> value;
+        if (const size_t equals = argument.find('='); equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            value = argument.substr(equals + 1);
+        }
+        if (name == "--help" || name == "--version") {
+            if (value) {
+                parse.error = name + " takes no value";
+                return parse;
+            }
+            (name == "--help" ? options.help : options.version) = true;
+            continue;
+        }
+        if (name != "--from" && name != "--every" && name != "--to" && name != "--jobs") {
+            parse.error = "unknown option " + name;
+            return parse;
+        }
+        if (!value) {
+            if (i + 1 >= arguments.size()) {
+                parse.error = name + " needs a value";
+                return parse;
+            }
+            value = arguments[++i];
+        }
+        if (name == "--jobs") {
+            const auto jobs = ParseCount(*value);
+            if (!jobs || *jobs < 1 || *jobs > MAX_JOBS) {
+                parse.error = "--jobs wants a whole number from 1 to 64, not \"" + *value + "\"";
+                return parse;
+            }
+            options.jobs = *jobs;
+            continue;
+        }
+        const auto seconds = ParseSeconds(*value);
+        if (!seconds) {
+            parse.error = name + " wants a number of seconds, not \"" + *value + "\"";
+            return parse;
+        }
+        (name == "--from" ? from : name == "--every" ? every : to) = seconds;
     }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::string name = argument;
-    std::optional<std::string> value;
-    if (const size_t equals = argument.find('='); equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-    }
-    if (name == "--help" || name == "--version") {
-      if (value) {
-        parse.error = name + " takes no value";
+    if (options.help || options.version) {
+        parse.ok = true;
         return parse;
-      }
-      (name == "--help" ? options.help : options.version) = true;
-      continue;
     }
-    if (name != "--from" && name != "--every" && name != "--to" && name != "--jobs") {
-      parse.error = "unknown option " + name;
-      return parse;
+    if (!from || !every || !to) {
+        parse.error = "--from, --every and --to are all needed";
+    } else if (*from < 0 || *every <= 0 || *to < 0) {
+        parse.error = "--from and --to must be at least 0 and --every more than 0";
+    } else if (options.inputs.empty()) {
+        parse.error = "no video or folder given";
+    } else {
+        options.range = {*from, *every, *to};
+        parse.ok = true;
     }
-    if (!value) {
-      if (i + 1 >= arguments.size()) {
-        parse.error = name + " needs a value";
-        return parse;
-      }
-      value = arguments[++i];
-    }
-    if (name == "--jobs") {
-      const auto jobs = ParseCount(*value);
-      if (!jobs || *jobs < 1 || *jobs > MAX_JOBS) {
-        parse.error = "--jobs wants a whole number from 1 to 64, not \"" + *value + "\"";
-        return parse;
-      }
-      options.jobs = *jobs;
-      continue;
-    }
-    const auto seconds = ParseSeconds(*value);
-    if (!seconds) {
-      parse.error = name + " wants a number of seconds, not \"" + *value + "\"";
-      return parse;
-    }
-    (name == "--from" ? from : name == "--every" ? every : to) = seconds;
-  }
-  if (options.help || options.version) {
-    parse.ok = true;
     return parse;
-  }
-  if (!from || !every || !to) {
-    parse.error = "--from, --every and --to are all needed";
-  } else if (*from < 0 || *every <= 0 || *to < 0) {
-    parse.error = "--from and --to must be at least 0 and --every more than 0";
-  } else if (options.inputs.empty()) {
-    parse.error = "no video or folder given";
-  } else {
-    options.range = {*from, *every, *to};
-    parse.ok = true;
-  }
-  return parse;
 }
 
 std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs) {
-  std::vector<std::string> videos;
-  for (const std::string& input : inputs) {
-    if (IsFolder(input)) {
-      for (std::string& video : VideosInFolder(input)) {
-        videos.push_back(std::move(video));
-      }
-    } else {
-      videos.push_back(input);
+    std::vector<std::string> videos;
+    for (const std::string& input : inputs) {
+        if (IsFolder(input)) {
+            for (std::string& video : VideosInFolder(input)) {
+                videos.push_back(std::move(video));
+            }
+        } else {
+            videos.push_back(input);
+        }
     }
-  }
-  return videos;
+    return videos;
 }
 
 int RunBatch(const BatchOptions& options, std::FILE* errors, bool showProgress) {
-  const std::vector<std::string> videos = ExpandInputs(options.inputs);
-  Reporter reporter(errors, showProgress, videos.size());
-  std::atomic<size_t> next{0};
-  std::atomic<size_t> failed{0};
-  auto work = [&] {
-    for (size_t index = next++; index < videos.size(); index = next++) {
-      const std::string& video = videos[index];
-      const std::string name = FileNameOf(video);
-      SampleHooks hooks;
-      hooks.progress = [&](Hundredths position, int written) {
-        reporter.Progress(index, name, position, written);
-      };
-      const SampleReport report = SampleVideo(video, options.range, hooks);
-      if (report.outcome == SampleOutcome::NOT_SAMPLED || report.outcome == SampleOutcome::STOPPED) {
-        ++failed;
-      }
-      reporter.Finished(video, report);
+    const std::vector<std::string> videos = ExpandInputs(options.inputs);
+    Reporter reporter(errors, showProgress, videos.size());
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> failed{0};
+    auto work = [&] {
+        for (size_t index = next++; index < videos.size(); index = next++) {
+            const std::string& video = videos[index];
+            const std::string name = FileNameOf(video);
+            SampleHooks hooks;
+            hooks.progress = [&](Hundredths position, int written) {
+                reporter.Progress(index, name, position, written);
+            };
+            const SampleReport report = SampleVideo(video, options.range, hooks);
+            if (report.outcome == SampleOutcome::NOT_SAMPLED ||
+                report.outcome == SampleOutcome::STOPPED) {
+                ++failed;
+            }
+            reporter.Finished(video, report);
+        }
+    };
+    const size_t threads = std::min<size_t>(static_cast<size_t>(options.jobs), videos.size());
+    std::vector<std::thread> pool;
+    for (size_t i = 1; i < threads; ++i) {
+        pool.emplace_back(work);
     }
-  };
-  const size_t threads = std::min<size_t>(static_cast<size_t>(options.jobs), videos.size());
-  std::vector<std::thread> pool;
-  for (size_t i = 1; i < threads; ++i) {
-    pool.emplace_back(work);
-  }
-  work();
-  for (std::thread& thread : pool) {
-    thread.join();
-  }
-  reporter.Done(failed);
-  return failed == 0 ? BATCH_ALL_SAMPLED : BATCH_SOME_FAILED;
+    work();
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    reporter.Done(failed);
+    return failed == 0 ? BATCH_ALL_SAMPLED : BATCH_SOME_FAILED;
 }
 
 }  // namespace tofra::sampling

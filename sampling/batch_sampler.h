@@ -17,17 +17,17 @@ inline constexpr int BATCH_SOME_FAILED = 1;
 inline constexpr int BATCH_USAGE_ERROR = 2;
 
 struct BatchOptions {
-  bool help = false;
-  bool version = false;
-  SamplingRange range;
-  int jobs = 1;                     // videos sampled at the same time
-  std::vector<std::string> inputs;  // videos and folders, as given
+    bool help = false;
+    bool version = false;
+    SamplingRange range;
+    int jobs = 1;                     // videos sampled at the same time
+    std::vector<std::string> inputs;  // videos and folders, as given
 };
 
 struct BatchParse {
-  bool ok = false;
-  BatchOptions options;
-  std::string error;  // why the line is not usable, when !ok
+    bool ok = false;
+    BatchOptions options;
+    std::string error;  // why the line is not usable, when !ok
 };
 
 // Reads the arguments after the program name. Options take their value as

@@ -19,97 +19,98 @@ namespace tofra::sampling {
 namespace {
 
 class SamplerWindow {
- public:
-  SamplerWindow(x11::Connection& connection, const SamplingCommand& command, x11::WindowId window)
-      : m_connection(connection),
-        m_dispatcher(connection),
-        m_loop(connection, m_dispatcher),
-        m_command(command),
-        m_window(window) {}
+  public:
+    SamplerWindow(x11::Connection& connection, const SamplingCommand& command, x11::WindowId window)
+        : m_connection(connection),
+          m_dispatcher(connection),
+          m_loop(connection, m_dispatcher),
+          m_command(command),
+          m_window(window) {}
 
-  void Run() {
-    m_dispatcher.SetMessageHandler(m_window, [this](const x11::Message& message) { OnMessage(message); });
-    if (m_command.viewerWindow != 0) {
-      // No sampler outlives its dialog.
-      const bool watching = m_dispatcher.WatchWindow(m_command.viewerWindow,
-                                                     [this](x11::WindowId) { m_loop.Quit(); });
-      if (!watching) {
-        return;
-      }
-      PostToViewer(WM_SAMPLER_READY, m_window);
+    void Run() {
+        m_dispatcher.SetMessageHandler(m_window,
+                                       [this](const x11::Message& message) { OnMessage(message); });
+        if (m_command.viewerWindow != 0) {
+            // No sampler outlives its dialog.
+            const bool watching = m_dispatcher.WatchWindow(
+                m_command.viewerWindow, [this](x11::WindowId) { m_loop.Quit(); });
+            if (!watching) {
+                return;
+            }
+            PostToViewer(WM_SAMPLER_READY, m_window);
+        }
+        m_loop.Run();
     }
-    m_loop.Run();
-  }
 
-  // Destroying the window is the end of the program; the dialog hears of it.
-  void Destroy() {
-    m_dispatcher.SetMessageHandler(m_window, {});
-    PostToViewer(WM_SAMPLER_QUIT, 0);
-    x11::DestroyWindow(m_connection, m_window);
-    // The server drops what it has not yet read from a client that hangs up,
-    // so wait for a reply (any will do) before the process ends: requests
-    // are handled in order.
-    x11::WindowText(m_connection, m_window);
-  }
-
- private:
-  void OnMessage(const x11::Message& message) {
-    if (message.number == WM_SAMPLE_VIDEO) {
-      SampleNamedVideo(message.wParam);
-      PostToViewer(WM_SAMPLE_VIDEO_DONE, 0);
-    } else if (message.number == WM_SAMPLER_QUIT) {
-      m_loop.Quit();
+    // Destroying the window is the end of the program; the dialog hears of it.
+    void Destroy() {
+        m_dispatcher.SetMessageHandler(m_window, {});
+        PostToViewer(WM_SAMPLER_QUIT, 0);
+        x11::DestroyWindow(m_connection, m_window);
+        // The server drops what it has not yet read from a client that hangs up,
+        // so wait for a reply (any will do) before the process ends: requests
+        // are handled in order.
+        x11::WindowText(m_connection, m_window);
     }
-  }
 
-  void SampleNamedVideo(x11::WindowId pathWindow) {
-    const auto path = x11::WindowText(m_connection, pathWindow);
-    if (!path || path->empty()) {
-      return;
+  private:
+    void OnMessage(const x11::Message& message) {
+        if (message.number == WM_SAMPLE_VIDEO) {
+            SampleNamedVideo(message.wParam);
+            PostToViewer(WM_SAMPLE_VIDEO_DONE, 0);
+        } else if (message.number == WM_SAMPLER_QUIT) {
+            m_loop.Quit();
+        }
     }
-    SampleHooks hooks;
-    hooks.cancelled = [this, pathWindow] {
-      // A blank first character is the dialog's stop; a path window that
-      // has gone means nobody waits for the frames any more.
-      const auto text = x11::WindowText(m_connection, pathWindow);
-      return !text || (!text->empty() && (*text)[0] == ' ');
-    };
-    hooks.progress = [this](Hundredths frame, int) {
-      PostToViewer(WM_SAMPLE_PROGRESS, static_cast<uint32_t>(frame));
-    };
-    SampleVideo(*path, {m_command.startSec, m_command.intervalSec, m_command.endSec}, hooks);
-  }
 
-  void PostToViewer(uint32_t number, uint32_t wParam) {
-    if (m_command.viewerWindow != 0) {
-      x11::PostMessage(m_connection, m_command.viewerWindow, number, wParam, 0);
+    void SampleNamedVideo(x11::WindowId pathWindow) {
+        const auto path = x11::WindowText(m_connection, pathWindow);
+        if (!path || path->empty()) {
+            return;
+        }
+        SampleHooks hooks;
+        hooks.cancelled = [this, pathWindow] {
+            // A blank first character is the dialog's stop; a path window that
+            // has gone means nobody waits for the frames any more.
+            const auto text = x11::WindowText(m_connection, pathWindow);
+            return !text || (!text->empty() && (*text)[0] == ' ');
+        };
+        hooks.progress = [this](Hundredths frame, int) {
+            PostToViewer(WM_SAMPLE_PROGRESS, static_cast<uint32_t>(frame));
+        };
+        SampleVideo(*path, {m_command.startSec, m_command.intervalSec, m_command.endSec}, hooks);
     }
-  }
 
-  x11::Connection& m_connection;
-  x11::MessageDispatcher m_dispatcher;
-  x11::EventLoop m_loop;
-  SamplingCommand m_command;
-  x11::WindowId m_window;
+    void PostToViewer(uint32_t number, uint32_t wParam) {
+        if (m_command.viewerWindow != 0) {
+            x11::PostMessage(m_connection, m_command.viewerWindow, number, wParam, 0);
+        }
+    }
+
+    x11::Connection& m_connection;
+    x11::MessageDispatcher m_dispatcher;
+    x11::EventLoop m_loop;
+    SamplingCommand m_command;
+    x11::WindowId m_window;
 };
 
 }  // namespace
 
 int RunSamplerWindow(const SamplingCommand& command) {
-  auto connection = x11::Connection::Open();
-  if (connection == nullptr) {
-    std::fputs("sampling: cannot connect to the X display (is DISPLAY set?)\n", stderr);
-    return 1;
-  }
-  const x11::WindowId window = x11::CreateHiddenWindow(*connection, "Sampling");
-  if (window == 0) {
+    auto connection = x11::Connection::Open();
+    if (connection == nullptr) {
+        std::fputs("sampling: cannot connect to the X display (is DISPLAY set?)\n", stderr);
+        return 1;
+    }
+    const x11::WindowId window = x11::CreateHiddenWindow(*connection, "Sampling");
+    if (window == 0) {
+        return 0;
+    }
+    x11::SetWindowText(*connection, window, "Sampling");
+    SamplerWindow sampler(*connection, command, window);
+    sampler.Run();
+    sampler.Destroy();
     return 0;
-  }
-  x11::SetWindowText(*connection, window, "Sampling");
-  SamplerWindow sampler(*connection, command, window);
-  sampler.Run();
-  sampler.Destroy();
-  return 0;
 }
 
 }  // namespace tofra::sampling

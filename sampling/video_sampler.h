@@ -10,30 +10,30 @@
 namespace tofra::sampling {
 
 struct SamplingRange {
-  double start = 0;     // seconds, first instant
-  double interval = 0;  // seconds between instants
-  double end = 0;       // seconds, last instant allowed (inclusive)
+    double start = 0;     // seconds, first instant
+    double interval = 0;  // seconds between instants
+    double end = 0;       // seconds, last instant allowed (inclusive)
 };
 
 enum class SampleOutcome {
-  FINISHED,     // the range was walked to its end
-  CANCELLED,    // the cancel test said stop before an instant
-  NOT_SAMPLED,  // the file could not be opened or has no video
-  STOPPED,      // a grab or a frame write failed; earlier frames stay
+    FINISHED,     // the range was walked to its end
+    CANCELLED,    // the cancel test said stop before an instant
+    NOT_SAMPLED,  // the file could not be opened or has no video
+    STOPPED,      // a grab or a frame write failed; the frames written stay
 };
 
 struct SampleReport {
-  SampleOutcome outcome = SampleOutcome::NOT_SAMPLED;
-  int framesWritten = 0;
+    SampleOutcome outcome = SampleOutcome::NOT_SAMPLED;
+    int framesWritten = 0;
 };
 
 struct SampleHooks {
-  // Asked before every instant; true stops the video at once. May be empty.
-  std::function<bool()> cancelled;
-  // Told the frame number of every instant visited, before its frame is
-  // produced, also when its file exists already, with the number of frames
-  // written so far. May be empty.
-  std::function<void(Hundredths frame, int framesWritten)> progress;
+    // Asked before every instant; true stops the video at once. May be empty.
+    std::function<bool()> cancelled;
+    // Told the frame number of every instant visited, before its frame is
+    // produced, also when its file exists already, with the number of frames
+    // written so far. May be empty.
+    std::function<void(Hundredths frame, int framesWritten)> progress;
 };
 
 // Writes FrameFileNameOf(videoPath, N) for every instant t of the range
@@ -41,8 +41,11 @@ struct SampleHooks {
 // length; N = HundredthsOf(t)), creating the frame folder when missing and
 // leaving existing frame files as they are. A video that cannot be
 // positioned yields at most the frame at 0. An interval that is not positive
-// yields only the first instant. Runs on the calling thread; several calls
-// may run at once on different threads.
+// yields only the first instant. Frames are compressed on worker threads
+// while the next instant is decoded: after a failed write, the instants
+// already under way may still be reported and written before the video
+// stops. Returns when every frame is on disk. Several calls may run at once
+// on different threads.
 SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& range,
                          const SampleHooks& hooks);
 

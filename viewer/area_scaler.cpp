@@ -45,6 +45,11 @@ struct ExactDivider {
     }
 };
 
+// Kept apart, with unaliased pointers, so that the compiler vectorises it.
+void AddInto(uint64_t* __restrict sums, const uint64_t* __restrict values, size_t count) {
+    for (size_t i = 0; i < count; ++i) sums[i] += values[i];
+}
+
 }  // namespace
 
 void AreaAverageScale(const uint8_t* source, int width, int height, ptrdiff_t sourceStride,
@@ -58,7 +63,7 @@ void AreaAverageScale(const uint8_t* source, int width, int height, ptrdiff_t so
     Boundaries(height, destHeight, rowWhole, rowFraction);
 
     const size_t cells = static_cast<size_t>(destWidth) * 3;
-    std::vector<uint32_t> columnSums(cells);    // of the current source row
+    std::vector<uint64_t> columnSums(cells);    // of the current source row
     std::vector<uint64_t> rowPrefix(cells, 0);  // column sums of the rows above
     std::vector<uint64_t> previous(cells, 0);   // interpolated prefix at the last boundary
 
@@ -112,16 +117,16 @@ void AreaAverageScale(const uint8_t* source, int width, int height, ptrdiff_t so
                 at1 += uint64_t{row[whole * 3 + 1]} * fraction;
                 at2 += uint64_t{row[whole * 3 + 2]} * fraction;
             }
-            uint32_t* sums = &columnSums[(i - 1) * 3];
-            sums[0] = static_cast<uint32_t>((at0 - last0) >> FRACTION_BITS);
-            sums[1] = static_cast<uint32_t>((at1 - last1) >> FRACTION_BITS);
-            sums[2] = static_cast<uint32_t>((at2 - last2) >> FRACTION_BITS);
+            uint64_t* sums = &columnSums[(i - 1) * 3];
+            sums[0] = (at0 - last0) >> FRACTION_BITS;
+            sums[1] = (at1 - last1) >> FRACTION_BITS;
+            sums[2] = (at2 - last2) >> FRACTION_BITS;
             last0 = at0;
             last1 = at1;
             last2 = at2;
         }
         emitRows(static_cast<uint32_t>(y));
-        for (size_t c = 0; c < cells; ++c) rowPrefix[c] += columnSums[c];
+        AddInto(rowPrefix.data(), columnSums.data(), cells);
     }
     // The last boundary lies at the bottom edge, with no fraction.
     emitRows(static_cast<uint32_t>(height));

@@ -59,7 +59,10 @@ class Canvas {
     Canvas& operator=(const Canvas&) = delete;
 
     // size < 0: device pixels; pitch 0: size / 2, < 0: device pixels;
-    // width ≠ 0 makes the font that wide and the pitch that width.
+    // width ≠ 0 makes the font that wide and the pitch that width. With
+    // FONT_DEVICE_SPACING the pitch becomes letter spacing, strings are
+    // drawn whole and the face stays as it was; otherwise the face is
+    // "ＭＳ ゴシック", or "ＭＳ 明朝" with FONT_MINCHO.
     void SetFont(int size, int pitch, int width, int angle, int weight, int flags);
     // Position 1–9, column-wise: 1–3 left, 4–6 centre, 7–9 right; 1, 4, 7
     // bottom, 2, 5, 8 middle, 3, 6, 9 top.
@@ -90,9 +93,8 @@ class Canvas {
     // counter-clockwise (its top edge to the left) when
     // FLAG_ROTATE_FULLSCREEN is set and that shows it larger. The room grown
     // by `inflate` to the right and bottom is filled with the brush first.
-    // top == bottom means a room of the picture's own size. The picture is
-    // resampled by Qt's smooth scaling when isNtPlatform is set (the faster
-    // way) and by the toolkit's own area-averaging scaler otherwise. Sets
+    // top == bottom means a room of the picture's own size. A reduced
+    // picture is resampled by the toolkit's own area-averaging scaler. Sets
     // pictureRect.
     void DrawPicture(int width, int height, const uint8_t* pixels, const DeviceRect& room,
                      int inflate);

@@ -11,7 +11,7 @@
 
 namespace tofra {
 
-ResortDialog::ResortDialog(int resortMode, uint16_t parameter, QWidget* parent)
+ResortDialog::ResortDialog(int mode, uint16_t parameter, QWidget* parent)
     : QDialog(parent),
       m_all(new QRadioButton(QStringLiteral("全て"), this)),
       m_aroundCurrent(new QRadioButton(QStringLiteral("現在表示画像に類似"), this)),
@@ -20,7 +20,7 @@ ResortDialog::ResortDialog(int resortMode, uint16_t parameter, QWidget* parent)
     m_all->setObjectName(QStringLiteral("all"));
     m_aroundCurrent->setObjectName(QStringLiteral("aroundCurrent"));
     m_parameter->setObjectName(QStringLiteral("parameter"));
-    (resortMode == 0 ? m_all : m_aroundCurrent)->setChecked(true);
+    (mode == 0 ? m_all : m_aroundCurrent)->setChecked(true);
     m_parameter->setMaxLength(5);
     m_parameter->setText(QString::number(parameter));
 

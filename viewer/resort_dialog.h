@@ -20,9 +20,9 @@ class ResortDialog : public QDialog {
     static constexpr int RESULT_AROUND_CURRENT = 20;
     static constexpr int RESULT_CANCEL = 2;
 
-    // Opens with "全て" checked when resortMode is 0, else the other choice,
+    // Opens with "全て" checked when `mode` (resortMode) is 0, else the other choice,
     // and the parameter shown in decimal.
-    ResortDialog(int resortMode, uint16_t parameter, QWidget* parent = nullptr);
+    ResortDialog(int mode, uint16_t parameter, QWidget* parent = nullptr);
 
     // The edit text as OK took it (up to 5 characters, unparsed).
     QString ParameterText() const { return m_parameterText; }

@@ -22,252 +22,259 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Decoded {
-  int width = 0;
-  int height = 0;
-  int components = 0;
-  std::vector<uint8_t> rgb;  // top-down, no padding
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    std::vector<uint8_t> rgb;  // top-down, no padding
 
-  const uint8_t* At(int x, int y) const {
-    return rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-  }
+    const uint8_t* At(int x, int y) const {
+        return rgb.data() +
+               (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    }
 };
 
 struct DecodeErrors {
-  jpeg_error_mgr base;
-  jmp_buf recovery;
+    jpeg_error_mgr base;
+    jmp_buf recovery;
 };
 
 void DecodeErrorExit(j_common_ptr info) {
-  longjmp(reinterpret_cast<DecodeErrors*>(info->err)->recovery, 1);
+    longjmp(reinterpret_cast<DecodeErrors*>(info->err)->recovery, 1);
 }
 
 bool DecodeInto(FILE* file, Decoded& out) {
-  jpeg_decompress_struct info;
-  DecodeErrors errors;
-  info.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = DecodeErrorExit;
-  if (setjmp(errors.recovery) != 0) {
+    jpeg_decompress_struct info;
+    DecodeErrors errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = DecodeErrorExit;
+    if (setjmp(errors.recovery) != 0) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    out.components = info.num_components;
+    out.rgb.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.rgb.data() + static_cast<size_t>(info.output_scanline) *
+                                            static_cast<size_t>(out.width) * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    return false;
-  }
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, file);
-  jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  out.width = static_cast<int>(info.output_width);
-  out.height = static_cast<int>(info.output_height);
-  out.components = info.num_components;
-  out.rgb.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 3);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = out.rgb.data() + static_cast<size_t>(info.output_scanline) * static_cast<size_t>(out.width) * 3;
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return true;
+    return true;
 }
 
 std::optional<Decoded> Decode(const fs::path& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    return std::nullopt;
-  }
-  Decoded out;
-  const bool ok = DecodeInto(file, out);
-  std::fclose(file);
-  if (!ok) {
-    return std::nullopt;
-  }
-  return out;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return std::nullopt;
+    }
+    Decoded out;
+    const bool ok = DecodeInto(file, out);
+    std::fclose(file);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return out;
 }
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class JpegFrameWriterTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tofra-jpeg-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
-  std::vector<fs::path> FolderContents() const {
-    std::vector<fs::path> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-      names.push_back(entry.path().filename());
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tofra-jpeg-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
     }
-    return names;
-  }
+    void TearDown() override { fs::remove_all(folder); }
 
-  fs::path folder;
+    std::vector<fs::path> FolderContents() const {
+        std::vector<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename());
+        }
+        return names;
+    }
+
+    fs::path folder;
 };
 
 // A bottom-up RGB buffer with DIB padding, filled by colour(x, y) with y = 0
 // the top row of the picture.
 template <typename Colour>
 std::vector<uint8_t> MakePicture(int width, int height, Colour colour) {
-  const size_t stride = BitmapStride(static_cast<uint32_t>(width));
-  std::vector<uint8_t> pixels(stride * static_cast<size_t>(height), 0xAB);
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = pixels.data() + static_cast<size_t>(height - 1 - y) * stride;
-    for (int x = 0; x < width; ++x) {
-      const auto rgb = colour(x, y);
-      row[x * 3] = rgb[0];
-      row[x * 3 + 1] = rgb[1];
-      row[x * 3 + 2] = rgb[2];
+    const size_t stride = BitmapStride(static_cast<uint32_t>(width));
+    std::vector<uint8_t> pixels(stride * static_cast<size_t>(height), 0xAB);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = pixels.data() + static_cast<size_t>(height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x) {
+            const auto rgb = colour(x, y);
+            row[x * 3] = rgb[0];
+            row[x * 3 + 1] = rgb[1];
+            row[x * 3 + 2] = rgb[2];
+        }
     }
-  }
-  return pixels;
+    return pixels;
 }
 
 void ExpectNear(const uint8_t* got, std::array<uint8_t, 3> want, int tolerance) {
-  for (int c = 0; c < 3; ++c) {
-    EXPECT_NEAR(got[c], want[static_cast<size_t>(c)], tolerance) << "channel " << c;
-  }
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(got[c], want[static_cast<size_t>(c)], tolerance) << "channel " << c;
+    }
 }
 
 TEST_F(JpegFrameWriterTest, OddWidthComesOutUnsheared) {
-  // 322 × 3 bytes is not a multiple of 4: every row carries two fill bytes.
-  constexpr int width = 322;
-  constexpr int height = 240;
-  auto colour = [](int x, int y) -> std::array<uint8_t, 3> {
-    const bool red = ((x / 32) + (y / 32)) % 2 == 0;
-    return red ? std::array<uint8_t, 3>{220, 20, 20} : std::array<uint8_t, 3>{20, 20, 220};
-  };
-  const auto pixels = MakePicture(width, height, colour);
-  const fs::path path = folder / "frame.jpg";
-  ASSERT_EQ(WriteJpegFrame(path, pixels.data(), width, height, 90), 1);
-  const auto decoded = Decode(path);
-  ASSERT_TRUE(decoded.has_value());
-  ASSERT_EQ(decoded->width, width);
-  ASSERT_EQ(decoded->height, height);
-  for (int y = 16; y < height; y += 32) {
-    for (int x = 16; x < width; x += 32) {
-      SCOPED_TRACE(::testing::Message() << "block centre " << x << "," << y);
-      ExpectNear(decoded->At(x, y), colour(x, y), 30);
+    // 322 × 3 bytes is not a multiple of 4: every row carries two fill bytes.
+    constexpr int width = 322;
+    constexpr int height = 240;
+    auto colour = [](int x, int y) -> std::array<uint8_t, 3> {
+        const bool red = ((x / 32) + (y / 32)) % 2 == 0;
+        return red ? std::array<uint8_t, 3>{220, 20, 20} : std::array<uint8_t, 3>{20, 20, 220};
+    };
+    const auto pixels = MakePicture(width, height, colour);
+    const fs::path path = folder / "frame.jpg";
+    ASSERT_EQ(WriteJpegFrame(path, pixels.data(), width, height, 90), 1);
+    const auto decoded = Decode(path);
+    ASSERT_TRUE(decoded.has_value());
+    ASSERT_EQ(decoded->width, width);
+    ASSERT_EQ(decoded->height, height);
+    for (int y = 16; y < height; y += 32) {
+        for (int x = 16; x < width; x += 32) {
+            SCOPED_TRACE(::testing::Message() << "block centre " << x << "," << y);
+            ExpectNear(decoded->At(x, y), colour(x, y), 30);
+        }
     }
-  }
 }
 
 TEST_F(JpegFrameWriterTest, OnePixelIsAValidJpeg) {
-  const auto pixels = MakePicture(1, 1, [](int, int) { return std::array<uint8_t, 3>{0, 200, 0}; });
-  const fs::path path = folder / "one.jpg";
-  ASSERT_EQ(WriteJpegFrame(path, pixels.data(), 1, 1, 90), 1);
-  const auto decoded = Decode(path);
-  ASSERT_TRUE(decoded.has_value());
-  EXPECT_EQ(decoded->width, 1);
-  EXPECT_EQ(decoded->height, 1);
-  ExpectNear(decoded->At(0, 0), {0, 200, 0}, 12);
+    const auto pixels = MakePicture(1, 1, [](int, int) {
+        return std::array<uint8_t, 3>{0, 200, 0};
+    });
+    const fs::path path = folder / "one.jpg";
+    ASSERT_EQ(WriteJpegFrame(path, pixels.data(), 1, 1, 90), 1);
+    const auto decoded = Decode(path);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->width, 1);
+    EXPECT_EQ(decoded->height, 1);
+    ExpectNear(decoded->At(0, 0), {0, 200, 0}, 12);
 }
 
 TEST_F(JpegFrameWriterTest, BaselineJfifWithThreeComponents) {
-  const auto pixels = MakePicture(64, 48, [](int x, int) {
-    return std::array<uint8_t, 3>{static_cast<uint8_t>(x * 4), 100, 50};
-  });
-  const fs::path path = folder / "layout.jpg";
-  ASSERT_EQ(WriteJpegFrame(path, pixels.data(), 64, 48, 90), 1);
-  const auto bytes = ReadBytes(path);
-  ASSERT_GT(bytes.size(), 20u);
-  EXPECT_EQ(bytes[0], 0xFF);
-  EXPECT_EQ(bytes[1], 0xD8);
-  EXPECT_EQ(std::string(bytes.begin() + 6, bytes.begin() + 10), "JFIF");
-  bool baseline = false;
-  bool progressive = false;
-  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
-    if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) baseline = true;
-    if (bytes[i] == 0xFF && bytes[i + 1] == 0xC2) progressive = true;
-  }
-  EXPECT_TRUE(baseline);
-  EXPECT_FALSE(progressive);
-  const auto decoded = Decode(path);
-  ASSERT_TRUE(decoded.has_value());
-  EXPECT_EQ(decoded->components, 3);
+    const auto pixels = MakePicture(64, 48, [](int x, int) {
+        return std::array<uint8_t, 3>{static_cast<uint8_t>(x * 4), 100, 50};
+    });
+    const fs::path path = folder / "layout.jpg";
+    ASSERT_EQ(WriteJpegFrame(path, pixels.data(), 64, 48, 90), 1);
+    const auto bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 20u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xD8);
+    EXPECT_EQ(std::string(bytes.begin() + 6, bytes.begin() + 10), "JFIF");
+    bool baseline = false;
+    bool progressive = false;
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) baseline = true;
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC2) progressive = true;
+    }
+    EXPECT_TRUE(baseline);
+    EXPECT_FALSE(progressive);
+    const auto decoded = Decode(path);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->components, 3);
 }
 
 TEST_F(JpegFrameWriterTest, FirstMemoryRowIsTheBottomRow) {
-  constexpr int width = 32;
-  constexpr int height = 32;
-  // y = height - 1 is the first row in memory.
-  const auto pixels = MakePicture(width, height, [](int, int y) {
-    return y == height - 1 ? std::array<uint8_t, 3>{255, 0, 0} : std::array<uint8_t, 3>{0, 0, 0};
-  });
-  const fs::path path = folder / "bottom.jpg";
-  ASSERT_EQ(WriteJpegFrame(path, pixels.data(), width, height, 90), 1);
-  const auto decoded = Decode(path);
-  ASSERT_TRUE(decoded.has_value());
-  for (int x = 0; x < width; x += 5) {
-    SCOPED_TRACE(::testing::Message() << "column " << x);
-    const uint8_t* bottom = decoded->At(x, height - 1);
-    EXPECT_GT(bottom[0], 120);
-    EXPECT_GT(bottom[0], bottom[1] + 80);
-    EXPECT_GT(bottom[0], bottom[2] + 80);
-    ExpectNear(decoded->At(x, 0), {0, 0, 0}, 10);
-  }
+    constexpr int width = 32;
+    constexpr int height = 32;
+    // y = height - 1 is the first row in memory.
+    const auto pixels = MakePicture(width, height, [](int, int y) {
+        return y == height - 1 ? std::array<uint8_t, 3>{255, 0, 0}
+                               : std::array<uint8_t, 3>{0, 0, 0};
+    });
+    const fs::path path = folder / "bottom.jpg";
+    ASSERT_EQ(WriteJpegFrame(path, pixels.data(), width, height, 90), 1);
+    const auto decoded = Decode(path);
+    ASSERT_TRUE(decoded.has_value());
+    for (int x = 0; x < width; x += 5) {
+        SCOPED_TRACE(::testing::Message() << "column " << x);
+        const uint8_t* bottom = decoded->At(x, height - 1);
+        EXPECT_GT(bottom[0], 120);
+        EXPECT_GT(bottom[0], bottom[1] + 80);
+        EXPECT_GT(bottom[0], bottom[2] + 80);
+        ExpectNear(decoded->At(x, 0), {0, 0, 0}, 10);
+    }
 }
 
 TEST_F(JpegFrameWriterTest, ReplacesAnExistingFileAndLeavesNoTemporary) {
-  const fs::path path = folder / "clip.avi.0000100.jpg";
-  { std::ofstream(path) << "old contents"; }
-  const auto pixels = MakePicture(8, 8, [](int, int) { return std::array<uint8_t, 3>{9, 9, 9}; });
-  ASSERT_EQ(WriteJpegFrame(path, pixels.data(), 8, 8, 90), 1);
-  EXPECT_TRUE(Decode(path).has_value());
-  EXPECT_EQ(FolderContents(), std::vector<fs::path>{"clip.avi.0000100.jpg"});
+    const fs::path path = folder / "clip.avi.0000100.jpg";
+    { std::ofstream(path) << "old contents"; }
+    const auto pixels = MakePicture(8, 8, [](int, int) { return std::array<uint8_t, 3>{9, 9, 9}; });
+    ASSERT_EQ(WriteJpegFrame(path, pixels.data(), 8, 8, 90), 1);
+    EXPECT_TRUE(Decode(path).has_value());
+    EXPECT_EQ(FolderContents(), std::vector<fs::path>{"clip.avi.0000100.jpg"});
 }
 
 struct RefusedWrite {
-  const char* name;
-  bool nullPixels;
-  int width;
-  int height;
-  const char* file;
+    const char* name;
+    bool nullPixels;
+    int width;
+    int height;
+    const char* file;
 };
 
 class JpegFrameWriterRefusal : public JpegFrameWriterTest,
                                public ::testing::WithParamInterface<RefusedWrite> {};
 
 TEST_P(JpegFrameWriterRefusal, ReturnsZeroAndCreatesNothing) {
-  const RefusedWrite& row = GetParam();
-  std::vector<uint8_t> pixels(BitmapStride(16) * 16, 0x40);
-  const fs::path path = folder / row.file;
-  EXPECT_EQ(WriteJpegFrame(path, row.nullPixels ? nullptr : pixels.data(), row.width, row.height, 90), 0);
-  EXPECT_TRUE(FolderContents().empty());
+    const RefusedWrite& row = GetParam();
+    std::vector<uint8_t> pixels(BitmapStride(16) * 16, 0x40);
+    const fs::path path = folder / row.file;
+    EXPECT_EQ(
+        WriteJpegFrame(path, row.nullPixels ? nullptr : pixels.data(), row.width, row.height, 90),
+        0);
+    EXPECT_TRUE(FolderContents().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, JpegFrameWriterRefusal,
-    ::testing::Values(RefusedWrite{"ZeroWidth", false, 0, 16, "a.jpg"},
-                      RefusedWrite{"ZeroHeight", false, 16, 0, "a.jpg"},
-                      RefusedWrite{"NegativeWidth", false, -16, 16, "a.jpg"},
-                      RefusedWrite{"NullPixels", true, 16, 16, "a.jpg"},
-                      RefusedWrite{"MissingFolder", false, 16, 16, "missing/jpg/a.jpg"}),
-    [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, JpegFrameWriterRefusal,
+                         ::testing::Values(RefusedWrite{"ZeroWidth", false, 0, 16, "a.jpg"},
+                                           RefusedWrite{"ZeroHeight", false, 16, 0, "a.jpg"},
+                                           RefusedWrite{"NegativeWidth", false, -16, 16, "a.jpg"},
+                                           RefusedWrite{"NullPixels", true, 16, 16, "a.jpg"},
+                                           RefusedWrite{"MissingFolder", false, 16, 16,
+                                                        "missing/jpg/a.jpg"}),
+                         [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
 TEST(SwapRedBlueTest, SwapsFirstAndThirdByteAndKeepsFill) {
-  // Width 3: stride 12, so bytes 9..11 of each row are fill.
-  std::vector<uint8_t> pixels = {10, 20, 30, 1, 2, 3, 4, 5, 6, 0xE1, 0xE2, 0xE3,
-                                 40, 50, 60, 7, 8, 9, 11, 12, 13, 0xF1, 0xF2, 0xF3};
-  const std::vector<uint8_t> original = pixels;
-  ASSERT_EQ(SwapRedBlue(pixels.data(), 3, 2), 1);
-  const std::vector<uint8_t> swapped = {30, 20, 10, 3, 2, 1, 6, 5, 4, 0xE1, 0xE2, 0xE3,
-                                        60, 50, 40, 9, 8, 7, 13, 12, 11, 0xF1, 0xF2, 0xF3};
-  EXPECT_EQ(pixels, swapped);
-  ASSERT_EQ(SwapRedBlue(pixels.data(), 3, 2), 1);
-  EXPECT_EQ(pixels, original);
+    // Width 3: stride 12, so bytes 9..11 of each row are fill.
+    std::vector<uint8_t> pixels = {10, 20, 30, 1, 2, 3, 4,  5,  6,  0xE1, 0xE2, 0xE3,
+                                   40, 50, 60, 7, 8, 9, 11, 12, 13, 0xF1, 0xF2, 0xF3};
+    const std::vector<uint8_t> original = pixels;
+    ASSERT_EQ(SwapRedBlue(pixels.data(), 3, 2), 1);
+    const std::vector<uint8_t> swapped = {30, 20, 10, 3, 2, 1, 6,  5,  4,  0xE1, 0xE2, 0xE3,
+                                          60, 50, 40, 9, 8, 7, 13, 12, 11, 0xF1, 0xF2, 0xF3};
+    EXPECT_EQ(pixels, swapped);
+    ASSERT_EQ(SwapRedBlue(pixels.data(), 3, 2), 1);
+    EXPECT_EQ(pixels, original);
 }
 
 TEST(SwapRedBlueTest, RefusalsAndEmptyPictures) {
-  std::vector<uint8_t> pixels = {10, 20, 30, 0};
-  const std::vector<uint8_t> original = pixels;
-  EXPECT_EQ(SwapRedBlue(nullptr, 1, 1), 0);
-  EXPECT_EQ(SwapRedBlue(pixels.data(), 1, -1), 0);
-  EXPECT_EQ(SwapRedBlue(pixels.data(), 1, 0), 1);
-  EXPECT_EQ(SwapRedBlue(pixels.data(), 0, 1), 1);
-  EXPECT_EQ(pixels, original);
+    std::vector<uint8_t> pixels = {10, 20, 30, 0};
+    const std::vector<uint8_t> original = pixels;
+    EXPECT_EQ(SwapRedBlue(nullptr, 1, 1), 0);
+    EXPECT_EQ(SwapRedBlue(pixels.data(), 1, -1), 0);
+    EXPECT_EQ(SwapRedBlue(pixels.data(), 1, 0), 1);
+    EXPECT_EQ(SwapRedBlue(pixels.data(), 0, 1), 1);
+    EXPECT_EQ(pixels, original);
 }
 
 }  // namespace

@@ -28,265 +28,324 @@ constexpr double SEEK_BACKOFF_SECONDS = 1.0;
 constexpr int SEEK_RETRIES = 4;
 
 struct FormatCloser {
-  void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
 struct CodecCloser {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 };
 struct FrameFreer {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 struct PacketFreer {
-  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 struct ScalerFreer {
-  void operator()(SwsContext* context) const { sws_freeContext(context); }
+    void operator()(SwsContext* context) const { sws_freeContext(context); }
 };
 
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 
 void PutLittleEndian(uint8_t* at, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) {
-    at[i] = static_cast<uint8_t>(value >> (8 * i));
-  }
+    for (int i = 0; i < bytes; ++i) {
+        at[i] = static_cast<uint8_t>(value >> (8 * i));
+    }
+}
+
+size_t StrideOf(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
+
+size_t BitmapSizeOf(int width, int height) {
+    return BITMAP_HEADER_SIZE + StrideOf(width) * static_cast<size_t>(height);
+}
+
+bool ConvertFrame(std::unique_ptr<SwsContext, ScalerFreer>& scaler, const AVFrame& frame, int width,
+                  int height, uint8_t* bitmap) {
+    const auto sourceFormat = static_cast<AVPixelFormat>(frame.format);
+    scaler.reset(sws_getCachedContext(scaler.release(), frame.width, frame.height, sourceFormat,
+                                      width, height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr,
+                                      nullptr, nullptr));
+    if (!scaler) {
+        return false;
+    }
+    const int colourSpace = frame.colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
+    const int fullRange = frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+    sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colourSpace), fullRange,
+                             sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    const size_t stride = StrideOf(width);
+    uint8_t* pixels = bitmap + BITMAP_HEADER_SIZE;
+    // Writing from the last row upwards turns the top-down picture bottom-up
+    // in the same pass.
+    uint8_t* destination[4] = {pixels + stride * static_cast<size_t>(height - 1), nullptr, nullptr,
+                               nullptr};
+    const int destinationStride[4] = {-static_cast<int>(stride), 0, 0, 0};
+    const int rows = sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height,
+                               destination, destinationStride);
+    if (rows != height) {
+        return false;
+    }
+    std::memset(bitmap, 0, BITMAP_HEADER_SIZE);
+    PutLittleEndian(bitmap, BITMAP_HEADER_SIZE, 4);
+    PutLittleEndian(bitmap + 4, static_cast<uint32_t>(width), 4);
+    PutLittleEndian(bitmap + 8, static_cast<uint32_t>(height), 4);  // positive: bottom-up
+    PutLittleEndian(bitmap + 12, 1, 2);                             // planes
+    PutLittleEndian(bitmap + 14, 24, 2);                            // bits per pixel
+    PutLittleEndian(bitmap + 20, static_cast<uint32_t>(stride * static_cast<size_t>(height)), 4);
+    return true;
 }
 
 // A decoded frame with the time it is shown from, in stream ticks.
 struct HeldFrame {
-  FramePtr frame{av_frame_alloc()};
-  bool valid = false;
-  int64_t pts = 0;
-  int64_t duration = 0;  // 0 when unknown
+    FramePtr frame{av_frame_alloc()};
+    bool valid = false;
+    int64_t pts = 0;
+    int64_t duration = 0;  // 0 when unknown
 };
 
 }  // namespace
 
-struct MediaDetector::State {
-  std::unique_ptr<AVFormatContext, FormatCloser> format;
-  std::unique_ptr<AVCodecContext, CodecCloser> decoder;
-  std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
-  std::unique_ptr<SwsContext, ScalerFreer> scaler;
-  AVStream* stream = nullptr;
-  int streamIndex = -1;
-  int width = 0;
-  int height = 0;
-  double length = 0;
-  bool seekable = false;
-  AVRational timeBase{1, 1};
-  int64_t origin = 0;           // ticks of time 0
-  int64_t nominalDuration = 0;  // ticks of one frame from the frame rate, 0 if unknown
-
-  bool fresh = true;  // nothing read since opening: the start needs no seek
-  HeldFrame current;  // the latest frame shown at or before the last target
-  HeldFrame ahead;    // a decoded frame past the last target, if any
-  bool draining = false;
-  bool ended = false;
-  int64_t lastPts = AV_NOPTS_VALUE;  // for frames that come without a time
-  int64_t lastDuration = 0;
-  int64_t untimedStart = AV_NOPTS_VALUE;  // the time of an untimed first frame
-  bool indexTrusted = false;
-
-  double Seconds(int64_t ticks) const { return static_cast<double>(ticks - origin) * av_q2d(timeBase); }
-  int64_t Ticks(double seconds) const {
-    // The small allowance keeps a time printed in hundredths from falling
-    // just short of the frame that starts exactly there.
-    return origin + static_cast<int64_t>(std::floor(seconds / av_q2d(timeBase) + 1e-6));
-  }
-
-  bool DecodeInto(HeldFrame& held);
-  bool Place(HeldFrame& held);
-  void MeasureLength();
-  void Seek(int64_t target);
-  bool ShouldSeek(int64_t target) const;
-  bool Advance(int64_t target);
-  bool Convert(const AVFrame& frame, uint8_t* bitmap);
+struct MediaPicture::Data {
+    FramePtr frame;
+    int width = 0;
+    int height = 0;
 };
 
-bool MediaDetector::State::DecodeInto(HeldFrame& held) {
-  held.valid = false;
-  while (!ended) {
-    const int received = avcodec_receive_frame(decoder.get(), held.frame.get());
-    if (received == 0) {
-      if (Place(held)) {
+struct MediaDetector::State {
+    std::unique_ptr<AVFormatContext, FormatCloser> format;
+    std::unique_ptr<AVCodecContext, CodecCloser> decoder;
+    std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
+    std::unique_ptr<SwsContext, ScalerFreer> scaler;
+    AVStream* stream = nullptr;
+    int streamIndex = -1;
+    int width = 0;
+    int height = 0;
+    double length = 0;
+    bool seekable = false;
+    AVRational timeBase{1, 1};
+    int64_t origin = 0;           // ticks of time 0
+    int64_t nominalDuration = 0;  // ticks of one frame from the frame rate, 0 if unknown
+
+    bool fresh = true;  // nothing read since opening: the start needs no seek
+    HeldFrame current;  // the latest frame shown at or before the last target
+    HeldFrame ahead;    // a decoded frame past the last target, if any
+    bool draining = false;
+    bool ended = false;
+    int64_t lastPts = AV_NOPTS_VALUE;  // for frames that come without a time
+    int64_t lastDuration = 0;
+    int64_t untimedStart = AV_NOPTS_VALUE;  // the time of an untimed first frame
+    bool indexTrusted = false;
+    int64_t target = AV_NOPTS_VALUE;     // the time being decoded towards
+    int64_t expected = AV_NOPTS_VALUE;   // the time the caller will ask for next
+    int64_t announced = AV_NOPTS_VALUE;  // ExpectNext's time, for the request after the next
+    bool passedBetween = false;          // pictures between the two were passed over
+
+    double Seconds(int64_t ticks) const {
+        return static_cast<double>(ticks - origin) * av_q2d(timeBase);
+    }
+    int64_t Ticks(double seconds) const {
+        // The small allowance keeps a time printed in hundredths from falling
+        // just short of the frame that starts exactly there.
+        return origin + static_cast<int64_t>(std::floor(seconds / av_q2d(timeBase) + 1e-6));
+    }
+
+    bool Unseen(int64_t pts, int64_t duration);
+    bool DecodeInto(HeldFrame& held);
+    bool Place(HeldFrame& held);
+    void MeasureLength();
+    void Seek(int64_t to);
+    bool ShouldSeek(int64_t wanted) const;
+    bool Advance(int64_t wanted);
+    bool AdvanceToSeconds(double seconds);
+};
+
+// A picture is unseen when its showing ends by the target (the target's
+// picture comes later), or when it lies wholly between the target and the
+// time the caller said it will ask for next.
+bool MediaDetector::State::Unseen(int64_t pts, int64_t duration) {
+    const int64_t shown = duration > 0 ? duration : nominalDuration;
+    if (target == AV_NOPTS_VALUE || pts == AV_NOPTS_VALUE || shown <= 0) {
+        return false;
+    }
+    if (pts + shown <= target) {
         return true;
-      }
-      continue;
     }
-    if (received != AVERROR(EAGAIN) || draining) {
-      ended = true;
-      break;
+    if (expected != AV_NOPTS_VALUE && pts > target && pts + shown <= expected) {
+        passedBetween = true;
+        return true;
     }
-    fresh = false;
-    const int read = av_read_frame(format.get(), packet.get());
-    if (read < 0) {
-      // End of file or a read error: take out what the decoder still holds.
-      draining = true;
-      avcodec_send_packet(decoder.get(), nullptr);
-      continue;
+    return false;
+}
+
+bool MediaDetector::State::DecodeInto(HeldFrame& held) {
+    held.valid = false;
+    while (!ended) {
+        const int received = avcodec_receive_frame(decoder.get(), held.frame.get());
+        if (received == 0) {
+            if (Place(held)) {
+                return true;
+            }
+            continue;
+        }
+        if (received != AVERROR(EAGAIN) || draining) {
+            ended = true;
+            break;
+        }
+        fresh = false;
+        const int read = av_read_frame(format.get(), packet.get());
+        if (read < 0) {
+            // End of file or a read error: take out what the decoder still holds.
+            draining = true;
+            avcodec_send_packet(decoder.get(), nullptr);
+            continue;
+        }
+        if (packet->stream_index == streamIndex) {
+            // A picture that nobody will ask for need not be decoded when no
+            // other picture refers to it.
+            const bool unseen = Unseen(packet->pts, packet->duration);
+            decoder->skip_frame = unseen ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+            // A damaged packet is skipped; the decoder recovers at the next picture.
+            avcodec_send_packet(decoder.get(), packet.get());
+        }
+        av_packet_unref(packet.get());
     }
-    if (packet->stream_index == streamIndex) {
-      // A damaged packet is skipped; the decoder recovers at the next picture.
-      avcodec_send_packet(decoder.get(), packet.get());
-    }
-    av_packet_unref(packet.get());
-  }
-  return false;
+    return false;
 }
 
 bool MediaDetector::State::Place(HeldFrame& held) {
-  const AVFrame& frame = *held.frame;
-  held.duration = frame.pkt_duration > 0 ? frame.pkt_duration : nominalDuration;
-  held.pts = frame.best_effort_timestamp;
-  if (held.pts == AV_NOPTS_VALUE) {
-    if (lastPts != AV_NOPTS_VALUE) {
-      held.pts = lastPts + (lastDuration > 0 ? lastDuration : 1);
-    } else if (untimedStart != AV_NOPTS_VALUE) {
-      held.pts = untimedStart;
-    } else {
-      // Right after a seek into the middle a frame without a time cannot be
-      // placed; the next timed one will be.
-      return false;
-    }
-  }
-  lastPts = held.pts;
-  lastDuration = held.duration;
-  held.valid = true;
-  return true;
-}
-
-void MediaDetector::State::Seek(int64_t target) {
-  fresh = false;
-  if (av_seek_frame(format.get(), streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0 &&
-      target <= origin) {
-    // Formats without timestamps can still go back to their first byte.
-    av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE);
-  }
-  avcodec_flush_buffers(decoder.get());
-  untimedStart = target <= origin ? origin : AV_NOPTS_VALUE;
-  current.valid = false;
-  ahead.valid = false;
-  draining = false;
-  ended = false;
-  lastPts = AV_NOPTS_VALUE;
-  lastDuration = 0;
-}
-
-bool MediaDetector::State::ShouldSeek(int64_t target) const {
-  if (current.valid ? target < current.pts : !fresh) {
-    return true;
-  }
-  const int64_t position = ahead.valid ? ahead.pts : current.valid ? current.pts : origin - 1;
-  if (target <= position) {
-    return false;
-  }
-  const int entries = indexTrusted ? avformat_index_get_entries_count(stream) : 0;
-  if (entries > 0) {
-    const AVIndexEntry* last = avformat_index_get_entry(stream, entries - 1);
-    if (last != nullptr && last->timestamp >= target) {
-      const AVIndexEntry* key =
-          avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
-      return key != nullptr && key->timestamp > position;
-    }
-  }
-  return Seconds(target) - Seconds(position) > BLIND_FORWARD_SECONDS;
-}
-
-// Leaves in `current` the frame shown at `target`.
-bool MediaDetector::State::Advance(int64_t target) {
-  if (ShouldSeek(target)) {
-    double backoff = SEEK_BACKOFF_SECONDS;
-    int64_t seekTarget = target;
-    for (int attempt = 0;; ++attempt) {
-      Seek(seekTarget);
-      if (!DecodeInto(ahead)) {
-        if (seekTarget <= origin) {
-          return false;
+    const AVFrame& frame = *held.frame;
+    held.duration = frame.pkt_duration > 0 ? frame.pkt_duration : nominalDuration;
+    held.pts = frame.best_effort_timestamp;
+    if (held.pts == AV_NOPTS_VALUE) {
+        if (lastPts != AV_NOPTS_VALUE) {
+            held.pts = lastPts + (lastDuration > 0 ? lastDuration : 1);
+        } else if (untimedStart != AV_NOPTS_VALUE) {
+            held.pts = untimedStart;
+        } else {
+            // Right after a seek into the middle a frame without a time cannot be
+            // placed; the next timed one will be.
+            return false;
         }
-      } else if (ahead.pts <= target || seekTarget <= origin) {
-        break;
-      }
-      // Landed past the target (or on nothing): the demuxer found no
-      // keyframe early enough. Go further back.
-      seekTarget = attempt + 1 >= SEEK_RETRIES ? origin : Ticks(Seconds(target) - backoff);
-      if (seekTarget < origin) {
-        seekTarget = origin;
-      }
-      backoff *= 2;
     }
-  }
-  while (true) {
-    if (ahead.valid) {
-      if (ahead.pts > target && current.valid) {
+    lastPts = held.pts;
+    lastDuration = held.duration;
+    held.valid = true;
+    return true;
+}
+
+void MediaDetector::State::Seek(int64_t to) {
+    fresh = false;
+    if (av_seek_frame(format.get(), streamIndex, to, AVSEEK_FLAG_BACKWARD) < 0 && to <= origin) {
+        // Formats without timestamps can still go back to their first byte.
+        av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE);
+    }
+    avcodec_flush_buffers(decoder.get());
+    passedBetween = false;
+    untimedStart = to <= origin ? origin : AV_NOPTS_VALUE;
+    current.valid = false;
+    ahead.valid = false;
+    draining = false;
+    ended = false;
+    lastPts = AV_NOPTS_VALUE;
+    lastDuration = 0;
+}
+
+bool MediaDetector::State::ShouldSeek(int64_t wanted) const {
+    if (current.valid ? wanted < current.pts : !fresh) {
         return true;
-      }
-      std::swap(current, ahead);
-      ahead.valid = false;
-      if (current.pts > target) {
-        // Nothing earlier exists: the first frame stands for any time before it.
+    }
+    if (passedBetween && wanted < expected) {
+        // The picture shown then may have been passed over.
         return true;
-      }
     }
-    if (current.valid && current.duration > 0 && current.pts + current.duration > target) {
-      return true;
+    const int64_t position = ahead.valid ? ahead.pts : current.valid ? current.pts : origin - 1;
+    if (wanted <= position) {
+        return false;
     }
-    if (!DecodeInto(ahead)) {
-      return current.valid;
+    const int entries = indexTrusted ? avformat_index_get_entries_count(stream) : 0;
+    if (entries > 0) {
+        const AVIndexEntry* last = avformat_index_get_entry(stream, entries - 1);
+        if (last != nullptr && last->timestamp >= wanted) {
+            const AVIndexEntry* key =
+                avformat_index_get_entry_from_timestamp(stream, wanted, AVSEEK_FLAG_BACKWARD);
+            return key != nullptr && key->timestamp > position;
+        }
     }
-  }
+    return Seconds(wanted) - Seconds(position) > BLIND_FORWARD_SECONDS;
+}
+
+bool MediaDetector::State::AdvanceToSeconds(double seconds) {
+    // Past any real length, and small enough to stay exact in stream ticks.
+    constexpr double LATEST = 1e7;
+    return Advance(Ticks(seconds < 0 ? 0 : seconds > LATEST ? LATEST : seconds));
+}
+
+// Leaves in `current` the frame shown at `wanted`.
+bool MediaDetector::State::Advance(int64_t wanted) {
+    const bool seek = ShouldSeek(wanted);
+    // Pictures passed over so far all end before `wanted`'s picture.
+    passedBetween = false;
+    target = wanted;
+    expected = announced;
+    announced = AV_NOPTS_VALUE;
+    if (seek) {
+        double backoff = SEEK_BACKOFF_SECONDS;
+        int64_t seekTarget = wanted;
+        for (int attempt = 0;; ++attempt) {
+            Seek(seekTarget);
+            if (!DecodeInto(ahead)) {
+                if (seekTarget <= origin) {
+                    return false;
+                }
+            } else if (ahead.pts <= wanted || seekTarget <= origin) {
+                break;
+            }
+            // Landed past the wanted (or on nothing): the demuxer found no
+            // keyframe early enough. Go further back.
+            seekTarget = attempt + 1 >= SEEK_RETRIES ? origin : Ticks(Seconds(wanted) - backoff);
+            if (seekTarget < origin) {
+                seekTarget = origin;
+            }
+            backoff *= 2;
+        }
+    }
+    while (true) {
+        if (ahead.valid) {
+            if (ahead.pts > wanted && current.valid) {
+                return true;
+            }
+            std::swap(current, ahead);
+            ahead.valid = false;
+            if (current.pts > wanted) {
+                // Nothing earlier exists: the first frame stands for any time before it.
+                return true;
+            }
+        }
+        if (current.valid && current.duration > 0 && current.pts + current.duration > wanted) {
+            return true;
+        }
+        if (!DecodeInto(ahead)) {
+            return current.valid;
+        }
+    }
 }
 
 // A length estimated from the last timestamps read ends where the last
 // timed packet begins, which can be frames before the last frame's end.
 // Decoding the last stretch tells where the last picture ends.
 void MediaDetector::State::MeasureLength() {
-  constexpr double TAIL_SECONDS = 2.0;
-  Seek(Ticks(length > TAIL_SECONDS ? length - TAIL_SECONDS : 0));
-  int64_t end = AV_NOPTS_VALUE;
-  while (DecodeInto(ahead)) {
-    const int64_t frameEnd = ahead.pts + (ahead.duration > 0 ? ahead.duration : 0);
-    end = end == AV_NOPTS_VALUE || frameEnd > end ? frameEnd : end;
-  }
-  if (end != AV_NOPTS_VALUE && Seconds(end) > length) {
-    length = Seconds(end);
-  }
-  // The next request starts from a seek.
-  current.valid = false;
-  ahead.valid = false;
-}
-
-bool MediaDetector::State::Convert(const AVFrame& frame, uint8_t* bitmap) {
-  const auto sourceFormat = static_cast<AVPixelFormat>(frame.format);
-  scaler.reset(sws_getCachedContext(scaler.release(), frame.width, frame.height, sourceFormat,
-                                    width, height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr,
-                                    nullptr, nullptr));
-  if (!scaler) {
-    return false;
-  }
-  const int colourSpace =
-      frame.colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_DEFAULT;
-  const int fullRange = frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-  sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colourSpace), fullRange,
-                           sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-  uint8_t* pixels = bitmap + BITMAP_HEADER_SIZE;
-  // Writing from the last row upwards turns the top-down picture bottom-up
-  // in the same pass.
-  uint8_t* destination[4] = {pixels + stride * static_cast<size_t>(height - 1), nullptr, nullptr,
-                             nullptr};
-  const int destinationStride[4] = {-static_cast<int>(stride), 0, 0, 0};
-  const int rows = sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height,
-                             destination, destinationStride);
-  if (rows != height) {
-    return false;
-  }
-  std::memset(bitmap, 0, BITMAP_HEADER_SIZE);
-  PutLittleEndian(bitmap, BITMAP_HEADER_SIZE, 4);
-  PutLittleEndian(bitmap + 4, static_cast<uint32_t>(width), 4);
-  PutLittleEndian(bitmap + 8, static_cast<uint32_t>(height), 4);  // positive: bottom-up
-  PutLittleEndian(bitmap + 12, 1, 2);                              // planes
-  PutLittleEndian(bitmap + 14, 24, 2);                             // bits per pixel
-  PutLittleEndian(bitmap + 20, static_cast<uint32_t>(stride * static_cast<size_t>(height)), 4);
-  return true;
+    constexpr double TAIL_SECONDS = 2.0;
+    Seek(Ticks(length > TAIL_SECONDS ? length - TAIL_SECONDS : 0));
+    target = AV_NOPTS_VALUE;
+    expected = AV_NOPTS_VALUE;
+    int64_t end = AV_NOPTS_VALUE;
+    while (DecodeInto(ahead)) {
+        const int64_t frameEnd = ahead.pts + (ahead.duration > 0 ? ahead.duration : 0);
+        end = end == AV_NOPTS_VALUE || frameEnd > end ? frameEnd : end;
+    }
+    if (end != AV_NOPTS_VALUE && Seconds(end) > length) {
+        length = Seconds(end);
+    }
+    // The next request starts from a seek.
+    current.valid = false;
+    ahead.valid = false;
 }
 
 void QuietMediaLibraryLog() { av_log_set_level(AV_LOG_FATAL); }
@@ -295,107 +354,111 @@ MediaDetector::MediaDetector(std::unique_ptr<State> state) : m_state(std::move(s
 MediaDetector::~MediaDetector() = default;
 
 std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) {
-    return nullptr;
-  }
-  auto state = std::make_unique<State>();
-  if (!state->packet || !state->current.frame || !state->ahead.frame) {
-    return nullptr;
-  }
-  AVFormatContext* opened = nullptr;
-  if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0) {
-    return nullptr;
-  }
-  state->format.reset(opened);
-  AVFormatContext* format = opened;
-  if (avformat_find_stream_info(format, nullptr) < 0) {
-    return nullptr;
-  }
-  for (unsigned i = 0; i < format->nb_streams; ++i) {
-    const AVStream* stream = format->streams[i];
-    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-        (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0 &&
-        stream->codecpar->width > 0 && stream->codecpar->height > 0) {
-      state->streamIndex = static_cast<int>(i);
-      break;
+    // Only regular files: opening a FIFO would wait for a writer forever.
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return nullptr;
     }
-  }
-  if (state->streamIndex >= 0) {
-    AVStream* stream = format->streams[state->streamIndex];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    AVCodecContext* decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-    state->decoder.reset(decoder);
-    if (decoder != nullptr && avcodec_parameters_to_context(decoder, stream->codecpar) >= 0) {
-      decoder->thread_count = 0;
-      decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-      if (avcodec_open2(decoder, codec, nullptr) < 0) {
-        state->decoder.reset();
-      }
-    } else {
-      state->decoder.reset();
+    auto state = std::make_unique<State>();
+    if (!state->packet || !state->current.frame || !state->ahead.frame) {
+        return nullptr;
     }
-    if (state->decoder) {
-      state->stream = stream;
-      state->width = stream->codecpar->width;
-      state->height = stream->codecpar->height;
-      state->timeBase = stream->time_base;
-      state->origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-      const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
-      if (rate.num > 0 && rate.den > 0) {
-        state->nominalDuration = av_rescale_q(1, av_inv_q(rate), stream->time_base);
-      }
-      state->untimedStart = state->origin;
-      // Time 0 is the first frame's time: containers may start the video a
-      // little late (B-frame delay) although it is their first picture.
-      if (state->DecodeInto(state->current)) {
-        state->origin = state->current.pts;
-      } else {
-        state->decoder.reset();
-      }
+    AVFormatContext* opened = nullptr;
+    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0) {
+        return nullptr;
     }
-    if (state->decoder) {
-      const bool fromBitrate = format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
-      const bool timed = (format->iformat->flags & AVFMT_NOTIMESTAMPS) == 0 && !fromBitrate;
-      const bool positionable = format->pb != nullptr && (format->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
-      state->seekable = S_ISREG(status.st_mode) && timed && positionable;
-      // Streams that allow timestamp jumps (MPEG program and transport
-      // streams) build their index from whatever packets were read; seeking
-      // there lands only near the target.
-      state->indexTrusted = (format->iformat->flags & AVFMT_TS_DISCONT) == 0;
-      if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && !fromBitrate) {
-        state->length = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
-      } else if (format->duration != AV_NOPTS_VALUE && format->duration > 0 && !fromBitrate) {
-        state->length = static_cast<double>(format->duration) / AV_TIME_BASE;
-      }
-      if (state->seekable && format->duration_estimation_method == AVFMT_DURATION_FROM_PTS) {
-        state->MeasureLength();
-      }
-    } else {
-      state->streamIndex = -1;
+    state->format.reset(opened);
+    AVFormatContext* format = opened;
+    if (avformat_find_stream_info(format, nullptr) < 0) {
+        return nullptr;
     }
-  }
-  return std::unique_ptr<MediaDetector>(new MediaDetector(std::move(state)));
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* stream = format->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0 &&
+            stream->codecpar->width > 0 && stream->codecpar->height > 0) {
+            state->streamIndex = static_cast<int>(i);
+            break;
+        }
+    }
+    if (state->streamIndex >= 0) {
+        AVStream* stream = format->streams[state->streamIndex];
+        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+        AVCodecContext* decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+        state->decoder.reset(decoder);
+        if (decoder != nullptr && avcodec_parameters_to_context(decoder, stream->codecpar) >= 0) {
+            decoder->thread_count = 0;
+            decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+            if (avcodec_open2(decoder, codec, nullptr) < 0) {
+                state->decoder.reset();
+            }
+        } else {
+            state->decoder.reset();
+        }
+        if (state->decoder) {
+            state->stream = stream;
+            state->width = stream->codecpar->width;
+            state->height = stream->codecpar->height;
+            state->timeBase = stream->time_base;
+            state->origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+            const AVRational rate =
+                stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+            if (rate.num > 0 && rate.den > 0) {
+                state->nominalDuration = av_rescale_q(1, av_inv_q(rate), stream->time_base);
+            }
+            state->untimedStart = state->origin;
+            // Time 0 is the first frame's time: containers may start the video a
+            // little late (B-frame delay) although it is their first picture.
+            if (state->DecodeInto(state->current)) {
+                state->origin = state->current.pts;
+            } else {
+                state->decoder.reset();
+            }
+        }
+        if (state->decoder) {
+            const bool fromBitrate =
+                format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+            const bool timed = (format->iformat->flags & AVFMT_NOTIMESTAMPS) == 0 && !fromBitrate;
+            const bool positionable =
+                format->pb != nullptr && (format->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
+            state->seekable = timed && positionable;
+            // Streams that allow timestamp jumps (MPEG program and transport
+            // streams) build their index from whatever packets were read; seeking
+            // there lands only near the target.
+            state->indexTrusted = (format->iformat->flags & AVFMT_TS_DISCONT) == 0;
+            if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && !fromBitrate) {
+                state->length = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+            } else if (format->duration != AV_NOPTS_VALUE && format->duration > 0 && !fromBitrate) {
+                state->length = static_cast<double>(format->duration) / AV_TIME_BASE;
+            }
+            if (state->seekable && format->duration_estimation_method == AVFMT_DURATION_FROM_PTS) {
+                state->MeasureLength();
+            }
+        } else {
+            state->streamIndex = -1;
+        }
+    }
+    return std::unique_ptr<MediaDetector>(new MediaDetector(std::move(state)));
 }
 
 int MediaDetector::StreamCount() const { return static_cast<int>(m_state->format->nb_streams); }
 
 StreamType MediaDetector::TypeOfStream(int index) const {
-  if (index < 0 || index >= StreamCount()) {
-    return StreamType::OTHER;
-  }
-  const AVStream* stream = m_state->format->streams[index];
-  switch (stream->codecpar->codec_type) {
-    case AVMEDIA_TYPE_VIDEO:
-      return (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0 ? StreamType::OTHER
-                                                                       : StreamType::VIDEO;
-    case AVMEDIA_TYPE_AUDIO:
-      return StreamType::AUDIO;
-    case AVMEDIA_TYPE_SUBTITLE:
-      return StreamType::SUBTITLE;
-    default:
-      return StreamType::OTHER;
-  }
+    if (index < 0 || index >= StreamCount()) {
+        return StreamType::OTHER;
+    }
+    const AVStream* stream = m_state->format->streams[index];
+    switch (stream->codecpar->codec_type) {
+        case AVMEDIA_TYPE_VIDEO:
+            return (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0 ? StreamType::OTHER
+                                                                            : StreamType::VIDEO;
+        case AVMEDIA_TYPE_AUDIO:
+            return StreamType::AUDIO;
+        case AVMEDIA_TYPE_SUBTITLE:
+            return StreamType::SUBTITLE;
+        default:
+            return StreamType::OTHER;
+    }
 }
 
 bool MediaDetector::HasVideo() const { return m_state->streamIndex >= 0; }
@@ -405,24 +468,63 @@ double MediaDetector::Length() const { return m_state->length; }
 bool MediaDetector::Seekable() const { return m_state->seekable; }
 
 size_t MediaDetector::BitmapSize() const {
-  if (!HasVideo()) {
-    return 0;
-  }
-  const size_t stride = (static_cast<size_t>(m_state->width) * 3 + 3) & ~size_t{3};
-  return BITMAP_HEADER_SIZE + stride * static_cast<size_t>(m_state->height);
+    if (!HasVideo()) {
+        return 0;
+    }
+    return BitmapSizeOf(m_state->width, m_state->height);
 }
 
 bool MediaDetector::GetBitmapBits(double seconds, uint8_t* bitmap, size_t size) {
-  if (!HasVideo() || bitmap == nullptr || size < BitmapSize() || !std::isfinite(seconds)) {
-    return false;
-  }
-  // Past any real length, and small enough to stay exact in stream ticks.
-  constexpr double LATEST = 1e7;
-  const double clamped = seconds < 0 ? 0 : seconds > LATEST ? LATEST : seconds;
-  if (!m_state->Advance(m_state->Ticks(clamped))) {
-    return false;
-  }
-  return m_state->Convert(*m_state->current.frame, bitmap);
+    if (!HasVideo() || bitmap == nullptr || size < BitmapSize() || !std::isfinite(seconds)) {
+        return false;
+    }
+    if (!m_state->AdvanceToSeconds(seconds)) {
+        return false;
+    }
+    return ConvertFrame(m_state->scaler, *m_state->current.frame, m_state->width, m_state->height,
+                        bitmap);
+}
+
+void MediaDetector::ExpectNext(double seconds) {
+    m_state->announced = std::isfinite(seconds) && seconds >= 0 && seconds <= 1e7
+                             ? m_state->Ticks(seconds)
+                             : AV_NOPTS_VALUE;
+}
+
+std::unique_ptr<MediaPicture> MediaDetector::GrabPicture(double seconds) {
+    if (!HasVideo() || !std::isfinite(seconds)) {
+        return nullptr;
+    }
+    if (!m_state->AdvanceToSeconds(seconds)) {
+        return nullptr;
+    }
+    auto data = std::make_unique<MediaPicture::Data>();
+    data->frame.reset(av_frame_clone(m_state->current.frame.get()));
+    if (!data->frame) {
+        return nullptr;
+    }
+    data->width = m_state->width;
+    data->height = m_state->height;
+    return std::unique_ptr<MediaPicture>(new MediaPicture(std::move(data)));
+}
+
+MediaPicture::MediaPicture(std::unique_ptr<Data> data) : m_data(std::move(data)) {}
+MediaPicture::~MediaPicture() = default;
+size_t MediaPicture::BitmapSize() const { return BitmapSizeOf(m_data->width, m_data->height); }
+
+struct BitmapConverter::State {
+    std::unique_ptr<SwsContext, ScalerFreer> scaler;
+};
+
+BitmapConverter::BitmapConverter() : m_state(std::make_unique<State>()) {}
+BitmapConverter::~BitmapConverter() = default;
+
+bool BitmapConverter::Convert(const MediaPicture& picture, uint8_t* bitmap, size_t size) {
+    const MediaPicture::Data& data = *picture.m_data;
+    if (bitmap == nullptr || size < picture.BitmapSize()) {
+        return false;
+    }
+    return ConvertFrame(m_state->scaler, *data.frame, data.width, data.height, bitmap);
 }
 
 }  // namespace tofra::media

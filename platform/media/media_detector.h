@@ -18,49 +18,94 @@ inline constexpr size_t BITMAP_HEADER_SIZE = 40;
 // the process; only fatal library errors are printed.
 void QuietMediaLibraryLog();
 
+class MediaPicture;
+
 // One open media file with a decoder for its first video stream. Not
 // thread-safe: one thread uses one detector. Times are seconds from the
 // start of the video stream.
 class MediaDetector {
- public:
-  // Opens `path`; nullptr when the file is missing, unreadable or not media
-  // FFmpeg can demultiplex. A file without a decodable video stream opens
-  // but has HasVideo() false.
-  static std::unique_ptr<MediaDetector> Open(const std::string& path);
-  ~MediaDetector();
-  MediaDetector(const MediaDetector&) = delete;
-  MediaDetector& operator=(const MediaDetector&) = delete;
+  public:
+    // Opens `path`; nullptr when it is missing, not a regular file (a FIFO
+    // would block), unreadable or not media FFmpeg can demultiplex. A file without a decodable
+    // video stream opens but has HasVideo() false.
+    static std::unique_ptr<MediaDetector> Open(const std::string& path);
+    ~MediaDetector();
+    MediaDetector(const MediaDetector&) = delete;
+    MediaDetector& operator=(const MediaDetector&) = delete;
 
-  int StreamCount() const;
-  StreamType TypeOfStream(int index) const;  // OTHER for an index out of range
+    int StreamCount() const;
+    StreamType TypeOfStream(int index) const;  // OTHER for an index out of range
 
-  bool HasVideo() const;
-  // The first video stream's frame size; 0 without video.
-  int Width() const;
-  int Height() const;
-  // Length of the video stream up to the end of its last frame's display;
-  // 0 when the file does not tell it (raw elementary streams).
-  double Length() const;
-  // The file is a regular file in a format that positions by time. A raw
-  // elementary stream, a pipe or a device is not.
-  bool Seekable() const;
+    bool HasVideo() const;
+    // The first video stream's frame size; 0 without video.
+    int Width() const;
+    int Height() const;
+    // Length of the video stream up to the end of its last frame's display;
+    // 0 when the file does not tell it (raw elementary streams).
+    double Length() const;
+    // The file is in a format that positions by time; a raw elementary
+    // stream (whose length is only a guess from its bit rate) is not.
+    bool Seekable() const;
 
-  // Bytes a grabbed bitmap needs: the 40-byte header and rows of
-  // 3 × Width() bytes padded to 4, Height() rows. 0 without video.
-  size_t BitmapSize() const;
-  // Writes into `bitmap` (at least BitmapSize() bytes) the picture shown at
-  // `seconds` (the last frame whose time is at most `seconds`; the first
-  // frame for a time before it, the last for a time past the end) as a
-  // bitmap header followed by bottom-up blue-green-red rows. Consecutive
-  // calls with rising times decode forward and seek only where that is
-  // cheaper. Returns false when there is no video, the buffer is too small
-  // or nothing can be decoded.
-  bool GetBitmapBits(double seconds, uint8_t* bitmap, size_t size);
+    // Bytes a grabbed bitmap needs: the 40-byte header and rows of
+    // 3 × Width() bytes padded to 4, Height() rows. 0 without video.
+    size_t BitmapSize() const;
+    // Writes into `bitmap` (at least BitmapSize() bytes) the picture shown at
+    // `seconds` (the last frame whose time is at most `seconds`; the first
+    // frame for a time before it, the last for a time past the end) as a
+    // bitmap header followed by bottom-up blue-green-red rows. Consecutive
+    // calls with rising times decode forward and seek only where that is
+    // cheaper. Returns false when there is no video, the buffer is too small
+    // or nothing can be decoded.
+    bool GetBitmapBits(double seconds, uint8_t* bitmap, size_t size);
+    // The same picture, not yet converted: a reference to the decoded frame
+    // that BitmapConverter can turn into a bitmap later, on any thread, while
+    // the detector goes on. nullptr when GetBitmapBits would fail.
+    std::unique_ptr<MediaPicture> GrabPicture(double seconds);
+    // Tells the detector which time will be asked for after the next
+    // request, so that pictures shown only in between need not be decoded.
+    // A different request is still answered right, after a seek.
+    void ExpectNext(double seconds);
 
- private:
-  struct State;
-  explicit MediaDetector(std::unique_ptr<State> state);
-  std::unique_ptr<State> m_state;
+  private:
+    struct State;
+    explicit MediaDetector(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
+
+// A decoded picture grabbed from a detector; it outlives the detector.
+class MediaPicture {
+  public:
+    ~MediaPicture();
+    MediaPicture(const MediaPicture&) = delete;
+    MediaPicture& operator=(const MediaPicture&) = delete;
+    // Bytes of the bitmap it becomes (as MediaDetector::BitmapSize).
+    size_t BitmapSize() const;
+
+  private:
+    friend class MediaDetector;
+    friend class BitmapConverter;
+    struct Data;
+    explicit MediaPicture(std::unique_ptr<Data> data);
+    std::unique_ptr<Data> m_data;
+};
+
+// Turns pictures into bitmaps at their video's size, keeping its conversion
+// tables from one call to the next. One converter serves one thread.
+class BitmapConverter {
+  public:
+    BitmapConverter();
+    ~BitmapConverter();
+    BitmapConverter(const BitmapConverter&) = delete;
+    BitmapConverter& operator=(const BitmapConverter&) = delete;
+    // Writes the 40-byte header and the bottom-up blue-green-red rows into
+    // `bitmap` (at least picture.BitmapSize() bytes). False when the buffer is
+    // too small or the conversion fails.
+    bool Convert(const MediaPicture& picture, uint8_t* bitmap, size_t size);
+
+  private:
+    struct State;
+    std::unique_ptr<State> m_state;
 };
 
 }  // namespace tofra::media

@@ -52,7 +52,6 @@ class FakeGraph : public PlaybackGraph {
     open = false;
     visible = false;
   }
-  bool IsOpen() const override { return open; }
   bool Run() override {
     ++runs;
     paused = false;
@@ -64,7 +63,6 @@ class FakeGraph : public PlaybackGraph {
     return open;
   }
   bool HasVideo() const override { return open && video; }
-  bool HasAudio() const override { return open && audio; }
   bool CanSeek() const override { return open && seekableMedia; }
   int64_t Duration() const override { return open ? duration : 0; }
   int64_t CurrentPosition() const override { return position; }
@@ -114,8 +112,27 @@ struct Posted {
   friend bool operator==(const Posted&, const Posted&) = default;
 };
 
+// Answers every time with a grey 4×2 picture and records the times asked for.
+class FakeDecoder : public FrameDecoder {
+ public:
+  explicit FakeDecoder(std::vector<double>& times) : m_times(times) {}
+  std::optional<DibPicture> PictureAt(double seconds) override {
+    m_times.push_back(seconds);
+    DibPicture picture;
+    picture.width = 4;
+    picture.height = 2;
+    picture.block.assign(40 + 12 * 2, 0x80);
+    return picture;
+  }
+
+ private:
+  std::vector<double>& m_times;
+};
+
 class FakeHost : public PlayerHost {
  public:
+  bool decodable = true;
+  std::vector<double> decodedAt;
   std::vector<Posted> posted;
   std::vector<std::string> errors;
   std::vector<std::string> questions;
@@ -174,7 +191,10 @@ class FakeHost : public PlayerHost {
   void LeaveFullScreen() override { inFullScreen = false; }
   void StartTimer() override { ++timersStarted; }
   bool ShiftHeld() const override { return shift; }
-  std::unique_ptr<FrameDecoder> OpenDecoder(const std::string&) override { return nullptr; }
+  std::unique_ptr<FrameDecoder> OpenDecoder(const std::string&) override {
+    if (!decodable) return nullptr;
+    return std::make_unique<FakeDecoder>(decodedAt);
+  }
 };
 
 }  // namespace tofra::testing

@@ -13,41 +13,44 @@ namespace {
 using namespace tofra::testing;
 
 TEST(VideoFilesTest, ExtensionRule) {
-  struct Row {
-    const char* name;
-    bool video;
-  };
-  const Row rows[] = {
-      {"a.avi", true},       {"b.AVI", true},       {"x.rm", true},        {"x.rmvb", true},
-      {"talk.ram", true},    {"m.mpeg", true},      {"m.mpg", true},       {"movie.mpe", false},
-      {"c.m1v", true},       {"w.wmv", true},       {"w.wma", true},       {"s.asf", true},
-      {"h.mp4", true},       {"h.MKV", true},       {"q.mov", true},       {"q.qt", true},
-      {"w.webm", true},      {"o.ogv", true},       {"t.ts", true},        {"t.m2ts", true},
-      {"t.mts", true},       {"f.flv", true},       {"p.3gp", true},       {"d.vob", true},
-      {"r.m2v", true},       {"x.divx", true},      {"v.m4v", true},       {"a.avi2", true},
-      {"notes.txt", false},  {"noextension", false}, {"frame.jpg", false}, {"dir.avi/readme", false},
-      {"/videos/a b.mpg", true}, {"trailing.", false}, {"a.mp3", false},  {"a.ogg", false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    EXPECT_EQ(IsVideoFileName(row.name), row.video);
-  }
+    struct Row {
+        const char* name;
+        bool video;
+    };
+    const Row rows[] = {
+        {"a.avi", true},      {"b.AVI", true},           {"x.rm", true},
+        {"x.rmvb", true},     {"talk.ram", true},        {"m.mpeg", true},
+        {"m.mpg", true},      {"movie.mpe", false},      {"c.m1v", true},
+        {"w.wmv", true},      {"w.wma", true},           {"s.asf", true},
+        {"h.mp4", true},      {"h.MKV", true},           {"q.mov", true},
+        {"q.qt", true},       {"w.webm", true},          {"o.ogv", true},
+        {"t.ts", true},       {"t.m2ts", true},          {"t.mts", true},
+        {"f.flv", true},      {"p.3gp", true},           {"d.vob", true},
+        {"r.m2v", true},      {"x.divx", true},          {"v.m4v", true},
+        {"a.avi2", true},     {"notes.txt", false},      {"noextension", false},
+        {"frame.jpg", false}, {"dir.avi/readme", false}, {"/videos/a b.mpg", true},
+        {"trailing.", false}, {"a.mp3", false},          {"a.ogg", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(IsVideoFileName(row.name), row.video);
+    }
 }
 
 TEST(VideoFilesTest, FolderListsItsVideosByName) {
-  TemporaryFolder folder;
-  for (const char* name : {"b.AVI", "a.wmv", "x.rm", "movie.mpe", "notes.txt"}) {
-    std::ofstream(folder.Path() / name) << "x";
-  }
-  fs::create_directory(folder.Path() / "d.avi");
-  fs::create_directory(folder.Path() / "sub");
-  std::ofstream(folder.Path() / "sub" / "inner.avi") << "x";
-  fs::create_symlink(folder.Path() / "a.wmv", folder.Path() / "link.mpg");
-  const std::string base = folder.Path().string();
-  EXPECT_EQ(VideosInFolder(base), (std::vector<std::string>{base + "/a.wmv", base + "/b.AVI",
-                                                            base + "/link.mpg", base + "/x.rm"}));
-  EXPECT_EQ(VideosInFolder(base + "/"), VideosInFolder(base));
-  EXPECT_TRUE(VideosInFolder(base + "/missing").empty());
+    TemporaryFolder folder;
+    for (const char* name : {"b.AVI", "a.wmv", "x.rm", "movie.mpe", "notes.txt"}) {
+        std::ofstream(folder.Path() / name) << "x";
+    }
+    fs::create_directory(folder.Path() / "d.avi");
+    fs::create_directory(folder.Path() / "sub");
+    std::ofstream(folder.Path() / "sub" / "inner.avi") << "x";
+    fs::create_symlink(folder.Path() / "a.wmv", folder.Path() / "link.mpg");
+    const std::string base = folder.Path().string();
+    EXPECT_EQ(VideosInFolder(base), (std::vector<std::string>{base + "/a.wmv", base + "/b.AVI",
+                                                              base + "/link.mpg", base + "/x.rm"}));
+    EXPECT_EQ(VideosInFolder(base + "/"), VideosInFolder(base));
+    EXPECT_TRUE(VideosInFolder(base + "/missing").empty());
 }
 
 }  // namespace

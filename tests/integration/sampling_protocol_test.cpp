@@ -11,9 +11,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <deque>
 #include <fstream>
 #include <functional>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,348 +42,358 @@ using Clock = std::chrono::steady_clock;
 // A child process whose exit status the test wants (the project's spawner
 // reaps its children itself).
 class Child {
- public:
-  Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-        const fs::path& stderrFile = "/dev/null") {
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) {
-      argv.push_back(const_cast<char*>(argument.c_str()));
+  public:
+    Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+          const fs::path& stderrFile = "/dev/null") {
+        std::vector<char*> argv;
+        for (const auto& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const auto& entry : environment) {
+            envp.push_back(const_cast<char*>(entry.c_str()));
+        }
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
+            m_pid = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
     }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const auto& entry : environment) {
-      envp.push_back(const_cast<char*>(entry.c_str()));
+    ~Child() {
+        if (m_pid > 0 && !m_status) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
     }
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
-      m_pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() {
-    if (m_pid > 0 && !m_status) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
-    }
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
 
-  bool Started() const { return m_pid > 0; }
+    bool Started() const { return m_pid > 0; }
 
-  // The exit code, or nullopt when the child has not ended in time (or died
-  // of a signal).
-  std::optional<int> Wait(std::chrono::milliseconds limit = 10s) {
-    const auto deadline = Clock::now() + limit;
-    while (!m_status && m_pid > 0 && Clock::now() < deadline) {
-      int status = 0;
-      if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-        m_status = status;
-        break;
-      }
-      std::this_thread::sleep_for(10ms);
+    // The exit code, or nullopt when the child has not ended in time (or died
+    // of a signal).
+    std::optional<int> Wait(std::chrono::milliseconds limit = 10s) {
+        const auto deadline = Clock::now() + limit;
+        while (!m_status && m_pid > 0 && Clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_status = status;
+                break;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        if (m_status && WIFEXITED(*m_status)) {
+            return WEXITSTATUS(*m_status);
+        }
+        return std::nullopt;
     }
-    if (m_status && WIFEXITED(*m_status)) {
-      return WEXITSTATUS(*m_status);
-    }
-    return std::nullopt;
-  }
 
- private:
-  pid_t m_pid = -1;
-  std::optional<int> m_status;
+  private:
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
 };
 
 std::vector<std::string> Environment(bool withDisplay) {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string text = *entry;
-    if (!withDisplay && text.starts_with("DISPLAY=")) {
-      continue;
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        if (!withDisplay && text.starts_with("DISPLAY=")) {
+            continue;
+        }
+        environment.push_back(text);
     }
-    environment.push_back(text);
-  }
-  return environment;
+    return environment;
 }
 
 std::string Program() { return (BinDir() / "sampling").string(); }
 
 class SamplingDialogPeer : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_connection = x11::Connection::Open();
-    ASSERT_NE(m_connection, nullptr) << "no X display";
-    m_dispatcher = std::make_unique<x11::MessageDispatcher>(*m_connection);
-    m_loop = std::make_unique<x11::EventLoop>(*m_connection, *m_dispatcher);
-    m_dialog = x11::CreateHiddenWindow(*m_connection, "TofraSamplingDialog");
-    m_pathWindow = x11::CreateHiddenWindow(*m_connection, "TofraSamplingPath");
-    m_progressWindow = x11::CreateHiddenWindow(*m_connection, "TofraSamplingProgress");
-    ASSERT_NE(m_dialog, 0u);
-    ASSERT_NE(m_pathWindow, 0u);
-    m_dispatcher->SetMessageHandler(m_dialog, [this](const x11::Message& message) {
-      m_inbox.push_back(message);
-      if (m_onMessage) {
-        m_onMessage(message);
-      }
-      m_loop->Quit();
-    });
-  }
-
-  // Starts the sampler with the dialog's command line and waits for its
-  // ready message; returns its window.
-  x11::WindowId StartSampler(double start, double interval, double end) {
-    const CommandLine line = BuildSamplingCommandLine(start, interval, end, m_dialog);
-    m_sampler = std::make_unique<Child>(std::vector<std::string>{Program(), line.tail},
-                                        Environment(true));
-    EXPECT_TRUE(m_sampler->Started());
-    const auto ready = WaitFor(WM_SAMPLER_READY);
-    if (!ready) {
-      ADD_FAILURE() << "no WM_SAMPLER_READY";
-      return 0;
+  protected:
+    void SetUp() override {
+        m_connection = x11::Connection::Open();
+        ASSERT_NE(m_connection, nullptr) << "no X display";
+        m_dispatcher = std::make_unique<x11::MessageDispatcher>(*m_connection);
+        m_loop = std::make_unique<x11::EventLoop>(*m_connection, *m_dispatcher);
+        m_dialog = x11::CreateHiddenWindow(*m_connection, "TofraSamplingDialog");
+        m_pathWindow = x11::CreateHiddenWindow(*m_connection, "TofraSamplingPath");
+        m_progressWindow = x11::CreateHiddenWindow(*m_connection, "TofraSamplingProgress");
+        ASSERT_NE(m_dialog, 0u);
+        ASSERT_NE(m_pathWindow, 0u);
+        m_dispatcher->SetMessageHandler(m_dialog, [this](const x11::Message& message) {
+            m_inbox.push_back(message);
+            if (m_onMessage) {
+                m_onMessage(message);
+            }
+            m_loop->Quit();
+        });
     }
-    EXPECT_EQ(ready->lParam, 0u);
-    return ready->wParam;
-  }
 
-  template <typename Done>
-  bool RunUntil(Done done, std::chrono::milliseconds limit = 20000ms) {
-    const Clock::time_point deadline = Clock::now() + limit;
-    while (!done()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left <= 0ms || m_loop->RunFor(left) == x11::EventLoop::End::ConnectionLost) {
-        return done();
-      }
-    }
-    return true;
-  }
-
-  std::optional<x11::Message> WaitFor(uint32_t number) {
-    std::optional<x11::Message> found;
-    RunUntil([&] {
-      for (auto it = m_inbox.begin(); it != m_inbox.end(); ++it) {
-        if (it->number == number) {
-          found = *it;
-          m_inbox.erase(it);
-          return true;
+    // Starts the sampler with the dialog's command line and waits for its
+    // ready message; returns its window.
+    x11::WindowId StartSampler(double start, double interval, double end) {
+        const CommandLine line = BuildSamplingCommandLine(start, interval, end, m_dialog);
+        m_sampler = std::make_unique<Child>(std::vector<std::string>{Program(), line.tail},
+                                            Environment(true));
+        EXPECT_TRUE(m_sampler->Started());
+        const auto ready = WaitFor(WM_SAMPLER_READY);
+        if (!ready) {
+            ADD_FAILURE() << "no WM_SAMPLER_READY";
+            return 0;
         }
-      }
-      return false;
-    });
-    return found;
-  }
-
-  // Sends one video the way the dialog does and collects the progress
-  // values up to WM_SAMPLE_VIDEO_DONE.
-  std::optional<std::vector<int>> SampleOne(x11::WindowId sampler, const fs::path& video,
-                                            bool first = true) {
-    x11::SetWindowText(*m_connection, m_pathWindow, video.string());
-    x11::PostMessage(*m_connection, sampler, WM_SAMPLE_VIDEO, m_pathWindow,
-                     first ? 0 : m_progressWindow);
-    if (!WaitFor(WM_SAMPLE_VIDEO_DONE)) {
-      ADD_FAILURE() << "no WM_SAMPLE_VIDEO_DONE for " << video;
-      return std::nullopt;
+        EXPECT_EQ(ready->lParam, 0u);
+        return ready->wParam;
     }
-    std::vector<int> progress;
-    for (const auto& message : m_inbox) {
-      EXPECT_EQ(message.number, WM_SAMPLE_PROGRESS);
-      EXPECT_EQ(message.lParam, 0u);
-      progress.push_back(static_cast<int>(message.wParam));
+
+    template <typename Done>
+    bool RunUntil(Done done, std::chrono::milliseconds limit = 20000ms) {
+        const Clock::time_point deadline = Clock::now() + limit;
+        while (!done()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left <= 0ms || m_loop->RunFor(left) == x11::EventLoop::End::ConnectionLost) {
+                return done();
+            }
+        }
+        return true;
     }
-    m_inbox.clear();
-    return progress;
-  }
 
-  // Tells the sampler to quit and checks that it says goodbye and ends well.
-  void QuitSampler(x11::WindowId sampler) {
-    x11::PostMessage(*m_connection, sampler, WM_SAMPLER_QUIT, 0, 0);
-    const auto goodbye = WaitFor(WM_SAMPLER_QUIT);
-    ASSERT_TRUE(goodbye.has_value());
-    EXPECT_EQ(goodbye->wParam, 0u);
-    EXPECT_EQ(m_sampler->Wait(), std::optional<int>(0));
-    EXPECT_FALSE(x11::WindowText(*m_connection, sampler).has_value()) << "window still there";
-  }
+    std::optional<x11::Message> WaitFor(uint32_t number) {
+        std::optional<x11::Message> found;
+        RunUntil([&] {
+            for (auto it = m_inbox.begin(); it != m_inbox.end(); ++it) {
+                if (it->number == number) {
+                    found = *it;
+                    m_inbox.erase(it);
+                    return true;
+                }
+            }
+            return false;
+        });
+        return found;
+    }
 
-  TemporaryFolder m_folder;
-  std::unique_ptr<x11::Connection> m_connection;
-  std::unique_ptr<x11::MessageDispatcher> m_dispatcher;
-  std::unique_ptr<x11::EventLoop> m_loop;
-  x11::WindowId m_dialog = 0;
-  x11::WindowId m_pathWindow = 0;
-  x11::WindowId m_progressWindow = 0;
-  std::deque<x11::Message> m_inbox;
-  std::function<void(const x11::Message&)> m_onMessage;
-  std::unique_ptr<Child> m_sampler;
+    // Sends one video the way the dialog does and collects the progress
+    // values up to WM_SAMPLE_VIDEO_DONE.
+    std::optional<std::vector<int>> SampleOne(x11::WindowId sampler, const fs::path& video,
+                                              bool first = true) {
+        x11::SetWindowText(*m_connection, m_pathWindow, video.string());
+        x11::PostMessage(*m_connection, sampler, WM_SAMPLE_VIDEO, m_pathWindow,
+                         first ? 0 : m_progressWindow);
+        if (!WaitFor(WM_SAMPLE_VIDEO_DONE)) {
+            ADD_FAILURE() << "no WM_SAMPLE_VIDEO_DONE for " << video;
+            return std::nullopt;
+        }
+        std::vector<int> progress;
+        for (const auto& message : m_inbox) {
+            EXPECT_EQ(message.number, WM_SAMPLE_PROGRESS);
+            EXPECT_EQ(message.lParam, 0u);
+            progress.push_back(static_cast<int>(message.wParam));
+        }
+        m_inbox.clear();
+        return progress;
+    }
+
+    // Tells the sampler to quit and checks that it says goodbye and ends well.
+    void QuitSampler(x11::WindowId sampler) {
+        x11::PostMessage(*m_connection, sampler, WM_SAMPLER_QUIT, 0, 0);
+        const auto goodbye = WaitFor(WM_SAMPLER_QUIT);
+        ASSERT_TRUE(goodbye.has_value());
+        EXPECT_EQ(goodbye->wParam, 0u);
+        EXPECT_EQ(m_sampler->Wait(), std::optional<int>(0));
+        EXPECT_FALSE(x11::WindowText(*m_connection, sampler).has_value()) << "window still there";
+    }
+
+    TemporaryFolder m_folder;
+    std::unique_ptr<x11::Connection> m_connection;
+    std::unique_ptr<x11::MessageDispatcher> m_dispatcher;
+    std::unique_ptr<x11::EventLoop> m_loop;
+    x11::WindowId m_dialog = 0;
+    x11::WindowId m_pathWindow = 0;
+    x11::WindowId m_progressWindow = 0;
+    std::deque<x11::Message> m_inbox;
+    std::function<void(const x11::Message&)> m_onMessage;
+    std::unique_ptr<Child> m_sampler;
 };
 
 TEST_F(SamplingDialogPeer, SamplesVideosOneAfterAnotherAndQuits) {
-  const fs::path ten = m_folder.Path() / "clip.mp4";
-  const fs::path spaced = m_folder.Path() / "my videos" / "a b.mpg";
-  ASSERT_TRUE(MakeVideo("h264", ten, 10));
-  ASSERT_TRUE(MakeVideo("mpeg1", spaced, 5));
-  const x11::WindowId sampler = StartSampler(0, 1, 3);
-  ASSERT_NE(sampler, 0u);
-  EXPECT_EQ(x11::WindowText(*m_connection, sampler), std::optional<std::string>("Sampling"));
+    const fs::path ten = m_folder.Path() / "clip.mp4";
+    const fs::path spaced = m_folder.Path() / "my videos" / "a b.mpg";
+    ASSERT_TRUE(MakeVideo("h264", ten, 10));
+    ASSERT_TRUE(MakeVideo("mpeg1", spaced, 5));
+    const x11::WindowId sampler = StartSampler(0, 1, 3);
+    ASSERT_NE(sampler, 0u);
+    EXPECT_EQ(x11::WindowText(*m_connection, sampler), std::optional<std::string>("Sampling"));
 
-  EXPECT_EQ(SampleOne(sampler, ten), (std::vector<int>{0, 100, 200, 300}));
-  EXPECT_EQ(NamesIn(m_folder.Path() / "jpg"),
-            (std::vector<std::string>{FrameName("clip.mp4", 0), FrameName("clip.mp4", 100),
-                                      FrameName("clip.mp4", 200), FrameName("clip.mp4", 300)}));
-  for (const int frame : {0, 100, 200, 300}) {
-    ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("clip.mp4", frame), frame, 249);
-  }
-  // The next file comes with the progress window in lParam, as from the
-  // dialog's done handler; its path has blanks.
-  EXPECT_EQ(SampleOne(sampler, spaced, false), (std::vector<int>{0, 100, 200, 300}));
-  for (const int frame : {0, 100, 200, 300}) {
-    ExpectFrameShows(m_folder.Path() / "my videos" / "jpg" / FrameName("a b.mpg", frame), frame, 124);
-  }
-  // A second run over the same video writes nothing new but reports alike.
-  const auto before = fs::last_write_time(m_folder.Path() / "jpg" / FrameName("clip.mp4", 100));
-  EXPECT_EQ(SampleOne(sampler, ten, false), (std::vector<int>{0, 100, 200, 300}));
-  EXPECT_EQ(fs::last_write_time(m_folder.Path() / "jpg" / FrameName("clip.mp4", 100)), before);
-  QuitSampler(sampler);
+    EXPECT_EQ(SampleOne(sampler, ten), (std::vector<int>{0, 100, 200, 300}));
+    EXPECT_EQ(NamesIn(m_folder.Path() / "jpg"),
+              (std::vector<std::string>{FrameName("clip.mp4", 0), FrameName("clip.mp4", 100),
+                                        FrameName("clip.mp4", 200), FrameName("clip.mp4", 300)}));
+    for (const int frame : {0, 100, 200, 300}) {
+        ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("clip.mp4", frame), frame, 249);
+    }
+    // The next file comes with the progress window in lParam, as from the
+    // dialog's done handler; its path has blanks.
+    EXPECT_EQ(SampleOne(sampler, spaced, false), (std::vector<int>{0, 100, 200, 300}));
+    for (const int frame : {0, 100, 200, 300}) {
+        ExpectFrameShows(m_folder.Path() / "my videos" / "jpg" / FrameName("a b.mpg", frame), frame,
+                         124);
+    }
+    // A second run over the same video writes nothing new but reports alike.
+    const auto before = fs::last_write_time(m_folder.Path() / "jpg" / FrameName("clip.mp4", 100));
+    EXPECT_EQ(SampleOne(sampler, ten, false), (std::vector<int>{0, 100, 200, 300}));
+    EXPECT_EQ(fs::last_write_time(m_folder.Path() / "jpg" / FrameName("clip.mp4", 100)), before);
+    QuitSampler(sampler);
 }
 
 TEST_F(SamplingDialogPeer, MidGroupInstantsAndTheEndOfTheVideo) {
-  const fs::path video = m_folder.Path() / "short.avi";
-  ASSERT_TRUE(MakeVideo("mpeg4", video, 4));
-  const x11::WindowId sampler = StartSampler(2.5, 0.5, 100);
-  ASSERT_NE(sampler, 0u);
-  EXPECT_EQ(SampleOne(sampler, video), (std::vector<int>{250, 300, 350, 400}));
-  for (const int frame : {250, 300, 350, 400}) {
-    ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("short.avi", frame), frame, 99);
-  }
-  QuitSampler(sampler);
+    const fs::path video = m_folder.Path() / "short.avi";
+    ASSERT_TRUE(MakeVideo("mpeg4", video, 4));
+    const x11::WindowId sampler = StartSampler(2.5, 0.5, 100);
+    ASSERT_NE(sampler, 0u);
+    EXPECT_EQ(SampleOne(sampler, video), (std::vector<int>{250, 300, 350, 400}));
+    for (const int frame : {250, 300, 350, 400}) {
+        ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("short.avi", frame), frame, 99);
+    }
+    QuitSampler(sampler);
 }
 
 TEST_F(SamplingDialogPeer, VideosThatCannotBeSampledStillEndWithDone) {
-  const fs::path audio = m_folder.Path() / "sound.mpg";
-  const fs::path raw = m_folder.Path() / "raw.m2v";
-  const fs::path good = m_folder.Path() / "good.wmv";
-  ASSERT_TRUE(MakeVideo("audio", audio, 2));
-  ASSERT_TRUE(MakeVideo("m2v", raw, 3));
-  ASSERT_TRUE(MakeVideo("wmv", good, 3));
-  const x11::WindowId sampler = StartSampler(1, 0.5, 2);
-  ASSERT_NE(sampler, 0u);
-  EXPECT_EQ(SampleOne(sampler, audio), std::vector<int>{});
-  EXPECT_EQ(SampleOne(sampler, m_folder.Path() / "missing.avi", false), std::vector<int>{});
-  // A stream that cannot be positioned gives its first frame only.
-  EXPECT_EQ(SampleOne(sampler, raw, false), std::vector<int>{0});
-  EXPECT_EQ(SampleOne(sampler, good, false), (std::vector<int>{100, 150, 200}));
-  EXPECT_EQ(NamesIn(m_folder.Path() / "jpg"),
-            (std::vector<std::string>{FrameName("good.wmv", 100), FrameName("good.wmv", 150),
-                                      FrameName("good.wmv", 200), FrameName("raw.m2v", 0)}));
-  ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("raw.m2v", 0), 0, 74);
-  ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("good.wmv", 150), 150, 74);
-  QuitSampler(sampler);
+    const fs::path audio = m_folder.Path() / "sound.mpg";
+    const fs::path raw = m_folder.Path() / "raw.m2v";
+    const fs::path good = m_folder.Path() / "good.wmv";
+    ASSERT_TRUE(MakeVideo("audio", audio, 2));
+    ASSERT_TRUE(MakeVideo("m2v", raw, 3));
+    ASSERT_TRUE(MakeVideo("wmv", good, 3));
+    const x11::WindowId sampler = StartSampler(1, 0.5, 2);
+    ASSERT_NE(sampler, 0u);
+    EXPECT_EQ(SampleOne(sampler, audio), std::vector<int>{});
+    EXPECT_EQ(SampleOne(sampler, m_folder.Path() / "missing.avi", false), std::vector<int>{});
+    // A stream that cannot be positioned gives its first frame only.
+    EXPECT_EQ(SampleOne(sampler, raw, false), std::vector<int>{0});
+    EXPECT_EQ(SampleOne(sampler, good, false), (std::vector<int>{100, 150, 200}));
+    EXPECT_EQ(NamesIn(m_folder.Path() / "jpg"),
+              (std::vector<std::string>{FrameName("good.wmv", 100), FrameName("good.wmv", 150),
+                                        FrameName("good.wmv", 200), FrameName("raw.m2v", 0)}));
+    ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("raw.m2v", 0), 0, 74);
+    ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("good.wmv", 150), 150, 74);
+    QuitSampler(sampler);
 }
 
 TEST_F(SamplingDialogPeer, StartPastTheLengthPostsOnlyDone) {
-  const fs::path video = m_folder.Path() / "short.mp4";
-  ASSERT_TRUE(MakeVideo("h264", video, 2));
-  const x11::WindowId sampler = StartSampler(5, 1, 10);
-  ASSERT_NE(sampler, 0u);
-  EXPECT_EQ(SampleOne(sampler, video), std::vector<int>{});
-  QuitSampler(sampler);
+    const fs::path video = m_folder.Path() / "short.mp4";
+    ASSERT_TRUE(MakeVideo("h264", video, 2));
+    const x11::WindowId sampler = StartSampler(5, 1, 10);
+    ASSERT_NE(sampler, 0u);
+    EXPECT_EQ(SampleOne(sampler, video), std::vector<int>{});
+    QuitSampler(sampler);
 }
 
 TEST_F(SamplingDialogPeer, ABlankPathTextStopsTheVideoAndTheNextIsServed) {
-  const fs::path video = m_folder.Path() / "long.mp4";
-  ASSERT_TRUE(MakeVideo("h264", video, 20));
-  const x11::WindowId sampler = StartSampler(0, 0.04, 20);
-  ASSERT_NE(sampler, 0u);
-  // The dialog's stop button: the path text becomes one blank while the
-  // sampler works.
-  m_onMessage = [this](const x11::Message& message) {
-    if (message.number == WM_SAMPLE_PROGRESS) {
-      x11::SetWindowText(*m_connection, m_pathWindow, " ");
-      m_connection->Flush();
-      m_onMessage = nullptr;
-    }
-  };
-  const auto progress = SampleOne(sampler, video);
-  ASSERT_TRUE(progress.has_value());
-  ASSERT_FALSE(progress->empty());
-  EXPECT_LT(progress->size(), 501u);
-  EXPECT_EQ(NamesIn(m_folder.Path() / "jpg").size(), progress->size());
-  // The sampler lives on and serves the next video from its start.
-  const auto again = SampleOne(sampler, video, false);
-  ASSERT_TRUE(again.has_value());
-  EXPECT_EQ(again->size(), 501u);
-  EXPECT_EQ(NamesIn(m_folder.Path() / "jpg").size(), 501u);
-  QuitSampler(sampler);
+    const fs::path video = m_folder.Path() / "long.mp4";
+    ASSERT_TRUE(MakeVideo("h264", video, 20));
+    const x11::WindowId sampler = StartSampler(0, 0.04, 20);
+    ASSERT_NE(sampler, 0u);
+    // The dialog's stop button: the path text becomes one blank while the
+    // sampler works.
+    m_onMessage = [this](const x11::Message& message) {
+        if (message.number == WM_SAMPLE_PROGRESS) {
+            x11::SetWindowText(*m_connection, m_pathWindow, " ");
+            m_connection->Flush();
+            m_onMessage = nullptr;
+        }
+    };
+    const auto progress = SampleOne(sampler, video);
+    ASSERT_TRUE(progress.has_value());
+    ASSERT_FALSE(progress->empty());
+    EXPECT_LT(progress->size(), 501u);
+    EXPECT_EQ(NamesIn(m_folder.Path() / "jpg").size(), progress->size());
+    // The sampler lives on and serves the next video from its start.
+    const auto again = SampleOne(sampler, video, false);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->size(), 501u);
+    EXPECT_EQ(NamesIn(m_folder.Path() / "jpg").size(), 501u);
+    QuitSampler(sampler);
 }
 
 TEST_F(SamplingDialogPeer, QuitWhileIdle) {
-  const x11::WindowId sampler = StartSampler(0, 1, 1);
-  ASSERT_NE(sampler, 0u);
-  QuitSampler(sampler);
+    const x11::WindowId sampler = StartSampler(0, 1, 1);
+    ASSERT_NE(sampler, 0u);
+    QuitSampler(sampler);
 }
 
 TEST_F(SamplingDialogPeer, EndsWhenTheDialogWindowGoes) {
-  const x11::WindowId sampler = StartSampler(0, 1, 1);
-  ASSERT_NE(sampler, 0u);
-  x11::DestroyWindow(*m_connection, m_dialog);
-  EXPECT_EQ(m_sampler->Wait(), std::optional<int>(0));
+    const x11::WindowId sampler = StartSampler(0, 1, 1);
+    ASSERT_NE(sampler, 0u);
+    x11::DestroyWindow(*m_connection, m_dialog);
+    EXPECT_EQ(m_sampler->Wait(), std::optional<int>(0));
 }
 
 TEST(SamplingWithoutDisplay, TheWindowFaceEndsWithOneLineAndCodeOne) {
-  TemporaryFolder folder;
-  const fs::path errors = folder.Path() / "stderr";
-  Child child({Program(), "0.000000 1.000000 3.000000 1234"}, Environment(false), errors);
-  ASSERT_TRUE(child.Started());
-  EXPECT_EQ(child.Wait(), std::optional<int>(1));
-  std::ifstream in(errors);
-  std::string line;
-  ASSERT_TRUE(std::getline(in, line));
-  EXPECT_NE(line.find("display"), std::string::npos) << line;
-  EXPECT_FALSE(std::getline(in, line));
+    TemporaryFolder folder;
+    const fs::path errors = folder.Path() / "stderr";
+    Child child({Program(), "0.000000 1.000000 3.000000 1234"}, Environment(false), errors);
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(), std::optional<int>(1));
+    std::ifstream in(errors);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_NE(line.find("display"), std::string::npos) << line;
+    EXPECT_FALSE(std::getline(in, line));
 }
 
 struct BatchRow {
-  const char* name;
-  std::vector<std::string> options;
-  int exitCode;
-  size_t frames;
+    const char* name;
+    std::vector<std::string> options;
+    int exitCode;
+    size_t frames;
 };
 
 class SamplingCommandLineFace : public ::testing::TestWithParam<BatchRow> {};
 
 // The batch face never needs a display.
 TEST_P(SamplingCommandLineFace, ExitStatusAndFrames) {
-  const BatchRow& row = GetParam();
-  TemporaryFolder folder;
-  ASSERT_TRUE(MakeVideo("h264", folder.Path() / "videos" / "a.mp4", 3));
-  ASSERT_TRUE(MakeVideo("rv20", folder.Path() / "videos" / "b.rm", 3));
-  std::vector<std::string> arguments{Program()};
-  for (const std::string& option : row.options) {
-    std::string expanded = option;
-    if (expanded.starts_with("@")) {
-      expanded = (folder.Path() / expanded.substr(1)).string();
+    const BatchRow& row = GetParam();
+    TemporaryFolder folder;
+    ASSERT_TRUE(MakeVideo("h264", folder.Path() / "videos" / "a.mp4", 3));
+    ASSERT_TRUE(MakeVideo("rv20", folder.Path() / "videos" / "b.rm", 3));
+    std::vector<std::string> arguments{Program()};
+    for (const std::string& option : row.options) {
+        std::string expanded = option;
+        if (expanded.starts_with("@")) {
+            expanded = (folder.Path() / expanded.substr(1)).string();
+        }
+        arguments.push_back(expanded);
     }
-    arguments.push_back(expanded);
-  }
-  Child child(arguments, Environment(false));
-  ASSERT_TRUE(child.Started());
-  EXPECT_EQ(child.Wait(30s), std::optional<int>(row.exitCode));
-  EXPECT_EQ(NamesIn(folder.Path() / "videos" / "jpg").size(), row.frames);
-  if (row.frames == 6) {
-    for (const int frame : {0, 100, 200}) {
-      ExpectFrameShows(folder.Path() / "videos" / "jpg" / FrameName("b.rm", frame), frame, 74);
+    Child child(arguments, Environment(false));
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(30s), std::optional<int>(row.exitCode));
+    EXPECT_EQ(NamesIn(folder.Path() / "videos" / "jpg").size(), row.frames);
+    if (row.frames == 6) {
+        for (const int frame : {0, 100, 200}) {
+            ExpectFrameShows(folder.Path() / "videos" / "jpg" / FrameName("b.rm", frame), frame,
+                             74);
+        }
     }
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SamplingCommandLineFace,
     ::testing::Values(
         BatchRow{"Folder", {"--from", "0", "--every", "1", "--to", "2", "@videos"}, 0, 6},
-        BatchRow{"FilesWithJobs", {"--jobs", "2", "--from=0", "--every=1", "--to=2", "@videos/a.mp4", "@videos/b.rm"}, 0, 6},
-        BatchRow{"OneMissing", {"--from", "0", "--every", "1", "--to", "2", "@videos/a.mp4", "@videos/none.avi"}, 1, 3},
+        BatchRow{
+            "FilesWithJobs",
+            {"--jobs", "2", "--from=0", "--every=1", "--to=2", "@videos/a.mp4", "@videos/b.rm"},
+            0,
+            6},
+        BatchRow{"OneMissing",
+                 {"--from", "0", "--every", "1", "--to", "2", "@videos/a.mp4", "@videos/none.avi"},
+                 1,
+                 3},
         BatchRow{"UsageError", {"--from", "0", "--every", "0", "--to", "2", "@videos"}, 2, 0},
         BatchRow{"Help", {"--help"}, 0, 0}),
     [](const auto& rowInfo) { return std::string(rowInfo.param.name); });

@@ -181,31 +181,24 @@ TEST_F(CanvasTest, PictureGeometry) {
     }
 }
 
-TEST_F(CanvasTest, BothScalersAverageAlike) {
-    // Fine stripes average to a flat grey in both; bilinear sampling would
-    // keep stripes.
+TEST_F(CanvasTest, ReducedPictureIsAreaAveraged) {
+    // One-pixel stripes average to a flat grey; point or bilinear sampling
+    // would keep stripes.
     std::vector<uint8_t> pixels(static_cast<size_t>(1600 * 1200 * 3));
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = ((i / 3) % 2 == 0) ? 255 : 0;
-    QImage results[2];
-    for (const bool device : {true, false}) {
-        isNtPlatform = device;
-        QImage target = Target(1024, 768);
-        {
-            QPainter painter(&target);
-            Canvas canvas(painter, 768, 1024, 768, 1024);
-            canvas.DrawPicture(1600, 1200, pixels.data(), {0, 0, 1024, 768}, 0);
-            EXPECT_EQ(canvas.pictureRect, (DeviceRect{0, 0, 1024, 768}));
-        }
-        results[device ? 1 : 0] = target;
+    QImage target = Target(1024, 768);
+    {
+        QPainter painter(&target);
+        Canvas canvas(painter, 768, 1024, 768, 1024);
+        canvas.DrawPicture(1600, 1200, pixels.data(), {0, 0, 1024, 768}, 0);
+        EXPECT_EQ(canvas.pictureRect, (DeviceRect{0, 0, 1024, 768}));
     }
-    for (int y = 100; y < 700; y += 97) {
-        for (int x = 100; x < 900; x += 89) {
-            SCOPED_TRACE(::testing::Message() << x << "," << y);
-            for (const QImage& image : results) {
-                EXPECT_NEAR(Red(image.pixel(x, y)), 128, 40);
-                EXPECT_NEAR(Blue(image.pixel(x, y)), 128, 40);
-            }
-            EXPECT_NEAR(Green(results[0].pixel(x, y)), Green(results[1].pixel(x, y)), 8);
+    for (int y = 0; y < 768; y += 7) {
+        for (int x = 0; x < 1024; x += 3) {
+            const QRgb c = target.pixel(x, y);
+            ASSERT_NEAR(Red(c), 127, 64) << x << "," << y;
+            ASSERT_EQ(Red(c), Green(c));
+            ASSERT_EQ(Green(c), Blue(c));
         }
     }
 }

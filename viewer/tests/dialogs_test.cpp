@@ -1,19 +1,28 @@
 // The re-sort, name search and settings dialogs on a real X server, driven
 // with key and mouse events.
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/x11/qt_application.h"
 #include "viewer/name_search_dialog.h"
 #include "viewer/resort_dialog.h"
+#include "viewer/settings_dialog.h"
+#include "viewer/viewer_settings.h"
+#include "viewer/viewer_state.h"
 
 namespace tofra {
 namespace {
@@ -45,10 +54,10 @@ QPushButton* DialogButton(QWidget* dialog, QDialogButtonBox::StandardButton whic
     return dialog->findChild<QDialogButtonBox*>()->button(which);
 }
 
-// A radio button reacts on its indicator and label only, not on the whole
-// width the layout gives it.
-void ClickRadio(QRadioButton* radio) {
-    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(6, radio->height() / 2));
+// Radio buttons and check boxes react on their indicator and label only,
+// not on the whole width the layout gives them.
+void ClickIndicator(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
 }
 
 template <typename Widget>
@@ -79,7 +88,7 @@ TEST_F(DialogsTest, ResortDialogResults) {
              Row{"AroundKept", 1, clickOk, ResortDialog::RESULT_AROUND_CURRENT, "25000"},
              Row{"AroundChosen", 0,
                  [&](QWidget* d) {
-                     ClickRadio(Child<QRadioButton>(d, "aroundCurrent"));
+                     ClickIndicator(Child<QRadioButton>(d, "aroundCurrent"));
                      QLineEdit* edit = Child<QLineEdit>(d, "parameter");
                      edit->selectAll();
                      QTest::keyClicks(edit, "1234567");  // five characters at most
@@ -88,7 +97,7 @@ TEST_F(DialogsTest, ResortDialogResults) {
                  ResortDialog::RESULT_AROUND_CURRENT, "12345"},
              Row{"AllChosenWithEnter", 1,
                  [&](QWidget* d) {
-                     ClickRadio(Child<QRadioButton>(d, "all"));
+                     ClickIndicator(Child<QRadioButton>(d, "all"));
                      QTest::keyClick(Child<QLineEdit>(d, "parameter"), Qt::Key_Return);
                  },
                  ResortDialog::RESULT_ALL, "25000"},
@@ -130,7 +139,7 @@ TEST_F(DialogsTest, NameSearchDialogTypesLowerCase) {
             QTest::keyClicks(edit, "Clip ABC");
             EXPECT_EQ(edit->text(), QStringLiteral("clip abc"));
             edit->insert(QStringLiteral("ＸＹ") + QString(40, QLatin1Char('Q')));
-            QTest::mouseClick(box, Qt::LeftButton);
+            ClickIndicator(box);
             QTest::mouseClick(DialogButton(d, QDialogButtonBox::Ok), Qt::LeftButton);
         });
         ASSERT_EQ(dialog.exec(), QDialog::Accepted);
@@ -147,6 +156,190 @@ TEST_F(DialogsTest, NameSearchDialogCancel) {
     });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 }
+
+TEST(ParseUnsignedShortTest, AsScanfReadsIt) {
+    struct Row {
+        const char* text;
+        std::optional<uint16_t> value;
+    };
+    for (const Row& row :
+         {Row{"25000", 25000}, Row{" 50001", 50001}, Row{"70000", 4464}, Row{"65535", 65535},
+          Row{"65536", 0}, Row{"-1", 65535}, Row{"+7x", 7}, Row{"", std::nullopt},
+          Row{"abc", std::nullopt}, Row{"- 1", std::nullopt}}) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(ParseUnsignedShort(row.text), row.value);
+    }
+}
+
+// What a run of the settings dialog does: the edits made, the button pressed
+// (and, after a rejected parameter, the message seen).
+struct SettingsCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> edits;  // object name, text typed
+    std::vector<const char*> toggles;                        // check boxes clicked
+    bool ok;
+    bool rejectedFirst;  // OK is refused with the message, then `ok` decides
+    // Afterwards:
+    int32_t previewMs, fullScreenMs, fastStepMs;
+    const char* program;
+    uint32_t flags;
+};
+
+constexpr uint32_t START_FLAGS =
+    FLAG_SUBFOLDERS | FLAG_ROTATE_FULLSCREEN | FLAG_NO_SAME_VIDEO_SIMILARITY;
+
+class SettingsDialogTest : public DialogsTest,
+                           public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(SettingsDialogTest, ChangesOnlyOnOk) {
+    const SettingsCase& c = GetParam();
+    viewerSettings = ViewerSettings{};
+    viewerFlags = START_FLAGS;
+    bool messageSeen = false;
+    WhenModal([&](QWidget* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("設定"));
+        EXPECT_EQ(Child<QLineEdit>(d, "previewInterval")->text(), QStringLiteral("200"));
+        EXPECT_EQ(Child<QLineEdit>(d, "fullScreenInterval")->text(), QStringLiteral("1000"));
+        EXPECT_EQ(Child<QLineEdit>(d, "fastStepInterval")->text(), QStringLiteral("50"));
+        EXPECT_EQ(Child<QLineEdit>(d, "similarityParameter")->text(), QStringLiteral("25000"));
+        EXPECT_EQ(Child<QLineEdit>(d, "startupProgram")->text(), QStringLiteral("xdg-open"));
+        EXPECT_TRUE(Child<QCheckBox>(d, "noSameVideo")->isChecked());
+        EXPECT_TRUE(Child<QCheckBox>(d, "rotateFullScreen")->isChecked());
+        EXPECT_FALSE(Child<QCheckBox>(d, "fullScreenOnFile")->isChecked());
+        for (const auto& [name, text] : c.edits) {
+            QLineEdit* edit = Child<QLineEdit>(d, name);
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+        }
+        for (const char* name : c.toggles) ClickIndicator(Child<QCheckBox>(d, name));
+        const auto finish = [&c, d] {
+            QTest::mouseClick(
+                DialogButton(d, c.ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                Qt::LeftButton);
+        };
+        if (!c.rejectedFirst) {
+            finish();
+            return;
+        }
+        WhenModal([&, d, finish](QWidget* box) {
+            auto* message = qobject_cast<QMessageBox*>(box);
+            ASSERT_NE(message, nullptr);
+            EXPECT_EQ(message->text(), QStringLiteral("類似パラメータは0から50000です!"));
+            EXPECT_EQ(message->icon(), QMessageBox::Warning);
+            messageSeen = true;
+            QTest::keyClick(message, Qt::Key_Return);
+            // The dialog is still open after the message.
+            QTimer::singleShot(50, d, [d, finish] {
+                EXPECT_TRUE(d->isVisible());
+                finish();
+            });
+        });
+        QTest::mouseClick(DialogButton(d, QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    OnSettings(nullptr);
+    EXPECT_EQ(messageSeen, c.rejectedFirst);
+
+    EXPECT_EQ(viewerSettings.previewIntervalMs, c.previewMs);
+    EXPECT_EQ(viewerSettings.fullScreenIntervalMs, c.fullScreenMs);
+    EXPECT_EQ(viewerSettings.fastStepIntervalMs, c.fastStepMs);
+    EXPECT_EQ(viewerSettings.startupProgram, c.program);
+    EXPECT_EQ(viewerSettings.similarityThreshold, 25000);
+    EXPECT_EQ(viewerFlags, c.flags);
+}
+
+TEST_F(DialogsTest, SimilarityParameter) {
+    struct Row {
+        const char* typed;
+        bool rejected;  // the message comes, then Cancel
+        uint16_t threshold;
+    };
+    for (const Row& row : {Row{"50000", false, 50000}, Row{"50001", true, 25000},
+                           Row{"70000", false, 4464}, Row{"0", false, 0}, Row{"", false, 25000},
+                           Row{"12x", false, 12}, Row{"123456", false, 12345}}) {
+        SCOPED_TRACE(row.typed);
+        viewerSettings = ViewerSettings{};
+        bool messageSeen = false;
+        WhenModal([&](QWidget* d) {
+            QLineEdit* edit = Child<QLineEdit>(d, "similarityParameter");
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, row.typed);
+            if (row.rejected) {
+                WhenModal([&, d](QWidget* box) {
+                    messageSeen = qobject_cast<QMessageBox*>(box) != nullptr;
+                    QTest::keyClick(box, Qt::Key_Return);
+                    QTimer::singleShot(50, d, [d] {
+                        QTest::mouseClick(DialogButton(d, QDialogButtonBox::Cancel),
+                                          Qt::LeftButton);
+                    });
+                });
+            }
+            QTest::mouseClick(DialogButton(d, QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        OnSettings(nullptr);
+        EXPECT_EQ(messageSeen, row.rejected);
+        EXPECT_EQ(viewerSettings.similarityThreshold, row.threshold);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsDialogTest,
+    ::testing::Values(
+        SettingsCase{"AllChanged",
+                     {{"previewInterval", "150"},
+                      {"fullScreenInterval", "2500"},
+                      {"fastStepInterval", "-20"},
+                      {"startupProgram", "nautilus --select"}},
+                     {"noSameVideo", "fullScreenOnFile"},
+                     true,
+                     false,
+                     150,
+                     2500,
+                     -20,
+                     "nautilus --select",
+                     FLAG_SUBFOLDERS | FLAG_ROTATE_FULLSCREEN | FLAG_FULLSCREEN_ON_FILE},
+        SettingsCase{"CancelKeepsEverything",
+                     {{"previewInterval", "150"}, {"startupProgram", "other"}},
+                     {"rotateFullScreen", "fullScreenOnFile", "noSameVideo"},
+                     false,
+                     false,
+                     200,
+                     1000,
+                     50,
+                     "xdg-open",
+                     START_FLAGS},
+        SettingsCase{"TextsWithoutANumberKeepTheirValue",
+                     {{"previewInterval", "fast"}, {"fullScreenInterval", "  77ms"}},
+                     {},
+                     true,
+                     false,
+                     200,
+                     77,
+                     50,
+                     "xdg-open",
+                     START_FLAGS},
+        SettingsCase{"ProgramCutAt64",
+                     {{"startupProgram",
+                       "0123456789012345678901234567890123456789012345678901234567890123456789"}},
+                     {"rotateFullScreen"},
+                     true,
+                     false,
+                     200,
+                     1000,
+                     50,
+                     "0123456789012345678901234567890123456789012345678901234567890123",
+                     FLAG_SUBFOLDERS | FLAG_NO_SAME_VIDEO_SIMILARITY},
+        SettingsCase{"RejectedParameterThenCancel",
+                     {{"similarityParameter", "50001"}, {"previewInterval", "10"}},
+                     {"rotateFullScreen"},
+                     false,
+                     true,
+                     200,
+                     1000,
+                     50,
+                     "xdg-open",
+                     START_FLAGS}),
+    [](const ::testing::TestParamInfo<SettingsCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 }  // namespace tofra

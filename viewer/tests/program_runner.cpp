@@ -19,15 +19,7 @@ namespace tofra::testing {
 namespace {
 
 std::string ReadAndRemove(const std::string& path) {
-    std::string content;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t length = 0;
-        while ((length = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            content.append(buffer, length);
-        }
-        std::fclose(file);
-    }
+    std::string content = ReadWholeFile(path);
     std::remove(path.c_str());
     return content;
 }
@@ -116,6 +108,19 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const Environment
                          std::chrono::milliseconds timeout) {
     RunningProgram program(argv, changes);
     return program.Wait(timeout);
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::string content;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        std::size_t length = 0;
+        while ((length = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            content.append(buffer, length);
+        }
+        std::fclose(file);
+    }
+    return content;
 }
 
 std::string BinDir() {

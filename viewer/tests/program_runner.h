@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,5 +46,8 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const Environment
 
 // The folder of the programs under test (TOFRA_BIN_DIR).
 std::string BinDir();
+
+// The whole content of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& path);
 
 }  // namespace tofra::testing

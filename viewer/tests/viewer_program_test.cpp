@@ -1,12 +1,12 @@
 // The tofra program's answers that need no display: options, a bad option,
 // and the start without a display.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "viewer/tests/program_runner.h"
+#include "viewer/tests/temp_folder.h"
 
 namespace tofra {
 namespace {
@@ -18,15 +18,7 @@ using testing::RunProgram;
 
 class ViewerProgramTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char folderTemplate[] = "/tmp/tofra-program-XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        m_configHome = folderTemplate;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_configHome, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(m_temp.Path().empty()); }
 
     ProgramResult Run(const std::vector<std::string>& arguments, EnvironmentChanges changes) {
         std::vector<std::string> argv = {testing::BinDir() + "/tofra"};
@@ -37,7 +29,8 @@ class ViewerProgramTest : public ::testing::Test {
 
     bool SettingsWritten() const { return fs::exists(m_configHome / "tofra"); }
 
-    fs::path m_configHome;
+    testing::TempFolder m_temp;
+    const fs::path m_configHome = m_temp.Path();
 };
 
 const EnvironmentChanges NO_DISPLAY = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};

@@ -2,19 +2,23 @@
 // atomic replacement on disk.
 #include "viewer/viewer_settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 
 #include "common/tests/comma_locale.h"
+#include "viewer/tests/program_runner.h"
+#include "viewer/tests/temp_folder.h"
 
 namespace tofra {
 namespace {
@@ -190,29 +194,10 @@ TEST(ViewerSettings, NumbersUseThePointUnderACommaLocale) {
 
 class SettingsFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char folderTemplate[] = "/tmp/tofra-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        m_folder = folderTemplate;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(m_temp.Path().empty()); }
 
-    static std::string ReadFile(const fs::path& path) {
-        std::string content;
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr) return content;
-        char buffer[4096];
-        std::size_t length = 0;
-        while ((length = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            content.append(buffer, length);
-        std::fclose(file);
-        return content;
-    }
-
-    fs::path m_folder;
+    testing::TempFolder m_temp;
+    const fs::path m_folder = m_temp.Path();
 };
 
 TEST_F(SettingsFileTest, MissingFileGivesDefaultsAndWritingCreatesTheFolder) {
@@ -222,7 +207,8 @@ TEST_F(SettingsFileTest, MissingFileGivesDefaultsAndWritingCreatesTheFolder) {
     SettingsFileValues values;
     values.currentFolder = "/v";
     ASSERT_TRUE(WriteViewerSettings(path.string(), values));
-    EXPECT_EQ(ReadFile(path), std::string(DEFAULT_FILE, std::strlen(DEFAULT_FILE) - 1) + "/v\n");
+    EXPECT_EQ(testing::ReadWholeFile(path),
+              std::string(DEFAULT_FILE, std::strlen(DEFAULT_FILE) - 1) + "/v\n");
     ExpectSettingsEqual(ReadViewerSettings(path.string()), values);
     // Nothing but the file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()),
@@ -239,7 +225,7 @@ TEST_F(SettingsFileTest, ReplacingKeepsALinkAndItsTarget) {
 
     ASSERT_TRUE(WriteViewerSettings(link.string(), SettingsFileValues{}));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadFile(target), DEFAULT_FILE);
+    EXPECT_EQ(testing::ReadWholeFile(target), DEFAULT_FILE);
 }
 
 TEST_F(SettingsFileTest, UnwritableFolderLeavesTheOldFile) {
@@ -249,7 +235,7 @@ TEST_F(SettingsFileTest, UnwritableFolderLeavesTheOldFile) {
     fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(WriteViewerSettings(path.string(), SettingsFileValues{}));
     fs::permissions(m_folder, fs::perms::owner_all);
-    EXPECT_EQ(ReadFile(path), "1234\n");
+    EXPECT_EQ(testing::ReadWholeFile(path), "1234\n");
 }
 
 TEST_F(SettingsFileTest, AFolderInPlaceOfTheFileIsNotReplaced) {
@@ -259,6 +245,22 @@ TEST_F(SettingsFileTest, AFolderInPlaceOfTheFileIsNotReplaced) {
     EXPECT_FALSE(WriteViewerSettings(path.string(), SettingsFileValues{}));
     EXPECT_TRUE(fs::is_directory(path / "inside"));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsFileTest, AFifoInPlaceOfTheFileGivesTheDefaultsAtOnce) {
+    const fs::path path = m_folder / "Tofra.ini";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::future<SettingsFileValues> read =
+        std::async(std::launch::async, [&path] { return ReadViewerSettings(path.string()); });
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Let the blocked reader go before failing.
+        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        FAIL() << "reading a FIFO waited for a writer";
+    }
+    ExpectSettingsEqual(read.get(), Defaults());
+    EXPECT_TRUE(WriteViewerSettings(path.string(), SettingsFileValues{}));
+    EXPECT_TRUE(fs::is_regular_file(path));
 }
 
 TEST(ViewerSettingsPath, FollowsTheXdgRule) {

@@ -1,16 +1,17 @@
 // The real tofra on its own X display: what the settings file holds after a
 // run in which a folder was selected and the window closed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "common/tests/comma_locale.h"
 #include "viewer/tests/program_runner.h"
+#include "viewer/tests/temp_folder.h"
+#include "viewer/tests/window_picture.h"
 
 namespace tofra {
 namespace {
@@ -25,19 +26,6 @@ using testing::RunProgram;
 const std::string DEFAULT_LINES_1_TO_11 =
     "1000\n200\n50\n25000\n1\n1\n0\nxdg-open\n0.00\n10.00\n99999.00\n";
 
-std::string ReadFile(const fs::path& path) {
-    std::string content;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        std::size_t length = 0;
-        while ((length = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-            content.append(buffer, length);
-        }
-        std::fclose(file);
-    }
-    return content;
-}
-
 // xdotool on the test's display.
 std::string Xdotool(const std::vector<std::string>& arguments) {
     std::vector<std::string> argv = {"xdotool"};
@@ -48,18 +36,13 @@ std::string Xdotool(const std::vector<std::string>& arguments) {
 class ViewerStartTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char folderTemplate[] = "/tmp/tofra-gui-XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        m_root = fs::canonical(folderTemplate);
+        ASSERT_FALSE(m_temp.Path().empty());
+        m_root = fs::canonical(m_temp.Path());
         fs::create_directories(m_root / "tree" / "alpha");
         fs::create_directories(m_root / "tree" / "beta");
         fs::create_directories(m_root / "my pictures");
         std::ofstream(m_root / "my pictures" / "a.jpg") << "x";
         std::ofstream(m_root / "my pictures" / "c.Jpg") << "x";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
     }
 
     fs::path SettingsFile() const { return m_root / "config" / "tofra" / "Tofra.ini"; }
@@ -70,8 +53,10 @@ class ViewerStartTest : public ::testing::Test {
     }
 
     // Starts tofra with `argument`, waits for its window and the folder
-    // listing, types `keys` into the tree, and returns how the run ended.
-    ProgramResult RunViewer(const std::string& argument, const std::vector<std::string>& keys,
+    // listing, lets `act` work on the window, presses Escape and returns how
+    // the run ended.
+    ProgramResult RunViewer(const std::string& argument,
+                            const std::function<void(const std::string& window)>& act,
                             std::chrono::milliseconds settle, EnvironmentChanges changes = {}) {
         changes.push_back("XDG_CONFIG_HOME=" + (m_root / "config").string());
         RunningProgram viewer({testing::BinDir() + "/tofra", argument}, changes);
@@ -85,21 +70,43 @@ class ViewerStartTest : public ::testing::Test {
         window = window.substr(0, window.find('\n'));
         std::this_thread::sleep_for(settle);
         Xdotool({"windowfocus", window});
-        for (const std::string& key : keys) Xdotool({"key", key});
+        if (act) act(window);
         Xdotool({"key", "Escape"});
         return viewer.Wait(20s);
     }
 
+    testing::TempFolder m_temp;
     fs::path m_root;
 };
 
-TEST_F(ViewerStartTest, FirstStartWritesTheDefaultsWithTheSelectedFolder) {
-    // Keys never move the tree's selection (folders are chosen with the
-    // mouse), so the folder written is the one selected at the start.
-    const fs::path folder = m_root / "tree" / "alpha";
-    const ProgramResult result = RunViewer(folder.string(), {"Down", "b"}, 1000ms);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(ReadFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + folder.string() + "\n");
+// Clicks the row below the tree's highlighted one.
+void ClickRowBelowSelection(const std::string& window) {
+    const std::optional<testing::WindowPicture> picture = testing::TakeWindowPicture(window);
+    ASSERT_TRUE(picture.has_value()) << "no picture of the window";
+    // The tree starts 28 pixels down; its scroll bar is on the right.
+    const std::optional<testing::RowBand> selected =
+        testing::FindHighlight(*picture, 10, picture->width - 40, 28, picture->height);
+    ASSERT_TRUE(selected.has_value()) << "no highlighted row in the tree";
+    const int rowHeight = selected->bottom - selected->top;
+    Xdotool({"mousemove", "--window", window, std::to_string(picture->width / 2),
+             std::to_string(selected->bottom + rowHeight / 2)});
+    Xdotool({"click", "1"});
+}
+
+TEST_F(ViewerStartTest, FirstStartWritesTheDefaultsWithTheFolderLastSelected) {
+    const std::string expected = DEFAULT_LINES_1_TO_11 + (m_root / "tree" / "beta").string() + "\n";
+    std::string written;
+    // The tree lists folders in the background; give a slow run more time
+    // before the click on the folder below the selected one.
+    for (const auto settle : {1000ms, 2500ms, 6000ms}) {
+        fs::remove_all(m_root / "config");
+        const ProgramResult result =
+            RunViewer((m_root / "tree" / "alpha").string(), ClickRowBelowSelection, settle);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        written = testing::ReadWholeFile(SettingsFile());
+        if (written == expected) break;
+    }
+    EXPECT_EQ(written, expected);
     // Only the settings file is left in its folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(SettingsFile().parent_path()),
                             fs::directory_iterator()),
@@ -108,9 +115,11 @@ TEST_F(ViewerStartTest, FirstStartWritesTheDefaultsWithTheSelectedFolder) {
 
 TEST_F(ViewerStartTest, QuotedPictureSelectsItsFolder) {
     const fs::path pictures = m_root / "my pictures";
-    const ProgramResult result = RunViewer("\"" + (pictures / "a.jpg").string() + "\"", {}, 500ms);
+    const ProgramResult result =
+        RunViewer("\"" + (pictures / "a.jpg").string() + "\"", nullptr, 500ms);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(ReadFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + pictures.string() + "\n");
+    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
+              DEFAULT_LINES_1_TO_11 + pictures.string() + "\n");
 }
 
 TEST_F(ViewerStartTest, PathThatIsNoFolderSelectsTheNearestFolderHoldingIt) {
@@ -127,9 +136,10 @@ TEST_F(ViewerStartTest, PathThatIsNoFolderSelectsTheNearestFolderHoldingIt) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         fs::remove_all(m_root / "config");
-        const ProgramResult result = RunViewer(row.argument.string(), {}, 500ms);
+        const ProgramResult result = RunViewer(row.argument.string(), nullptr, 500ms);
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(ReadFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + row.selected.string() + "\n");
+        EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
+                  DEFAULT_LINES_1_TO_11 + row.selected.string() + "\n");
     }
 }
 
@@ -143,9 +153,9 @@ TEST_F(ViewerStartTest, SettingsKeepTheirValuesAndThePointUnderACommaLocale) {
         "1500\n250\n40\n123\n1\n0\n1\nnautilus --select\n12.50\n0.25\n3600.75\n";
     const fs::path folder = m_root / "tree" / "alpha";
     WriteSettings(lines1To11 + folder.string() + "\n");
-    const ProgramResult result = RunViewer("", {}, 500ms, changes);
+    const ProgramResult result = RunViewer("", nullptr, 500ms, changes);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(ReadFile(SettingsFile()), lines1To11 + folder.string() + "\n");
+    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()), lines1To11 + folder.string() + "\n");
 }
 
 TEST_F(ViewerStartTest, BinarySettingsFileStartsWithTheDefaults) {
@@ -155,9 +165,10 @@ TEST_F(ViewerStartTest, BinarySettingsFileStartsWithTheDefaults) {
     for (int i = 0; i < 2048; ++i) binary.push_back(static_cast<char>((i * 131) & 0xFF));
     WriteSettings(binary);
     const fs::path folder = m_root / "tree" / "beta";
-    const ProgramResult result = RunViewer(folder.string(), {}, 500ms);
+    const ProgramResult result = RunViewer(folder.string(), nullptr, 500ms);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(ReadFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + folder.string() + "\n");
+    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
+              DEFAULT_LINES_1_TO_11 + folder.string() + "\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,172 +23,219 @@ namespace fs = std::filesystem;
 constexpr int FRAMES_PER_SECOND = 25;
 
 struct Colour {
-  int blue;
-  int green;
-  int red;
+    int blue;
+    int green;
+    int red;
 };
 
 // What the generator paints: the top half tells the second, the bottom half
 // the frame within it.
 Colour TopColourOfSecond(int second) {
-  return {(second & 4) != 0 ? 255 : 0, (second & 2) != 0 ? 255 : 0, (second & 1) != 0 ? 255 : 0};
+    return {(second & 4) != 0 ? 255 : 0, (second & 2) != 0 ? 255 : 0, (second & 1) != 0 ? 255 : 0};
 }
 int BottomGreyOfFrame(int frame) { return 10 * (frame % FRAMES_PER_SECOND); }
 
 fs::path Generator() {
-  const char* source = std::getenv("TOFRA_SOURCE_DIR");
-  return fs::path(source != nullptr ? source : ".") / "scripts" / "make-test-video";
+    const char* source = std::getenv("TOFRA_SOURCE_DIR");
+    return fs::path(source != nullptr ? source : ".") / "scripts" / "make-test-video";
 }
 
 bool Run(const std::vector<std::string>& arguments) {
-  std::string command;
-  for (const auto& argument : arguments) {
-    command += "'" + argument + "' ";
-  }
-  return std::system(command.c_str()) == 0;
+    std::string command;
+    for (const auto& argument : arguments) {
+        command += "'" + argument + "' ";
+    }
+    return std::system(command.c_str()) == 0;
 }
 
 // Reads the pixel at (x, y), y = 0 the top, from a grabbed bitmap.
 Colour PixelAt(const std::vector<uint8_t>& bitmap, int width, int height, int x, int y) {
-  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-  const uint8_t* pixel = bitmap.data() + BITMAP_HEADER_SIZE +
-                         static_cast<size_t>(height - 1 - y) * stride + static_cast<size_t>(x) * 3;
-  return {pixel[0], pixel[1], pixel[2]};
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    const uint8_t* pixel = bitmap.data() + BITMAP_HEADER_SIZE +
+                           static_cast<size_t>(height - 1 - y) * stride +
+                           static_cast<size_t>(x) * 3;
+    return {pixel[0], pixel[1], pixel[2]};
 }
 
 class VideoFolder : public ::testing::Environment {
- public:
-  static fs::path Path() { return folder; }
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tofra-media-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder); }
+  public:
+    static fs::path Path() { return folder; }
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tofra-media-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
 
- private:
-  static inline fs::path folder;
+  private:
+    static inline fs::path folder;
 };
 
 // Generates each video once for the whole run.
 fs::path VideoOf(const std::string& kind, const std::string& size = "160x128") {
-  const fs::path path = VideoFolder::Path() / (kind + "-" + size);
-  if (!fs::exists(path)) {
-    EXPECT_TRUE(Run({Generator().string(), kind, path.string(), "4", size}));
-  }
-  return path;
+    const fs::path path = VideoFolder::Path() / (kind + "-" + size);
+    if (!fs::exists(path)) {
+        EXPECT_TRUE(Run({Generator().string(), kind, path.string(), "4", size}));
+    }
+    return path;
 }
 
 struct ContainerRow {
-  const char* name;
-  const char* kind;
-  const char* size;
+    const char* name;
+    const char* kind;
+    const char* size;
 };
 
 class MediaDetectorContainers : public ::testing::TestWithParam<ContainerRow> {};
 
 TEST_P(MediaDetectorContainers, ShowsTheFrameOfEveryInstant) {
-  const ContainerRow& row = GetParam();
-  const fs::path path = VideoOf(row.kind, row.size);
-  auto detector = MediaDetector::Open(path);
-  ASSERT_NE(detector, nullptr);
-  ASSERT_TRUE(detector->HasVideo());
-  int width = 0;
-  int height = 0;
-  ASSERT_EQ(std::sscanf(row.size, "%dx%d", &width, &height), 2);
-  EXPECT_EQ(detector->Width(), width);
-  EXPECT_EQ(detector->Height(), height);
-  EXPECT_NEAR(detector->Length(), 4.0, 0.1);
-  EXPECT_TRUE(detector->Seekable());
-  EXPECT_EQ(detector->TypeOfStream(0), StreamType::VIDEO);
+    const ContainerRow& row = GetParam();
+    const fs::path path = VideoOf(row.kind, row.size);
+    auto detector = MediaDetector::Open(path);
+    ASSERT_NE(detector, nullptr);
+    ASSERT_TRUE(detector->HasVideo());
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(row.size, "%dx%d", &width, &height), 2);
+    EXPECT_EQ(detector->Width(), width);
+    EXPECT_EQ(detector->Height(), height);
+    EXPECT_NEAR(detector->Length(), 4.0, 0.1);
+    EXPECT_TRUE(detector->Seekable());
+    EXPECT_EQ(detector->TypeOfStream(0), StreamType::VIDEO);
 
-  std::vector<uint8_t> bitmap(detector->BitmapSize());
-  // Keyframes lie at 0 and 2 s: 1.0, 2.5 and 3.0 are inside a group of
-  // pictures; the list runs forward, jumps back and forward again.
-  const double length = detector->Length();
-  const std::vector<double> instants = {0.0, 0.5, 1.0, 1.04, 2.5, 3.0, 3.5, length, 1.0, 0.29, 3.0, 0.0};
-  for (const double t : instants) {
-    SCOPED_TRACE(::testing::Message() << "t = " << t);
-    ASSERT_TRUE(detector->GetBitmapBits(t, bitmap.data(), bitmap.size()));
-    const int frame = std::min(static_cast<int>(t * FRAMES_PER_SECOND + 1e-6), 4 * FRAMES_PER_SECOND - 1);
-    const Colour top = PixelAt(bitmap, width, height, width / 2, height / 4);
-    const Colour want = TopColourOfSecond(frame / FRAMES_PER_SECOND);
-    EXPECT_NEAR(top.blue, want.blue, 40);
-    EXPECT_NEAR(top.green, want.green, 40);
-    EXPECT_NEAR(top.red, want.red, 40);
-    const Colour bottom = PixelAt(bitmap, width, height, width / 2, height * 3 / 4);
-    EXPECT_NEAR(bottom.green, BottomGreyOfFrame(frame), 4) << "frame " << frame;
-  }
-  // The header describes a bottom-up 24-bit bitmap.
-  EXPECT_EQ(bitmap[0], 40);
-  EXPECT_EQ(bitmap[4] | (bitmap[5] << 8), width);
-  EXPECT_EQ(bitmap[8] | (bitmap[9] << 8), height);
-  EXPECT_EQ(bitmap[14], 24);
+    std::vector<uint8_t> bitmap(detector->BitmapSize());
+    // Keyframes lie at 0 and 2 s: 1.0, 2.5 and 3.0 are inside a group of
+    // pictures; the list runs forward, jumps back and forward again.
+    const double length = detector->Length();
+    const std::vector<double> instants = {0.0, 0.5,    1.0, 1.04, 2.5, 3.0,
+                                          3.5, length, 1.0, 0.29, 3.0, 0.0};
+    for (const double t : instants) {
+        SCOPED_TRACE(::testing::Message() << "t = " << t);
+        ASSERT_TRUE(detector->GetBitmapBits(t, bitmap.data(), bitmap.size()));
+        const int frame =
+            std::min(static_cast<int>(t * FRAMES_PER_SECOND + 1e-6), 4 * FRAMES_PER_SECOND - 1);
+        const Colour top = PixelAt(bitmap, width, height, width / 2, height / 4);
+        const Colour want = TopColourOfSecond(frame / FRAMES_PER_SECOND);
+        EXPECT_NEAR(top.blue, want.blue, 40);
+        EXPECT_NEAR(top.green, want.green, 40);
+        EXPECT_NEAR(top.red, want.red, 40);
+        const Colour bottom = PixelAt(bitmap, width, height, width / 2, height * 3 / 4);
+        EXPECT_NEAR(bottom.green, BottomGreyOfFrame(frame), 4) << "frame " << frame;
+    }
+    // Every frame in turn, and every third and seventh, each from a fresh
+    // start: the frames in between that are decoded or passed over must not
+    // change which one is shown.
+    for (const int stride : {1, 3, 7}) {
+        detector = MediaDetector::Open(path);
+        ASSERT_NE(detector, nullptr);
+        for (int frame = stride - 1; frame < 4 * FRAMES_PER_SECOND; frame += stride) {
+            // Announcing the next time lets the detector pass over what lies
+            // between. Every third announcement is broken on purpose: it names
+            // a later time than the one then asked for, whose picture may have
+            // been passed over; the answer must not change.
+            const bool broken = stride > 1 && (frame / stride) % 3 == 1;
+            detector->ExpectNext(static_cast<double>(frame + stride + (broken ? 2 : 0)) /
+                                 FRAMES_PER_SECOND);
+            SCOPED_TRACE(::testing::Message() << "frame " << frame << " stride " << stride);
+            const double t = static_cast<double>(frame) / FRAMES_PER_SECOND;
+            ASSERT_TRUE(detector->GetBitmapBits(t, bitmap.data(), bitmap.size()));
+            const Colour bottom = PixelAt(bitmap, width, height, width / 2, height * 3 / 4);
+            ASSERT_NEAR(bottom.green, BottomGreyOfFrame(frame), 4);
+            const Colour top = PixelAt(bitmap, width, height, width / 2, height / 4);
+            ASSERT_NEAR(top.red, TopColourOfSecond(frame / FRAMES_PER_SECOND).red, 40);
+        }
+    }
+    // The header describes a bottom-up 24-bit bitmap.
+    EXPECT_EQ(bitmap[0], 40);
+    EXPECT_EQ(bitmap[4] | (bitmap[5] << 8), width);
+    EXPECT_EQ(bitmap[8] | (bitmap[9] << 8), height);
+    EXPECT_EQ(bitmap[14], 24);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, MediaDetectorContainers,
-    ::testing::Values(ContainerRow{"H264Mp4", "h264", "160x128"},
-                      ContainerRow{"H264OddWidth", "h264", "162x120"},
-                      ContainerRow{"Mpeg4Avi", "mpeg4", "160x128"},
-                      ContainerRow{"Mpeg1", "mpeg1", "160x128"},
-                      ContainerRow{"Mpeg2ProgramStream", "mpeg2", "160x128"},
-                      ContainerRow{"Wmv2Asf", "wmv", "160x128"},
-                      ContainerRow{"RealVideo10", "rv10", "160x128"},
-                      ContainerRow{"RealVideo20", "rv20", "160x128"}),
-    [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, MediaDetectorContainers,
+                         ::testing::Values(ContainerRow{"H264Mp4", "h264", "160x128"},
+                                           ContainerRow{"H264OddWidth", "h264", "162x120"},
+                                           ContainerRow{"Mpeg4Avi", "mpeg4", "160x128"},
+                                           ContainerRow{"Mpeg1", "mpeg1", "160x128"},
+                                           ContainerRow{"Mpeg2ProgramStream", "mpeg2", "160x128"},
+                                           ContainerRow{"Wmv2Asf", "wmv", "160x128"},
+                                           ContainerRow{"RealVideo10", "rv10", "160x128"},
+                                           ContainerRow{"RealVideo20", "rv20", "160x128"}),
+                         [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
+
+TEST(MediaDetectorTest, GrabbedPicturesConvertLaterAndOutliveTheDetector) {
+    auto detector = MediaDetector::Open(VideoOf("h264"));
+    ASSERT_NE(detector, nullptr);
+    std::vector<uint8_t> direct(detector->BitmapSize());
+    ASSERT_TRUE(detector->GetBitmapBits(2.5, direct.data(), direct.size()));
+    auto first = detector->GrabPicture(1.0);
+    auto second = detector->GrabPicture(2.5);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->BitmapSize(), detector->BitmapSize());
+    detector.reset();
+    BitmapConverter converter;
+    std::vector<uint8_t> bitmap(first->BitmapSize());
+    EXPECT_FALSE(converter.Convert(*first, bitmap.data(), bitmap.size() - 1));
+    ASSERT_TRUE(converter.Convert(*first, bitmap.data(), bitmap.size()));
+    EXPECT_GT(PixelAt(bitmap, 160, 128, 80, 32).red, 200);
+    EXPECT_NEAR(PixelAt(bitmap, 160, 128, 80, 96).green, BottomGreyOfFrame(25), 4);
+    ASSERT_TRUE(converter.Convert(*second, bitmap.data(), bitmap.size()));
+    EXPECT_EQ(bitmap, direct);
+}
 
 TEST(MediaDetectorTest, RawElementaryStreamIsNotSeekableAndShowsItsFirstFrame) {
-  auto detector = MediaDetector::Open(VideoOf("m2v"));
-  ASSERT_NE(detector, nullptr);
-  ASSERT_TRUE(detector->HasVideo());
-  EXPECT_FALSE(detector->Seekable());
-  std::vector<uint8_t> bitmap(detector->BitmapSize());
-  ASSERT_TRUE(detector->GetBitmapBits(0, bitmap.data(), bitmap.size()));
-  const Colour top = PixelAt(bitmap, 160, 128, 80, 32);
-  EXPECT_LT(top.red + top.green + top.blue, 60);
-  EXPECT_NEAR(PixelAt(bitmap, 160, 128, 80, 96).green, 0, 4);
+    auto detector = MediaDetector::Open(VideoOf("m2v"));
+    ASSERT_NE(detector, nullptr);
+    ASSERT_TRUE(detector->HasVideo());
+    EXPECT_FALSE(detector->Seekable());
+    std::vector<uint8_t> bitmap(detector->BitmapSize());
+    ASSERT_TRUE(detector->GetBitmapBits(0, bitmap.data(), bitmap.size()));
+    const Colour top = PixelAt(bitmap, 160, 128, 80, 32);
+    EXPECT_LT(top.red + top.green + top.blue, 60);
+    EXPECT_NEAR(PixelAt(bitmap, 160, 128, 80, 96).green, 0, 4);
 }
 
 TEST(MediaDetectorTest, AudioOnlyOpensWithoutVideo) {
-  auto detector = MediaDetector::Open(VideoOf("audio"));
-  ASSERT_NE(detector, nullptr);
-  EXPECT_FALSE(detector->HasVideo());
-  EXPECT_EQ(detector->TypeOfStream(0), StreamType::AUDIO);
-  EXPECT_EQ(detector->BitmapSize(), 0u);
-  std::vector<uint8_t> bitmap(64);
-  EXPECT_FALSE(detector->GetBitmapBits(0, bitmap.data(), bitmap.size()));
+    auto detector = MediaDetector::Open(VideoOf("audio"));
+    ASSERT_NE(detector, nullptr);
+    EXPECT_FALSE(detector->HasVideo());
+    EXPECT_EQ(detector->TypeOfStream(0), StreamType::AUDIO);
+    EXPECT_EQ(detector->BitmapSize(), 0u);
+    std::vector<uint8_t> bitmap(64);
+    EXPECT_FALSE(detector->GetBitmapBits(0, bitmap.data(), bitmap.size()));
 }
 
 struct BrokenRow {
-  const char* name;
-  void (*make)(const fs::path& path);  // writes the broken file
+    const char* name;
+    void (*make)(const fs::path& path);  // writes the broken file
 };
 
 void Missing(const fs::path&) {}
 void Garbage(const fs::path& path) {
-  std::ofstream out(path, std::ios::binary);
-  for (int i = 0; i < 50000; ++i) {
-    out.put(static_cast<char>((i * 7919) % 251));
-  }
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 50000; ++i) {
+        out.put(static_cast<char>((i * 7919) % 251));
+    }
 }
 void Empty(const fs::path& path) { std::ofstream out(path); }
 void Folder(const fs::path& path) { fs::create_directory(path); }
+void Fifo(const fs::path& path) { mkfifo(path.c_str(), 0600); }
 void TruncatedMp4(const fs::path& path) {
-  fs::copy_file(VideoOf("h264"), path);
-  fs::resize_file(path, fs::file_size(path) / 2);
+    fs::copy_file(VideoOf("h264"), path);
+    fs::resize_file(path, fs::file_size(path) / 2);
 }
 void TruncatedAvi(const fs::path& path) {
-  fs::copy_file(VideoOf("mpeg4"), path);
-  fs::resize_file(path, fs::file_size(path) / 2);
+    fs::copy_file(VideoOf("mpeg4"), path);
+    fs::resize_file(path, fs::file_size(path) / 2);
 }
 void DamagedMiddle(const fs::path& path) {
-  fs::copy_file(VideoOf("mpeg1"), path);
-  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-  out.seekp(static_cast<std::streamoff>(fs::file_size(path) / 3));
-  for (int i = 0; i < 8000; ++i) {
-    out.put(static_cast<char>(i * 13));
-  }
+    fs::copy_file(VideoOf("mpeg1"), path);
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(static_cast<std::streamoff>(fs::file_size(path) / 3));
+    for (int i = 0; i < 8000; ++i) {
+        out.put(static_cast<char>(i * 13));
+    }
 }
 
 class MediaDetectorBroken : public ::testing::TestWithParam<BrokenRow> {};
@@ -195,66 +243,67 @@ class MediaDetectorBroken : public ::testing::TestWithParam<BrokenRow> {};
 // Broken files either do not open or answer every request without crashing;
 // the sanitizer build checks that nothing leaks or overruns.
 TEST_P(MediaDetectorBroken, FailsCleanly) {
-  const fs::path path = VideoFolder::Path() / (std::string("broken-") + GetParam().name);
-  GetParam().make(path);
-  auto detector = MediaDetector::Open(path);
-  if (detector == nullptr) {
-    return;
-  }
-  std::vector<uint8_t> bitmap(detector->BitmapSize());
-  for (const double t : {0.0, 1.0, 3.0, 100.0, 0.5}) {
-    detector->GetBitmapBits(t, bitmap.data(), bitmap.size());
-  }
-  EXPECT_FALSE(detector->GetBitmapBits(0, nullptr, 0));
+    const fs::path path = VideoFolder::Path() / (std::string("broken-") + GetParam().name);
+    GetParam().make(path);
+    auto detector = MediaDetector::Open(path);
+    if (detector == nullptr) {
+        return;
+    }
+    std::vector<uint8_t> bitmap(detector->BitmapSize());
+    for (const double t : {0.0, 1.0, 3.0, 100.0, 0.5}) {
+        detector->GetBitmapBits(t, bitmap.data(), bitmap.size());
+    }
+    EXPECT_FALSE(detector->GetBitmapBits(0, nullptr, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MediaDetectorBroken,
-                         ::testing::Values(BrokenRow{"Missing", Missing}, BrokenRow{"Garbage", Garbage},
-                                           BrokenRow{"Empty", Empty}, BrokenRow{"Folder", Folder},
+                         ::testing::Values(BrokenRow{"Missing", Missing},
+                                           BrokenRow{"Garbage", Garbage}, BrokenRow{"Empty", Empty},
+                                           BrokenRow{"Folder", Folder}, BrokenRow{"Fifo", Fifo},
                                            BrokenRow{"TruncatedMp4", TruncatedMp4},
                                            BrokenRow{"TruncatedAvi", TruncatedAvi},
                                            BrokenRow{"DamagedMiddle", DamagedMiddle}),
                          [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
 TEST(MediaDetectorTest, MissingAndNonMediaFilesDoNotOpen) {
-  EXPECT_EQ(MediaDetector::Open((VideoFolder::Path() / "nothing-here.avi").string()), nullptr);
-  const fs::path text = VideoFolder::Path() / "notes.avi";
-  std::ofstream(text) << "not a video at all\n";
-  EXPECT_EQ(MediaDetector::Open(text), nullptr);
-  EXPECT_EQ(MediaDetector::Open(VideoFolder::Path()), nullptr);
+    EXPECT_EQ(MediaDetector::Open((VideoFolder::Path() / "nothing-here.avi").string()), nullptr);
+    const fs::path text = VideoFolder::Path() / "notes.avi";
+    std::ofstream(text) << "not a video at all\n";
+    EXPECT_EQ(MediaDetector::Open(text), nullptr);
+    EXPECT_EQ(MediaDetector::Open(VideoFolder::Path()), nullptr);
 }
 
 TEST(MediaDetectorTest, TruncatedAviStillShowsItsEarlyFrames) {
-  const fs::path path = VideoFolder::Path() / "half.avi";
-  fs::copy_file(VideoOf("mpeg4"), path, fs::copy_options::overwrite_existing);
-  fs::resize_file(path, fs::file_size(path) * 3 / 4);
-  auto detector = MediaDetector::Open(path);
-  ASSERT_NE(detector, nullptr);
-  std::vector<uint8_t> bitmap(detector->BitmapSize());
-  ASSERT_TRUE(detector->GetBitmapBits(1.0, bitmap.data(), bitmap.size()));
-  EXPECT_GT(PixelAt(bitmap, 160, 128, 80, 32).red, 200);
-  // Past the cut the last frame that could be decoded stands.
-  EXPECT_TRUE(detector->GetBitmapBits(3.9, bitmap.data(), bitmap.size()));
+    const fs::path path = VideoFolder::Path() / "half.avi";
+    fs::copy_file(VideoOf("mpeg4"), path, fs::copy_options::overwrite_existing);
+    fs::resize_file(path, fs::file_size(path) * 3 / 4);
+    auto detector = MediaDetector::Open(path);
+    ASSERT_NE(detector, nullptr);
+    std::vector<uint8_t> bitmap(detector->BitmapSize());
+    ASSERT_TRUE(detector->GetBitmapBits(1.0, bitmap.data(), bitmap.size()));
+    EXPECT_GT(PixelAt(bitmap, 160, 128, 80, 32).red, 200);
+    // Past the cut the last frame that could be decoded stands.
+    EXPECT_TRUE(detector->GetBitmapBits(3.9, bitmap.data(), bitmap.size()));
 }
 
 TEST(MediaDetectorTest, RefusesSmallBuffersAndOddTimes) {
-  auto detector = MediaDetector::Open(VideoOf("h264"));
-  ASSERT_NE(detector, nullptr);
-  std::vector<uint8_t> bitmap(detector->BitmapSize());
-  EXPECT_FALSE(detector->GetBitmapBits(0, bitmap.data(), bitmap.size() - 1));
-  EXPECT_FALSE(detector->GetBitmapBits(std::nan(""), bitmap.data(), bitmap.size()));
-  // Before the start is the first frame; far past the end the last.
-  ASSERT_TRUE(detector->GetBitmapBits(-5, bitmap.data(), bitmap.size()));
-  EXPECT_NEAR(PixelAt(bitmap, 160, 128, 80, 96).green, 0, 4);
-  ASSERT_TRUE(detector->GetBitmapBits(1e300, bitmap.data(), bitmap.size()));
-  EXPECT_NEAR(PixelAt(bitmap, 160, 128, 80, 96).green, BottomGreyOfFrame(24), 4);
+    auto detector = MediaDetector::Open(VideoOf("h264"));
+    ASSERT_NE(detector, nullptr);
+    std::vector<uint8_t> bitmap(detector->BitmapSize());
+    EXPECT_FALSE(detector->GetBitmapBits(0, bitmap.data(), bitmap.size() - 1));
+    EXPECT_FALSE(detector->GetBitmapBits(std::nan(""), bitmap.data(), bitmap.size()));
+    // Before the start is the first frame; far past the end the last.
+    ASSERT_TRUE(detector->GetBitmapBits(-5, bitmap.data(), bitmap.size()));
+    EXPECT_NEAR(PixelAt(bitmap, 160, 128, 80, 96).green, 0, 4);
+    ASSERT_TRUE(detector->GetBitmapBits(1e300, bitmap.data(), bitmap.size()));
+    EXPECT_NEAR(PixelAt(bitmap, 160, 128, 80, 96).green, BottomGreyOfFrame(24), 4);
 }
 
 }  // namespace
 }  // namespace tofra::media
 
 int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new tofra::media::VideoFolder);
-  return RUN_ALL_TESTS();
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new tofra::media::VideoFolder);
+    return RUN_ALL_TESTS();
 }

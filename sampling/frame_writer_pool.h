@@ -1,0 +1,60 @@
+// Writes grabbed pictures as JPEG frame files on worker threads, so that the
+// decoder goes on with the next instant while a frame is converted and
+// compressed. Each worker has one bitmap buffer, allocated once.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/media/media_detector.h"
+
+namespace tofra::sampling {
+
+// Fed by one sampling thread; the workers are its own.
+class FrameWriterPool {
+  public:
+    // Pictures whose bitmaps take `bitmapSize` bytes, `width` × `height`.
+    FrameWriterPool(size_t bitmapSize, int width, int height);
+    // Writes what was handed over, then stops the workers.
+    ~FrameWriterPool();
+    FrameWriterPool(const FrameWriterPool&) = delete;
+    FrameWriterPool& operator=(const FrameWriterPool&) = delete;
+
+    // Queues the picture to be written to `path` with quality 90; waits while
+    // the workers are a few pictures behind, so few decoded frames are held.
+    void Submit(std::unique_ptr<media::MediaPicture> picture, std::string path);
+    // True once a write has failed.
+    bool Failed();
+    // Frames written so far.
+    int Written();
+    // Waits until every submitted picture is written or has failed; returns the
+    // number written.
+    int Drain();
+
+  private:
+    struct Job {
+        std::unique_ptr<media::MediaPicture> picture;
+        std::string path;
+    };
+    void Work();
+
+    const size_t m_bitmapSize;
+    const int m_width;
+    const int m_height;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Job> m_jobs;
+    int m_busy = 0;
+    int m_written = 0;
+    bool m_failed = false;
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
+};
+
+}  // namespace tofra::sampling

@@ -1,0 +1,256 @@
+// The file commands on a real X server: the trash of a temporary home, and
+// recording stubs first on PATH in place of xdg-open and the external
+// program.
+#include "viewer/file_operations.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/x11/qt_application.h"
+#include "viewer/image_list.h"
+#include "viewer/name_search_dialog.h"
+#include "viewer/similarity_sort.h"
+#include "viewer/similarity_worker.h"
+#include "viewer/tests/test_jpeg.h"
+#include "viewer/viewer_settings.h"
+#include "viewer/viewer_state.h"
+#include "viewer/worker_thread.h"
+
+namespace tofra {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "file_operations_test";
+    static char* argv[] = {name, nullptr};
+    // Kept to the end of the process: Qt's own statics go first.
+    static QApplication* app = StartQtApplication(argc, argv, "file_operations_test").release();
+    return *app;
+}
+
+// Answers the next message box with `button` once it is shown.
+void AnswerMessage(QMessageBox::StandardButton button, QString* text) {
+    auto* timer = new QTimer(&App());
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        *text = box->windowTitle() + QLatin1Char('|') + box->text();
+        QTest::mouseClick(box->button(button), Qt::LeftButton);
+    });
+    timer->start();
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(SourceVideoTest, ParentOfTheFrameFolder) {
+    struct Row {
+        const char* frame;
+        std::optional<std::string> video;
+    };
+    for (const Row& row :
+         {Row{"/v/jpg/a.avi.0000100.jpg", "/v/a.avi"},
+          Row{"/d/my videos/jpg/clip one.mp4.1234567.jpg", "/d/my videos/clip one.mp4"},
+          Row{"/jpg/a.avi.0000100.jpg", "/a.avi"}, Row{"/a.avi.0000100.jpg", std::nullopt},
+          Row{"/v/jpg/photo.jpg", std::nullopt}, Row{"/v/jpg/x.a234567.jpg", std::nullopt}}) {
+        SCOPED_TRACE(row.frame);
+        EXPECT_EQ(SourceVideoOf(row.frame), row.video);
+    }
+}
+
+class FileOperationsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App();
+        m_window = std::make_unique<QWidget>();
+        std::string pattern = (fs::temp_directory_path() / "tofra-fileops-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        m_frames = m_root / "videos" / "jpg";
+        fs::create_directories(m_frames);
+        setenv("HOME", m_root.c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+        fs::create_directories(m_root / "data");
+        fs::create_directories(m_root / "bin");
+        for (const char* name : {"xdg-open", "recorder"}) {
+            const fs::path stub = m_root / "bin" / name;
+            std::ofstream(stub) << "#!/bin/sh\n"
+                                   "{ basename \"$0\"; for a in \"$@\"; do printf '%s\\n' "
+                                   "\"$a\"; done; } > \"$RECORD.tmp\"\n"
+                                   "mv \"$RECORD.tmp\" \"$RECORD\"\n";
+            chmod(stub.c_str(), 0755);
+        }
+        m_oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", ((m_root / "bin").string() + ":" + m_oldPath).c_str(), 1);
+        setenv("RECORD", (m_root / "record").c_str(), 1);
+        for (const char* name : {"a.avi.0000100.jpg", "a.avi.0000200.jpg", "photo.jpg"}) {
+            testing::JpegSpec spec;
+            spec.width = 320;
+            spec.height = 240;
+            ASSERT_TRUE(testing::WriteJpeg((m_frames / name).string(), spec));
+        }
+        viewerSettings = ViewerSettings{};
+        startMode = 0;
+        currentIndex = 0;
+        currentFolder = m_frames.string();
+        ScanFolder(currentFolder);
+        ASSERT_EQ(imageTable.Count(), 3);
+    }
+    void TearDown() override {
+        imageTable.Release();
+        orderTable = {};
+        matchCount = -1;
+        similarityTables.Release();
+        currentFolder.clear();
+        currentImagePath.clear();
+        setenv("PATH", m_oldPath.c_str(), 1);
+        fs::remove_all(m_root);
+    }
+
+    void Show(int position) {
+        currentIndex = position;
+        currentImagePath = std::string(EntryAt(position).path);
+    }
+    // The stub's record, once written; removed for the next run.
+    std::string Record() {
+        const fs::path record = m_root / "record";
+        for (int i = 0; i < 500 && !fs::exists(record); ++i) QTest::qWait(10);
+        const std::string text = ReadAll(record);
+        fs::remove(record);
+        return text;
+    }
+
+    fs::path m_root;
+    fs::path m_frames;
+    std::string m_oldPath;
+    std::unique_ptr<QWidget> m_window;
+};
+
+TEST_F(FileOperationsTest, DeleteAsksThenTrashes) {
+    Show(1);
+    const std::string path = currentImagePath;
+    int shown = 0;
+    QString message;
+
+    OnDeleteToRecycleBin(m_window.get(), false, [&] { ++shown; });  // preview closed: nothing
+    EXPECT_TRUE(message.isEmpty());
+
+    AnswerMessage(QMessageBox::No, &message);
+    OnDeleteToRecycleBin(m_window.get(), true, [&] { ++shown; });
+    EXPECT_EQ(message, QStringLiteral("Tofra|ごみ箱に移動しますか？"));
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(shown, 0);
+
+    AnswerMessage(QMessageBox::Yes, &message);
+    OnDeleteToRecycleBin(m_window.get(), true, [&] { ++shown; });
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_EQ(shown, 1);
+    const fs::path trash = m_root / "data" / "Trash";
+    EXPECT_TRUE(fs::exists(trash / "files" / "a.avi.0000200.jpg"));
+    const std::string info = ReadAll(trash / "info" / "a.avi.0000200.jpg.trashinfo");
+    EXPECT_NE(info.find("Path="), std::string::npos) << info;
+    EXPECT_NE(info.find("a.avi.0000200.jpg"), std::string::npos) << info;
+    EXPECT_EQ(imageTable.Count(), 3);
+}
+
+TEST_F(FileOperationsTest, DeletedPictureLeavesTheGroupings) {
+    // Three identical pictures, sorted: the deleted one never groups again.
+    struct Host : WorkerHost {
+        void StepProgress() override {}
+        void SetProgressRange(int32_t) override {}
+        void WorkerDone(uint32_t, uint32_t) override {}
+    } host;
+    SimilarityWorker(host, {0, false});
+    ASSERT_EQ(matchCount, 3);
+    Show(1);
+    const uint16_t entry = orderTable[1];
+    QString message;
+    AnswerMessage(QMessageBox::Yes, &message);
+    OnDeleteToRecycleBin(m_window.get(), true, [] {});
+    SimilarityWorker(host, {0, false});
+    EXPECT_EQ(matchCount, 2);
+    EXPECT_EQ(orderTable.back(), entry);
+}
+
+TEST_F(FileOperationsTest, SourceVideoWithTheDefaultApplication) {
+    Show(0);
+    OnOpenSourceVideo(true);  // a worker runs: nothing
+    OnOpenSourceVideo(false);
+    EXPECT_EQ(Record(), "xdg-open\n" + (m_root / "videos" / "a.avi").string() + "\n");
+    Show(2);  // photo.jpg is no frame
+    OnOpenSourceVideo(false);
+    QTest::qWait(200);
+    EXPECT_FALSE(fs::exists(m_root / "record"));
+}
+
+TEST_F(FileOperationsTest, ExternalProgramGetsThePictureOrTheFolder) {
+    Show(2);
+    OnRunStartupProgram(true);
+    EXPECT_EQ(Record(), "xdg-open\n" + currentImagePath + "\n");
+    viewerSettings.startupProgram = "recorder --select 'a b'";
+    OnRunStartupProgram(true);
+    EXPECT_EQ(Record(), "recorder\n--select\na b\n" + currentImagePath + "\n");
+    OnRunStartupProgram(false);
+    EXPECT_EQ(Record(), "recorder\n--select\na b\n" + currentFolder + "\n");
+    // Neither a picture nor a folder, or a prefix without a program: nothing.
+    currentFolder.clear();
+    OnRunStartupProgram(false);
+    viewerSettings.startupProgram = "";
+    OnRunStartupProgram(true);
+    QTest::qWait(200);
+    EXPECT_FALSE(fs::exists(m_root / "record"));
+}
+
+TEST_F(FileOperationsTest, OrderingRefusesTooManyPictures) {
+    // 16-bit display orders hold at most 65533 pictures; no file is read
+    // before the refusal.
+    struct Host : ImageListHost {
+        void ReleaseDerivedTables() override {}
+        void PrepareForWorker() override { ++prepared; }
+        void AfterFolderScan() override {}
+        void StepProgress() override {}
+        void SetProgressRange(int32_t) override {}
+        void WorkerDone(uint32_t, uint32_t) override {}
+        int prepared = 0;
+    } host;
+    imageTable.Release();
+    for (int i = 0; i < MAX_ORDERED_PICTURES; ++i) {
+        imageTable.Append("/nowhere", "p" + std::to_string(i) + ".jpg");
+    }
+    int shown = 0;
+    QString message;
+    AnswerMessage(QMessageBox::Ok, &message);
+    OnSimilaritySort(m_window.get(), host, 0, [&] { ++shown; });
+    EXPECT_EQ(message, QStringLiteral("Tofra|類似並替え最大個数は65534個です!"));
+    AnswerMessage(QMessageBox::Ok, &message);
+    OnNameSearch(m_window.get(), [&] { ++shown; });
+    EXPECT_EQ(message, QStringLiteral("Tofra|検索最大個数は65534個です!"));
+    EXPECT_EQ(host.prepared, 0);
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(orderTable.empty());
+}
+
+}  // namespace
+}  // namespace tofra
