@@ -318,6 +318,20 @@ TEST_F(MainWindowTest, DecodeScaleAndStatusFormats) {
     matchCount = -1;
 }
 
+TEST_F(MainWindowTest, PreviewNeverTurnsPictures) {
+    TempFolder folder;
+    // Wide enough that turning would show it larger in the tall preview.
+    WritePicture(folder.path() / "wide.jpg", 2400, 800, 1);
+    viewerFlags |= FLAG_ROTATE_FULLSCREEN;
+    MainWindow& window = Open(folder.path());
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 1; }));
+    QTest::qWait(50);
+    EXPECT_GT(window.pictureRect.width(), window.pictureRect.height() * 2);
+    EXPECT_NE(viewerFlags & FLAG_ROTATE_FULLSCREEN, 0u);
+}
+
 TEST_F(MainWindowTest, TimersRunToTheEndAndToggle) {
     MainWindow& window = Open(m_folder.path());
     OpenPreviewAndWait();
