@@ -332,6 +332,32 @@ TEST_F(MainWindowTest, PreviewNeverTurnsPictures) {
     EXPECT_NE(viewerFlags & FLAG_ROTATE_FULLSCREEN, 0u);
 }
 
+TEST_F(MainWindowTest, FullScreenTurnsATallPictureWhenThatShowsItLarger) {
+    TempFolder folder;
+    WritePicture(folder.path() / "tall.jpg", 1200, 1600, 1);
+    viewerFlags |= FLAG_ROTATE_FULLSCREEN;
+    MainWindow& window = Open(folder.path());
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 1; }));
+    QRgb left = 0;
+    QRgb top = 0;
+    WhenModal([&](QWidget* modal) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        QTest::qWait(100);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        // Turned it fills the width (at 0.8); upright it would stand 1024
+        // high in the middle with black at both sides.
+        left = shot.pixel(20, screen.height() / 2);
+        top = shot.pixel(screen.width() / 2, 20);
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    KeyToTree(Qt::Key_Home);
+    EXPECT_NE(left, qRgb(0, 0, 0));
+    EXPECT_EQ(top, qRgb(0, 0, 0));
+}
+
 TEST_F(MainWindowTest, TimersRunToTheEndAndToggle) {
     MainWindow& window = Open(m_folder.path());
     OpenPreviewAndWait();
