@@ -151,7 +151,8 @@ PlayerCommand ParsePlayerCommandLine(std::string_view tail) {
     command.startSeconds = position * 0.01;
     int32_t embedded = 0;
     if (ScanInto(ScanHex, numbers, command.viewerWindow) &&
-        ScanInto(ScanHex, numbers, command.hostWindow) && ScanInto(ScanDecimal, numbers, embedded)) {
+        ScanInto(ScanHex, numbers, command.hostWindow) &&
+        ScanInto(ScanDecimal, numbers, embedded)) {
         command.embedded = embedded == 1;
     }
     return command;

@@ -28,8 +28,8 @@ inline constexpr uint32_t WM_HELPER_CAPTURE = WM_USER + 157;      // 0x49D
 inline constexpr uint32_t WM_HELPER_MUTE = WM_USER + 158;         // 0x49E
 
 // Private to one program; listed so that no number is used twice.
-inline constexpr uint32_t WM_GRAPH_EVENT = WM_USER + 13;    // 0x40D, player
-inline constexpr uint32_t WM_WORKER_DONE = WM_USER + 231;   // 0x4E7, viewer
+inline constexpr uint32_t WM_GRAPH_EVENT = WM_USER + 13;   // 0x40D, player
+inline constexpr uint32_t WM_WORKER_DONE = WM_USER + 231;  // 0x4E7, viewer
 
 // Bit 31 of WM_HELPER_TIME's position: the video cannot be positioned.
 inline constexpr uint32_t NOT_SEEKABLE_FLAG = 0x80000000u;
@@ -54,7 +54,7 @@ inline constexpr uint32_t RIGHT = 0x27;
 inline constexpr uint32_t DOWN = 0x28;
 inline constexpr uint32_t INSERT = 0x2D;
 inline constexpr uint32_t DELETE_KEY = 0x2E;
-inline constexpr uint32_t DIGIT_0 = 0x30;  // ..0x39
+inline constexpr uint32_t DIGIT_0 = 0x30;   // ..0x39
 inline constexpr uint32_t LETTER_A = 0x41;  // ..0x5A, upper-case code whatever the case
 inline constexpr uint32_t NUMPAD_0 = 0x60;  // ..0x69
 inline constexpr uint32_t MULTIPLY = 0x6A;

@@ -26,42 +26,42 @@ constexpr char USAGE[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::optional<std::string> tail = tofra::CommandLineTail(argc, argv);
-  if (!tail) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      std::fputs(USAGE, stdout);
-      return 0;
+    const std::optional<std::string> tail = tofra::CommandLineTail(argc, argv);
+    if (!tail) {
+        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+            std::puts("player (Tofra) " TOFRA_VERSION);
+            return 0;
+        }
+        std::fputs(USAGE, stderr);
+        return 2;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-      std::puts("player (Tofra) " TOFRA_VERSION);
-      return 0;
+    tofra::PlayerCommand command = tofra::ParsePlayerCommandLine(*tail);
+    if (!command.mediaPath.empty()) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(command.mediaPath, error);
+        if (!error) command.mediaPath = absolute.string();
     }
-    std::fputs(USAGE, stderr);
-    return 2;
-  }
-  tofra::PlayerCommand command = tofra::ParsePlayerCommandLine(*tail);
-  if (!command.mediaPath.empty()) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(command.mediaPath, error);
-    if (!error) command.mediaPath = absolute.string();
-  }
 
-  std::unique_ptr<QApplication> application = tofra::StartQtApplication(argc, argv, "player");
-  if (!application) return 1;
-  // The window class "Player".
-  QApplication::setApplicationName(QStringLiteral("Player"));
-  // The player ends when its window is destroyed, never because the last
-  // visible window (a message box while embedded) closed.
-  QApplication::setQuitOnLastWindowClosed(false);
-  std::unique_ptr<tofra::x11::Connection> connection = tofra::x11::QtConnection();
-  if (!connection) {
-    QMessageBox::warning(nullptr, QStringLiteral("Tofra Player"),
-                         QString::fromUtf8(tofra::START_ERROR_TEXT));
-    return 1;
-  }
-  tofra::media::QuietMediaLibraryLog();
-  tofra::PlayerWindow window(*connection);
-  window.Start(command.mediaPath, command.startSeconds, command.viewerWindow, command.hostWindow,
-               command.embedded);
-  return application->exec();
+    std::unique_ptr<QApplication> application = tofra::StartQtApplication(argc, argv, "player");
+    if (!application) return 1;
+    // The window class "Player".
+    QApplication::setApplicationName(QStringLiteral("Player"));
+    // The player ends when its window is destroyed, never because the last
+    // visible window (a message box while embedded) closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    std::unique_ptr<tofra::x11::Connection> connection = tofra::x11::QtConnection();
+    if (!connection) {
+        QMessageBox::warning(nullptr, QStringLiteral("Tofra Player"),
+                             QString::fromUtf8(tofra::START_ERROR_TEXT));
+        return 1;
+    }
+    tofra::media::QuietMediaLibraryLog();
+    tofra::PlayerWindow window(*connection);
+    window.Start(command.mediaPath, command.startSeconds, command.viewerWindow, command.hostWindow,
+                 command.embedded);
+    return application->exec();
 }

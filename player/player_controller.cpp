@@ -26,567 +26,572 @@ PlayerController::PlayerController(PlaybackGraph& graph, PlayerHost& host)
 
 void PlayerController::Start(std::string path, double start, uint32_t viewer, uint32_t host,
                              bool embed) {
-  mediaPath = std::move(path);
-  startSeconds = start;
-  viewerWindow = viewer;
-  hostWindow = host;
-  embedded = embed;
-  m_playerState = PLAYER_CLOSED;
-  PostToViewer(WM_HELPER_HELLO, m_host.OwnWindow(), 0);
+    mediaPath = std::move(path);
+    startSeconds = start;
+    viewerWindow = viewer;
+    hostWindow = host;
+    embedded = embed;
+    m_playerState = PLAYER_CLOSED;
+    PostToViewer(WM_HELPER_HELLO, m_host.OwnWindow(), 0);
 }
 
 void PlayerController::PostToViewer(uint32_t message, uint32_t wParam, uint32_t lParam) {
-  if (viewerWindow != 0) m_host.Post(viewerWindow, message, wParam, lParam);
+    if (viewerWindow != 0) m_host.Post(viewerWindow, message, wParam, lParam);
 }
 
 void PlayerController::OnOpenCommand() {
-  if (m_playerState != PLAYER_CLOSED) CloseMedia();
-  Open();
+    if (m_playerState != PLAYER_CLOSED) CloseMedia();
+    Open();
 }
 
 void PlayerController::Open() {
-  if (mediaPath.empty()) {
-    m_host.ShowOwnWindow();
-    std::optional<std::string> chosen = m_host.ChooseFile();
-    if (!chosen) return;
-    mediaPath = std::move(*chosen);
-  }
-  if (!StartGraph()) CloseMedia();
+    if (mediaPath.empty()) {
+        m_host.ShowOwnWindow();
+        std::optional<std::string> chosen = m_host.ChooseFile();
+        if (!chosen) return;
+        mediaPath = std::move(*chosen);
+    }
+    if (!StartGraph()) CloseMedia();
 }
 
 bool PlayerController::StartGraph() {
-  if (!m_graph.Open(mediaPath)) {
-    m_host.ShowError(NOT_SUPPORTED_TEXT);
-    PostToViewer(WM_HELPER_NAVIGATE, 0, 1);
-    return false;
-  }
-  ++m_mediaGeneration;
-  audioOnly = !m_graph.HasVideo();
-  if (const std::optional<VideoSize> size = m_graph.NativeSize()) {
-    videoAspect = static_cast<double>(size->width) / size->height;
-  }
-  if (audioOnly) {
-    // Shown, unlike the old window: a hidden player that plays sound could
-    // not be stopped by anyone when started by hand.
-    if (!embedded) m_host.SetOwnClientSize(AUDIO_WINDOW_WIDTH, AUDIO_WINDOW_HEIGHT);
-  } else {
-    if (!m_graph.SetOwner(embedded ? hostWindow : m_host.OwnWindow())) {
-      m_host.ShowError(PLAYBACK_ERROR_TEXT);
-      return false;
+    if (!m_graph.Open(mediaPath)) {
+        m_host.ShowError(NOT_SUPPORTED_TEXT);
+        PostToViewer(WM_HELPER_NAVIGATE, 0, 1);
+        return false;
     }
-    if (embedded) {
-      PlaceOverHost();
+    ++m_mediaGeneration;
+    audioOnly = !m_graph.HasVideo();
+    if (const std::optional<VideoSize> size = m_graph.NativeSize()) {
+        videoAspect = static_cast<double>(size->width) / size->height;
+    }
+    if (audioOnly) {
+        // Shown, unlike the old window: a hidden player that plays sound could
+        // not be stopped by anyone when started by hand.
+        if (!embedded) m_host.SetOwnClientSize(AUDIO_WINDOW_WIDTH, AUDIO_WINDOW_HEIGHT);
     } else {
-      SizeToVideo(1, halfSize ? 2 : 1);
+        if (!m_graph.SetOwner(embedded ? hostWindow : m_host.OwnWindow())) {
+            m_host.ShowError(PLAYBACK_ERROR_TEXT);
+            return false;
+        }
+        if (embedded) {
+            PlaceOverHost();
+        } else {
+            SizeToVideo(1, halfSize ? 2 : 1);
+        }
+        m_graph.SetVisible(true);
     }
-    m_graph.SetVisible(true);
-  }
-  fullScreen = false;
-  seekable = m_graph.CanSeek();
-  if (seekable) {
-    m_graph.SetPosition(static_cast<int64_t>(startSeconds * static_cast<double>(UNITS_PER_SECOND)));
-  }
-  if (!m_graph.Run()) {
-    m_host.ShowError(PLAYBACK_ERROR_TEXT);
-    return false;
-  }
-  durationUnits = m_graph.Duration();
-  durationSeconds = static_cast<double>(durationUnits) * 1e-7;
-  durationHundredths = static_cast<int32_t>(durationSeconds * 100 + 0.1);
-  if (!m_timerStarted) {
-    m_host.StartTimer();
-    m_timerStarted = true;
-  }
-  m_playerState = PLAYER_RUNNING;
-  if (!embedded) m_host.FocusOwnWindow();
-  if (embedded) PostToViewer(WM_HELPER_HELLO, 0, 0);
-  PostToViewer(WM_HELPER_NAVIGATE, 0, 0);
-  return true;
+    fullScreen = false;
+    seekable = m_graph.CanSeek();
+    if (seekable) {
+        m_graph.SetPosition(
+            static_cast<int64_t>(startSeconds * static_cast<double>(UNITS_PER_SECOND)));
+    }
+    if (!m_graph.Run()) {
+        m_host.ShowError(PLAYBACK_ERROR_TEXT);
+        return false;
+    }
+    durationUnits = m_graph.Duration();
+    durationSeconds = static_cast<double>(durationUnits) * 1e-7;
+    durationHundredths = static_cast<int32_t>(durationSeconds * 100 + 0.1);
+    if (!m_timerStarted) {
+        m_host.StartTimer();
+        m_timerStarted = true;
+    }
+    m_playerState = PLAYER_RUNNING;
+    if (!embedded) m_host.FocusOwnWindow();
+    if (embedded) PostToViewer(WM_HELPER_HELLO, 0, 0);
+    PostToViewer(WM_HELPER_NAVIGATE, 0, 0);
+    return true;
 }
 
 void PlayerController::CloseMedia() {
-  if (fullScreen) m_host.LeaveFullScreen();
-  m_graph.Close();
-  audioOnly = true;
-  fullScreen = false;
-  seekable = false;
-  m_playerState = PLAYER_CLOSED;
+    if (fullScreen) m_host.LeaveFullScreen();
+    m_graph.Close();
+    audioOnly = true;
+    fullScreen = false;
+    seekable = false;
+    m_playerState = PLAYER_CLOSED;
 }
 
 void PlayerController::SizeToVideo(int numerator, int denominator) {
-  const std::optional<VideoSize> size = m_graph.NativeSize();
-  if (!size) return;
-  videoAspect = static_cast<double>(size->width) / size->height;
-  const int width = size->width * numerator / denominator;
-  const int height = size->height * numerator / denominator;
-  m_host.SetOwnClientSize(width, height);
-  const VideoSize client = m_host.OwnClientSize();
-  if (!m_graph.Place({(client.width - width) / 2, (client.height - height) / 2, width, height})) {
-    m_host.ShowError(PLAYBACK_ERROR_TEXT);
-  }
+    const std::optional<VideoSize> size = m_graph.NativeSize();
+    if (!size) return;
+    videoAspect = static_cast<double>(size->width) / size->height;
+    const int width = size->width * numerator / denominator;
+    const int height = size->height * numerator / denominator;
+    m_host.SetOwnClientSize(width, height);
+    const VideoSize client = m_host.OwnClientSize();
+    if (!m_graph.Place({(client.width - width) / 2, (client.height - height) / 2, width, height})) {
+        m_host.ShowError(PLAYBACK_ERROR_TEXT);
+    }
 }
 
 void PlayerController::FitVideo() {
-  const VideoSize client = m_host.OwnClientSize();
-  if (client.width <= 0 || client.height <= 0) return;
-  const int w = client.width;
-  const int h = client.height;
-  VideoRect rect;
-  if (static_cast<double>(w) / h > videoAspect) {
-    rect.height = h;
-    rect.width = static_cast<int>(h * videoAspect + 0.5);
-    rect.left = (w - rect.width) / 2;
-  } else {
-    rect.width = w;
-    rect.height = static_cast<int>(w / videoAspect + 0.5);
-    rect.top = (h - rect.height) / 2;
-  }
-  m_graph.Place(rect);
+    const VideoSize client = m_host.OwnClientSize();
+    if (client.width <= 0 || client.height <= 0) return;
+    const int w = client.width;
+    const int h = client.height;
+    VideoRect rect;
+    if (static_cast<double>(w) / h > videoAspect) {
+        rect.height = h;
+        rect.width = static_cast<int>(h * videoAspect + 0.5);
+        rect.left = (w - rect.width) / 2;
+    } else {
+        rect.width = w;
+        rect.height = static_cast<int>(w / videoAspect + 0.5);
+        rect.top = (h - rect.height) / 2;
+    }
+    m_graph.Place(rect);
 }
 
 void PlayerController::PlaceOverHost() {
-  if (const std::optional<VideoSize> size = m_host.ClientSizeOf(hostWindow)) {
-    m_graph.Place({0, 0, size->width, size->height});
-  }
+    if (const std::optional<VideoSize> size = m_host.ClientSizeOf(hostWindow)) {
+        m_graph.Place({0, 0, size->width, size->height});
+    }
 }
 
 void PlayerController::ShowPosition(int64_t position) {
-  if (embedded) {
-    uint32_t hundredths = static_cast<uint32_t>(position / UNITS_PER_HUNDREDTH);
-    if (!seekable) hundredths |= NOT_SEEKABLE_FLAG;
-    PostToViewer(WM_HELPER_TIME, hundredths, static_cast<uint32_t>(durationHundredths));
-    return;
-  }
-  char caption[64];
-  std::snprintf(caption, sizeof caption, seekable ? "%.2f/%.2f " : "%.2f/%.2fN ",
-                static_cast<double>(position) * 1e-7, durationSeconds);
-  m_host.SetCaption(caption + mediaPath);
+    if (embedded) {
+        uint32_t hundredths = static_cast<uint32_t>(position / UNITS_PER_HUNDREDTH);
+        if (!seekable) hundredths |= NOT_SEEKABLE_FLAG;
+        PostToViewer(WM_HELPER_TIME, hundredths, static_cast<uint32_t>(durationHundredths));
+        return;
+    }
+    char caption[64];
+    std::snprintf(caption, sizeof caption, seekable ? "%.2f/%.2f " : "%.2f/%.2fN ",
+                  static_cast<double>(position) * 1e-7, durationSeconds);
+    m_host.SetCaption(caption + mediaPath);
 }
 
 void PlayerController::ShowCurrentPosition() { ShowPosition(m_graph.CurrentPosition()); }
 
 void PlayerController::OnTimer() {
-  if (m_playerState == PLAYER_CLOSED) return;
-  const int64_t position = m_graph.CurrentPosition();
-  if (!fullScreen) ShowPosition(position);
-  ScanTick();
+    if (m_playerState == PLAYER_CLOSED) return;
+    const int64_t position = m_graph.CurrentPosition();
+    if (!fullScreen) ShowPosition(position);
+    ScanTick();
 }
 
 void PlayerController::OnGraphEvent() {
-  if (!m_graph.DrainEvents() || m_playerState == PLAYER_CLOSED) return;
-  m_playerState = PLAYER_ENDED;
-  if (embedded) PostToViewer(WM_HELPER_STOP, 0, 0);
+    if (!m_graph.DrainEvents() || m_playerState == PLAYER_CLOSED) return;
+    m_playerState = PLAYER_ENDED;
+    if (embedded) PostToViewer(WM_HELPER_STOP, 0, 0);
 }
 
 void PlayerController::ResumeIfRunning() {
-  if (m_playerState == PLAYER_RUNNING) m_graph.Run();
+    if (m_playerState == PLAYER_RUNNING) m_graph.Run();
 }
 
 void PlayerController::ToggleFullScreen() {
-  if (audioOnly) return;
-  if (!fullScreen) {
-    if (!embedded) m_host.HideOwnWindow();
-    const uint32_t screen = m_host.EnterFullScreen();
-    m_graph.SetOwner(screen);
-    const VideoSize size = m_host.FullScreenSize();
-    m_graph.Place({0, 0, size.width, size.height});
-    fullScreen = true;
-  } else {
-    // The container leaves the full-screen window before that goes away.
-    if (embedded) {
-      m_graph.SetOwner(hostWindow);
-      PlaceOverHost();
+    if (audioOnly) return;
+    if (!fullScreen) {
+        if (!embedded) m_host.HideOwnWindow();
+        const uint32_t screen = m_host.EnterFullScreen();
+        m_graph.SetOwner(screen);
+        const VideoSize size = m_host.FullScreenSize();
+        m_graph.Place({0, 0, size.width, size.height});
+        fullScreen = true;
     } else {
-      m_graph.SetOwner(m_host.OwnWindow());
+        // The container leaves the full-screen window before that goes away.
+        if (embedded) {
+            m_graph.SetOwner(hostWindow);
+            PlaceOverHost();
+        } else {
+            m_graph.SetOwner(m_host.OwnWindow());
+        }
+        m_host.LeaveFullScreen();
+        fullScreen = false;
+        if (!embedded) {
+            m_host.ShowOwnWindow();
+            m_host.FocusOwnWindow();
+            FitVideo();
+        }
+        PostToViewer(WM_HELPER_DISPLAY, 3, 0);
     }
-    m_host.LeaveFullScreen();
-    fullScreen = false;
-    if (!embedded) {
-      m_host.ShowOwnWindow();
-      m_host.FocusOwnWindow();
-      FitVideo();
-    }
-    PostToViewer(WM_HELPER_DISPLAY, 3, 0);
-  }
-  ResumeIfRunning();
+    ResumeIfRunning();
 }
 
 void PlayerController::ToggleSize() {
-  if (embedded) {
-    PostToViewer(WM_HELPER_DISPLAY, 2, 0);
-    return;
-  }
-  SizeToVideo(1, halfSize ? 1 : 2);
-  halfSize = !halfSize;
+    if (embedded) {
+        PostToViewer(WM_HELPER_DISPLAY, 2, 0);
+        return;
+    }
+    SizeToVideo(1, halfSize ? 1 : 2);
+    halfSize = !halfSize;
 }
 
 void PlayerController::ToggleEmbedding() {
-  if (m_playerState == PLAYER_CLOSED) return;
-  if (embedded) {
-    embedded = false;
-    m_graph.Pause();
-    m_graph.SetOwner(m_host.OwnWindow());
-    if (audioOnly) {
-      m_host.SetOwnClientSize(AUDIO_WINDOW_WIDTH, AUDIO_WINDOW_HEIGHT);
+    if (m_playerState == PLAYER_CLOSED) return;
+    if (embedded) {
+        embedded = false;
+        m_graph.Pause();
+        m_graph.SetOwner(m_host.OwnWindow());
+        if (audioOnly) {
+            m_host.SetOwnClientSize(AUDIO_WINDOW_WIDTH, AUDIO_WINDOW_HEIGHT);
+        } else {
+            SizeToVideo(1, 1);
+        }
+        halfSize = false;
+        m_host.FocusOwnWindow();
+        PostToViewer(WM_HELPER_DISPLAY, 0, 0);
     } else {
-      SizeToVideo(1, 1);
+        // Without a host window (started by hand) there is nowhere to go.
+        if (hostWindow == 0) return;
+        embedded = true;
+        m_graph.Pause();
+        m_host.HideOwnWindow();
+        m_graph.SetOwner(hostWindow);
+        PlaceOverHost();
+        PostToViewer(WM_HELPER_DISPLAY, 1, 0);
     }
-    halfSize = false;
-    m_host.FocusOwnWindow();
-    PostToViewer(WM_HELPER_DISPLAY, 0, 0);
-  } else {
-    // Without a host window (started by hand) there is nowhere to go.
-    if (hostWindow == 0) return;
-    embedded = true;
-    m_graph.Pause();
-    m_host.HideOwnWindow();
-    m_graph.SetOwner(hostWindow);
-    PlaceOverHost();
-    PostToViewer(WM_HELPER_DISPLAY, 1, 0);
-  }
-  ResumeIfRunning();
+    ResumeIfRunning();
 }
 
 void PlayerController::ToggleMute() {
-  const std::optional<bool> muted = m_graph.Muted();
-  if (!muted) return;
-  if (!m_graph.SetMuted(!*muted)) m_host.ShowError(PLAYBACK_ERROR_TEXT);
+    const std::optional<bool> muted = m_graph.Muted();
+    if (!muted) return;
+    if (!m_graph.SetMuted(!*muted)) m_host.ShowError(PLAYBACK_ERROR_TEXT);
 }
 
 void PlayerController::TogglePlay() {
-  if (m_playerState == PLAYER_CLOSED) return;
-  if (m_playerState == PLAYER_PAUSED || m_playerState == PLAYER_ENDED) {
-    m_scanMode = SCAN_OFF;
-    if (m_graph.Run()) m_playerState = PLAYER_RUNNING;
-  } else if (m_graph.Pause()) {
-    m_playerState = PLAYER_PAUSED;
-  }
+    if (m_playerState == PLAYER_CLOSED) return;
+    if (m_playerState == PLAYER_PAUSED || m_playerState == PLAYER_ENDED) {
+        m_scanMode = SCAN_OFF;
+        if (m_graph.Run()) m_playerState = PLAYER_RUNNING;
+    } else if (m_graph.Pause()) {
+        m_playerState = PLAYER_PAUSED;
+    }
 }
 
 void PlayerController::Step(int64_t delta) {
-  if (m_playerState == PLAYER_CLOSED) return;
-  int64_t position = m_graph.CurrentPosition() + delta;
-  if (position < 0) position = 0;
-  if (position >= durationUnits) position = durationUnits - 1;
-  m_graph.Pause();
-  m_playerState = PLAYER_PAUSED;
-  // A stream that cannot be positioned only pauses.
-  if (seekable) m_graph.SetPosition(position);
+    if (m_playerState == PLAYER_CLOSED) return;
+    int64_t position = m_graph.CurrentPosition() + delta;
+    if (position < 0) position = 0;
+    if (position >= durationUnits) position = durationUnits - 1;
+    m_graph.Pause();
+    m_playerState = PLAYER_PAUSED;
+    // A stream that cannot be positioned only pauses.
+    if (seekable) m_graph.SetPosition(position);
 }
 
 void PlayerController::Drag(int x) {
-  if (!seekable || leftChord != 0 || m_playerState == PLAYER_CLOSED) return;
-  if (std::abs(x - dragStartX) <= DRAG_BAND) return;
-  int64_t position = m_graph.CurrentPosition() + static_cast<int64_t>(x - lastDragX) * UNITS_PER_SECOND;
-  lastDragX = x;
-  if (position < 0) position = 0;
-  if (position > durationUnits) position = durationUnits;
-  m_graph.Pause();
-  m_graph.SetPosition(position);
-  if (m_playerState == PLAYER_RUNNING) {
-    if (position == 0 || position == durationUnits) {
-      m_playerState = PLAYER_PAUSED;
-    } else {
-      m_graph.Run();
+    if (!seekable || leftChord != 0 || m_playerState == PLAYER_CLOSED) return;
+    if (std::abs(x - dragStartX) <= DRAG_BAND) return;
+    int64_t position =
+        m_graph.CurrentPosition() + static_cast<int64_t>(x - lastDragX) * UNITS_PER_SECOND;
+    lastDragX = x;
+    if (position < 0) position = 0;
+    if (position > durationUnits) position = durationUnits;
+    m_graph.Pause();
+    m_graph.SetPosition(position);
+    if (m_playerState == PLAYER_RUNNING) {
+        if (position == 0 || position == durationUnits) {
+            m_playerState = PLAYER_PAUSED;
+        } else {
+            m_graph.Run();
+        }
     }
-  }
-  ShowPosition(position);
+    ShowPosition(position);
 }
 
 void PlayerController::ScanTick() {
-  if (m_scanMode == SCAN_OFF || !seekable) return;
-  int64_t position = m_graph.CurrentPosition();
-  if (m_scanMode == SCAN_BACKWARD) {
-    position -= UNITS_PER_SECOND;
-    if (position <= 0) {
-      position = 0;
-      m_scanMode = SCAN_OFF;
+    if (m_scanMode == SCAN_OFF || !seekable) return;
+    int64_t position = m_graph.CurrentPosition();
+    if (m_scanMode == SCAN_BACKWARD) {
+        position -= UNITS_PER_SECOND;
+        if (position <= 0) {
+            position = 0;
+            m_scanMode = SCAN_OFF;
+        }
+    } else {
+        position += UNITS_PER_SECOND;
     }
-  } else {
-    position += UNITS_PER_SECOND;
-  }
-  m_graph.SetPosition(position);
+    m_graph.SetPosition(position);
 }
 
 void PlayerController::ToggleScan(ScanMode direction) {
-  if (m_playerState == PLAYER_CLOSED) return;
-  m_graph.Pause();
-  m_playerState = PLAYER_PAUSED;
-  m_scanMode = m_scanMode == SCAN_OFF ? direction : SCAN_OFF;
+    if (m_playerState == PLAYER_CLOSED) return;
+    m_graph.Pause();
+    m_playerState = PLAYER_PAUSED;
+    m_scanMode = m_scanMode == SCAN_OFF ? direction : SCAN_OFF;
 }
 
 void PlayerController::ChordAction() {
-  if (fullScreen) {
-    ToggleFullScreen();
-  } else if (embedded) {
-    PostToViewer(WM_HELPER_DISPLAY, 2, 0);
-  } else {
-    ToggleSize();
-  }
+    if (fullScreen) {
+        ToggleFullScreen();
+    } else if (embedded) {
+        PostToViewer(WM_HELPER_DISPLAY, 2, 0);
+    } else {
+        ToggleSize();
+    }
 }
 
 void PlayerController::OnMouse(MouseMessage message, uint32_t buttons, int x) {
-  switch (message) {
-    case MouseMessage::LEFT_DOWN:
-      leftChord = 1;
-      m_scanMode = SCAN_OFF;
-      if (buttons & MK_RBUTTON) {
-        rightChord = 1;
-        ChordAction();
-      } else if (buttons & MK_MBUTTON) {
-        ToggleScan(SCAN_BACKWARD);
-      } else {
-        leftChord = 0;
-        dragStartX = lastDragX = x;
-      }
-      break;
-    case MouseMessage::LEFT_UP:
-      if (leftChord != 0) {
-        leftChord = 2;
-      } else if (!(buttons & (MK_RBUTTON | MK_MBUTTON)) && std::abs(x - dragStartX) <= DRAG_BAND) {
-        Step(-STEP_UNITS);
-      }
-      break;
-    case MouseMessage::MOVE:
-      if (buttons & MK_LBUTTON) Drag(x);
-      break;
-    case MouseMessage::RIGHT_DOWN:
-      m_scanMode = SCAN_OFF;
-      rightChord = 1;
-      if (buttons & MK_LBUTTON) {
-        // Both presses belong to the chord, so neither release steps.
-        leftChord = 1;
-        ChordAction();
-      } else if (buttons & MK_MBUTTON) {
-        ToggleScan(SCAN_FORWARD);
-      } else {
-        rightChord = 0;
-      }
-      break;
-    case MouseMessage::RIGHT_UP:
-      if (rightChord != 0) {
-        rightChord = 2;
-      } else {
-        Step(STEP_UNITS);
-      }
-      break;
-    case MouseMessage::MIDDLE_DOWN:
-      m_scanMode = SCAN_OFF;
-      if (buttons & MK_LBUTTON) {
-        leftChord = 2;
-        ToggleScan(SCAN_BACKWARD);
-      } else if (buttons & MK_RBUTTON) {
-        rightChord = 2;
-        ToggleScan(SCAN_FORWARD);
-      } else {
-        TogglePlay();
-      }
-      break;
-  }
+    switch (message) {
+        case MouseMessage::LEFT_DOWN:
+            leftChord = 1;
+            m_scanMode = SCAN_OFF;
+            if (buttons & MK_RBUTTON) {
+                rightChord = 1;
+                ChordAction();
+            } else if (buttons & MK_MBUTTON) {
+                ToggleScan(SCAN_BACKWARD);
+            } else {
+                leftChord = 0;
+                dragStartX = lastDragX = x;
+            }
+            break;
+        case MouseMessage::LEFT_UP:
+            if (leftChord != 0) {
+                leftChord = 2;
+            } else if (!(buttons & (MK_RBUTTON | MK_MBUTTON)) &&
+                       std::abs(x - dragStartX) <= DRAG_BAND) {
+                Step(-STEP_UNITS);
+            }
+            break;
+        case MouseMessage::MOVE:
+            if (buttons & MK_LBUTTON) Drag(x);
+            break;
+        case MouseMessage::RIGHT_DOWN:
+            m_scanMode = SCAN_OFF;
+            rightChord = 1;
+            if (buttons & MK_LBUTTON) {
+                // Both presses belong to the chord, so neither release steps.
+                leftChord = 1;
+                ChordAction();
+            } else if (buttons & MK_MBUTTON) {
+                ToggleScan(SCAN_FORWARD);
+            } else {
+                rightChord = 0;
+            }
+            break;
+        case MouseMessage::RIGHT_UP:
+            if (rightChord != 0) {
+                rightChord = 2;
+            } else {
+                Step(STEP_UNITS);
+            }
+            break;
+        case MouseMessage::MIDDLE_DOWN:
+            m_scanMode = SCAN_OFF;
+            if (buttons & MK_LBUTTON) {
+                leftChord = 2;
+                ToggleScan(SCAN_BACKWARD);
+            } else if (buttons & MK_RBUTTON) {
+                rightChord = 2;
+                ToggleScan(SCAN_FORWARD);
+            } else {
+                TogglePlay();
+            }
+            break;
+    }
 }
 
-void PlayerController::OnWheel(int delta) { PostToViewer(WM_HELPER_NAVIGATE, delta < 0 ? 1 : 2, 0); }
+void PlayerController::OnWheel(int delta) {
+    PostToViewer(WM_HELPER_NAVIGATE, delta < 0 ? 1 : 2, 0);
+}
 
 void PlayerController::OnExtraButton(int which) {
-  ToggleScan(which == 1 ? SCAN_BACKWARD : SCAN_FORWARD);
+    ToggleScan(which == 1 ? SCAN_BACKWARD : SCAN_FORWARD);
 }
 
 void PlayerController::OnKey(uint32_t virtualKey) {
-  if (virtualKey == vk::F1) {
-    m_host.ShowAbout();
-    return;
-  }
-  // Folded to upper case as if the code were a character: keypad minus is M
-  // and F4 is S.
-  const uint32_t key = virtualKey >= 0x61 && virtualKey <= 0x7A ? virtualKey - 0x20 : virtualKey;
-  switch (key) {
-    case vk::BACK:
-      Step(-STEP_UNITS);
-      break;
-    case vk::RETURN:
-      Step(STEP_UNITS);
-      break;
-    case vk::ESCAPE:
-      if (fullScreen) ToggleFullScreen();
-      break;
-    case vk::SPACE:
-      m_scanMode = SCAN_OFF;
-      TogglePlay();
-      break;
-    case vk::PRIOR:
-      ToggleScan(SCAN_BACKWARD);
-      break;
-    case vk::NEXT:
-      ToggleScan(SCAN_FORWARD);
-      break;
-    case vk::END:
-      if (!fullScreen) ToggleEmbedding();
-      break;
-    case vk::HOME:
-      if (m_host.ShiftHeld() && !fullScreen) {
-        ToggleSize();
-      } else {
-        ToggleFullScreen();
-      }
-      break;
-    case vk::INSERT:
-      PostToViewer(WM_HELPER_NAVIGATE, 2, 0);
-      break;
-    case vk::DELETE_KEY:
-      PostToViewer(WM_HELPER_NAVIGATE, 1, 0);
-      break;
-    case vk::Letter('M'):
-      ToggleMute();
-      break;
-    case vk::Letter('S'):
-      CaptureFrame();
-      break;
-    default:
-      break;
-  }
+    if (virtualKey == vk::F1) {
+        m_host.ShowAbout();
+        return;
+    }
+    // Folded to upper case as if the code were a character: keypad minus is M
+    // and F4 is S.
+    const uint32_t key = virtualKey >= 0x61 && virtualKey <= 0x7A ? virtualKey - 0x20 : virtualKey;
+    switch (key) {
+        case vk::BACK:
+            Step(-STEP_UNITS);
+            break;
+        case vk::RETURN:
+            Step(STEP_UNITS);
+            break;
+        case vk::ESCAPE:
+            if (fullScreen) ToggleFullScreen();
+            break;
+        case vk::SPACE:
+            m_scanMode = SCAN_OFF;
+            TogglePlay();
+            break;
+        case vk::PRIOR:
+            ToggleScan(SCAN_BACKWARD);
+            break;
+        case vk::NEXT:
+            ToggleScan(SCAN_FORWARD);
+            break;
+        case vk::END:
+            if (!fullScreen) ToggleEmbedding();
+            break;
+        case vk::HOME:
+            if (m_host.ShiftHeld() && !fullScreen) {
+                ToggleSize();
+            } else {
+                ToggleFullScreen();
+            }
+            break;
+        case vk::INSERT:
+            PostToViewer(WM_HELPER_NAVIGATE, 2, 0);
+            break;
+        case vk::DELETE_KEY:
+            PostToViewer(WM_HELPER_NAVIGATE, 1, 0);
+            break;
+        case vk::Letter('M'):
+            ToggleMute();
+            break;
+        case vk::Letter('S'):
+            CaptureFrame();
+            break;
+        default:
+            break;
+    }
 }
 
 void PlayerController::CaptureFrame() {
-  if (fullScreen || m_playerState == PLAYER_CLOSED) return;
-  const PlayerState remembered = m_playerState;
-  if (m_playerState == PLAYER_RUNNING) {
-    m_graph.Pause();
-    m_playerState = PLAYER_PAUSED;
-  }
-  // Failures before the question end the capture silently, still paused.
-  std::unique_ptr<FrameDecoder> decoder = m_host.OpenDecoder(mediaPath);
-  if (!decoder) return;
-  std::optional<DibPicture> picture;
-  if (!seekable) {
-    // Taken now, so the question box never ends up in the picture.
-    picture = m_graph.WindowPicture();
-    if (!picture) return;
-  }
-  const uint64_t generation = m_mediaGeneration;
-  const bool yes = m_host.Ask(CAPTURE_QUESTION_TEXT);
-  // The question runs the message loop: the video may have been closed or
-  // replaced meanwhile, and then there is nothing left to capture.
-  if (generation != m_mediaGeneration || m_playerState == PLAYER_CLOSED) return;
-  if (yes) {
-    std::error_code ignored;
-    std::filesystem::create_directory(FrameFolderOf(mediaPath), ignored);
-    const int64_t position = m_graph.CurrentPosition();
-    const std::string name =
-        FrameFileNameOf(mediaPath, static_cast<Hundredths>(position / UNITS_PER_HUNDREDTH));
-    if (!std::filesystem::exists(name, ignored)) {
-      if (seekable) picture = decoder->PictureAt(static_cast<double>(position) * 1e-7);
-      if (picture) {
-        SwapRedBlue(picture->Pixels(), picture->width, picture->height);
-        WriteJpegFrame(name, picture->Pixels(), picture->width, picture->height, 90);
-      }
+    if (fullScreen || m_playerState == PLAYER_CLOSED) return;
+    const PlayerState remembered = m_playerState;
+    if (m_playerState == PLAYER_RUNNING) {
+        m_graph.Pause();
+        m_playerState = PLAYER_PAUSED;
     }
-    PostToViewer(WM_HELPER_FRAME_SAVED, 0, 0);
-  }
-  if (remembered == PLAYER_RUNNING) {
-    m_graph.Run();
-    m_playerState = PLAYER_RUNNING;
-  }
+    // Failures before the question end the capture silently, still paused.
+    std::unique_ptr<FrameDecoder> decoder = m_host.OpenDecoder(mediaPath);
+    if (!decoder) return;
+    std::optional<DibPicture> picture;
+    if (!seekable) {
+        // Taken now, so the question box never ends up in the picture.
+        picture = m_graph.WindowPicture();
+        if (!picture) return;
+    }
+    const uint64_t generation = m_mediaGeneration;
+    const bool yes = m_host.Ask(CAPTURE_QUESTION_TEXT);
+    // The question runs the message loop: the video may have been closed or
+    // replaced meanwhile, and then there is nothing left to capture.
+    if (generation != m_mediaGeneration || m_playerState == PLAYER_CLOSED) return;
+    if (yes) {
+        std::error_code ignored;
+        std::filesystem::create_directory(FrameFolderOf(mediaPath), ignored);
+        const int64_t position = m_graph.CurrentPosition();
+        const std::string name =
+            FrameFileNameOf(mediaPath, static_cast<Hundredths>(position / UNITS_PER_HUNDREDTH));
+        if (!std::filesystem::exists(name, ignored)) {
+            if (seekable) picture = decoder->PictureAt(static_cast<double>(position) * 1e-7);
+            if (picture) {
+                SwapRedBlue(picture->Pixels(), picture->width, picture->height);
+                WriteJpegFrame(name, picture->Pixels(), picture->width, picture->height, 90);
+            }
+        }
+        PostToViewer(WM_HELPER_FRAME_SAVED, 0, 0);
+    }
+    if (remembered == PLAYER_RUNNING) {
+        m_graph.Run();
+        m_playerState = PLAYER_RUNNING;
+    }
 }
 
 void PlayerController::Navigate(uint32_t position, uint32_t carrier) {
-  if (carrier != 0) {
-    // A carrier that is gone carries no path: nothing to open.
-    std::optional<std::string> path = m_host.WindowText(carrier);
-    if (!path) return;
-    if (m_playerState != PLAYER_CLOSED) CloseMedia();
-    startSeconds = position * 0.01;
-    mediaPath = std::move(*path);
-    Open();
-    return;
-  }
-  if (m_playerState == PLAYER_CLOSED) return;
-  if (seekable) m_graph.SetPosition(static_cast<int64_t>(position) * UNITS_PER_HUNDREDTH);
-  m_graph.Run();
-  m_playerState = PLAYER_RUNNING;
-  ShowCurrentPosition();
-  if (embedded) PostToViewer(WM_HELPER_NAVIGATE, 0, 0);
+    if (carrier != 0) {
+        // A carrier that is gone carries no path: nothing to open.
+        std::optional<std::string> path = m_host.WindowText(carrier);
+        if (!path) return;
+        if (m_playerState != PLAYER_CLOSED) CloseMedia();
+        startSeconds = position * 0.01;
+        mediaPath = std::move(*path);
+        Open();
+        return;
+    }
+    if (m_playerState == PLAYER_CLOSED) return;
+    if (seekable) m_graph.SetPosition(static_cast<int64_t>(position) * UNITS_PER_HUNDREDTH);
+    m_graph.Run();
+    m_playerState = PLAYER_RUNNING;
+    ShowCurrentPosition();
+    if (embedded) PostToViewer(WM_HELPER_NAVIGATE, 0, 0);
 }
 
 void PlayerController::DisplayFromViewer(uint32_t what) {
-  switch (what) {
-    case 0:
-      if (fullScreen) ToggleFullScreen();
-      embedded = false;
-      if (m_playerState == PLAYER_CLOSED || audioOnly) {
-        m_host.SetOwnClientSize(AUDIO_WINDOW_WIDTH, AUDIO_WINDOW_HEIGHT);
-      } else {
-        m_graph.SetOwner(m_host.OwnWindow());
-        SizeToVideo(1, 1);
-      }
-      halfSize = false;
-      m_host.FocusOwnWindow();
-      break;
-    case 1:
-      if (embedded && !fullScreen && !audioOnly) PlaceOverHost();
-      break;
-    case 2:
-      ToggleFullScreen();
-      break;
-    default:
-      break;
-  }
+    switch (what) {
+        case 0:
+            if (fullScreen) ToggleFullScreen();
+            embedded = false;
+            if (m_playerState == PLAYER_CLOSED || audioOnly) {
+                m_host.SetOwnClientSize(AUDIO_WINDOW_WIDTH, AUDIO_WINDOW_HEIGHT);
+            } else {
+                m_graph.SetOwner(m_host.OwnWindow());
+                SizeToVideo(1, 1);
+            }
+            halfSize = false;
+            m_host.FocusOwnWindow();
+            break;
+        case 1:
+            if (embedded && !fullScreen && !audioOnly) PlaceOverHost();
+            break;
+        case 2:
+            ToggleFullScreen();
+            break;
+        default:
+            break;
+    }
 }
 
 void PlayerController::OnMessage(uint32_t message, uint32_t wParam, uint32_t lParam) {
-  switch (message) {
-    case WM_HELPER_NAVIGATE:
-      Navigate(wParam, lParam);
-      break;
-    case WM_HELPER_RUNSTATE:
-      if (wParam == 0) {
-        m_host.DestroyOwnWindow();
-      } else if (wParam == 1) {
-        m_graph.Pause();
-      } else {
-        ResumeIfRunning();
-      }
-      break;
-    case WM_HELPER_STOP:
-      if (m_playerState != PLAYER_CLOSED) {
-        m_graph.Pause();
-        m_playerState = PLAYER_PAUSED;
-      }
-      break;
-    case WM_HELPER_DISPLAY:
-      DisplayFromViewer(wParam);
-      break;
-    case WM_HELPER_CAPTURE:
-      CaptureFrame();
-      break;
-    case WM_HELPER_MUTE:
-      ToggleMute();
-      break;
-    case WM_KEYDOWN:
-      OnKey(wParam);
-      break;
-    default:
-      break;
-  }
+    switch (message) {
+        case WM_HELPER_NAVIGATE:
+            Navigate(wParam, lParam);
+            break;
+        case WM_HELPER_RUNSTATE:
+            if (wParam == 0) {
+                m_host.DestroyOwnWindow();
+            } else if (wParam == 1) {
+                m_graph.Pause();
+            } else {
+                ResumeIfRunning();
+            }
+            break;
+        case WM_HELPER_STOP:
+            if (m_playerState != PLAYER_CLOSED) {
+                m_graph.Pause();
+                m_playerState = PLAYER_PAUSED;
+            }
+            break;
+        case WM_HELPER_DISPLAY:
+            DisplayFromViewer(wParam);
+            break;
+        case WM_HELPER_CAPTURE:
+            CaptureFrame();
+            break;
+        case WM_HELPER_MUTE:
+            ToggleMute();
+            break;
+        case WM_KEYDOWN:
+            OnKey(wParam);
+            break;
+        default:
+            break;
+    }
 }
 
 void PlayerController::OnOwnWindowResized() {
-  if (!audioOnly && !embedded && !fullScreen) FitVideo();
+    if (!audioOnly && !embedded && !fullScreen) FitVideo();
 }
 
 void PlayerController::OnOwnWindowMinimized() {
-  if (minimized) return;
-  minimized = true;
-  if (m_playerState != PLAYER_CLOSED) m_graph.Pause();
+    if (minimized) return;
+    minimized = true;
+    if (m_playerState != PLAYER_CLOSED) m_graph.Pause();
 }
 
 void PlayerController::OnOwnWindowRestored() {
-  if (!minimized) return;
-  minimized = false;
-  ResumeIfRunning();
+    if (!minimized) return;
+    minimized = false;
+    ResumeIfRunning();
 }
 
 void PlayerController::OnHostResized() {
-  if (embedded && !fullScreen && !audioOnly && m_playerState != PLAYER_CLOSED) PlaceOverHost();
+    if (embedded && !fullScreen && !audioOnly && m_playerState != PLAYER_CLOSED) PlaceOverHost();
 }
 
 void PlayerController::OnMaximizeRequest() { ToggleFullScreen(); }

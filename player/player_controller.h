@@ -12,16 +12,16 @@
 namespace tofra {
 
 enum PlayerState : int {
-  PLAYER_ENDED = 0,
-  PLAYER_PAUSED = 1,
-  PLAYER_RUNNING = 2,
-  PLAYER_CLOSED = 3,
+    PLAYER_ENDED = 0,
+    PLAYER_PAUSED = 1,
+    PLAYER_RUNNING = 2,
+    PLAYER_CLOSED = 3,
 };
 
 enum ScanMode : int {
-  SCAN_OFF = 0,
-  SCAN_BACKWARD = 1,
-  SCAN_FORWARD = 2,
+    SCAN_OFF = 0,
+    SCAN_BACKWARD = 1,
+    SCAN_FORWARD = 2,
 };
 
 enum class MouseMessage { LEFT_DOWN, LEFT_UP, RIGHT_DOWN, RIGHT_UP, MIDDLE_DOWN, MOVE };
@@ -37,95 +37,95 @@ inline constexpr char PLAYBACK_ERROR_TEXT[] = "再生エラー";
 inline constexpr char CAPTURE_QUESTION_TEXT[] = "サンプル画像を出力しますか？";
 
 class PlayerController {
- public:
-  PlayerController(PlaybackGraph& graph, PlayerHost& host);
+  public:
+    PlayerController(PlaybackGraph& graph, PlayerHost& host);
 
-  // The values of the command line; then the start-up messages.
-  void Start(std::string mediaPath, double startSeconds, uint32_t viewerWindow,
-             uint32_t hostWindow, bool embedded);
-  // Command 40001: close what is open, then open mediaPath (or ask for a file).
-  void OnOpenCommand();
+    // The values of the command line; then the start-up messages.
+    void Start(std::string mediaPath, double startSeconds, uint32_t viewerWindow,
+               uint32_t hostWindow, bool embedded);
+    // Command 40001: close what is open, then open mediaPath (or ask for a file).
+    void OnOpenCommand();
 
-  void OnMessage(uint32_t message, uint32_t wParam, uint32_t lParam);
-  void OnTimer();
-  void OnGraphEvent();
-  void OnOwnWindowResized();
-  void OnOwnWindowMinimized();
-  void OnOwnWindowRestored();
-  void OnHostResized();
-  void OnMaximizeRequest();
-  void OnDestroy();
+    void OnMessage(uint32_t message, uint32_t wParam, uint32_t lParam);
+    void OnTimer();
+    void OnGraphEvent();
+    void OnOwnWindowResized();
+    void OnOwnWindowMinimized();
+    void OnOwnWindowRestored();
+    void OnHostResized();
+    void OnMaximizeRequest();
+    void OnDestroy();
 
-  void OnKey(uint32_t virtualKey);
-  void OnMouse(MouseMessage message, uint32_t buttons, int x);
-  void OnWheel(int delta);
-  // 1: the first extra button, 2: the second.
-  void OnExtraButton(int which);
-  void ScanTick();
-  // Saves the picture on screen as a frame file, after asking.
-  void CaptureFrame();
+    void OnKey(uint32_t virtualKey);
+    void OnMouse(MouseMessage message, uint32_t buttons, int x);
+    void OnWheel(int delta);
+    // 1: the first extra button, 2: the second.
+    void OnExtraButton(int which);
+    void ScanTick();
+    // Saves the picture on screen as a frame file, after asking.
+    void CaptureFrame();
 
-  // Read by tests and by the window.
-  PlayerState State() const { return m_playerState; }
-  ScanMode Scan() const { return m_scanMode; }
-  bool Embedded() const { return embedded; }
-  bool FullScreen() const { return fullScreen; }
-  bool HalfSize() const { return halfSize; }
-  bool AudioOnly() const { return audioOnly; }
-  bool Seekable() const { return seekable; }
-  const std::string& MediaPath() const { return mediaPath; }
+    // Read by tests and by the window.
+    PlayerState State() const { return m_playerState; }
+    ScanMode Scan() const { return m_scanMode; }
+    bool Embedded() const { return embedded; }
+    bool FullScreen() const { return fullScreen; }
+    bool HalfSize() const { return halfSize; }
+    bool AudioOnly() const { return audioOnly; }
+    bool Seekable() const { return seekable; }
+    const std::string& MediaPath() const { return mediaPath; }
 
- private:
-  void Open();
-  bool StartGraph();
-  void CloseMedia();
-  void SizeToVideo(int numerator, int denominator);
-  void FitVideo();
-  void PlaceOverHost();
-  void ShowPosition(int64_t position);
-  void ShowCurrentPosition();
-  void ToggleFullScreen();
-  void ToggleSize();
-  void ToggleEmbedding();
-  void ToggleMute();
-  void TogglePlay();
-  void Step(int64_t delta);
-  void Drag(int x);
-  void ToggleScan(ScanMode direction);
-  void ChordAction();
-  void DisplayFromViewer(uint32_t what);
-  void Navigate(uint32_t position, uint32_t carrier);
-  void PostToViewer(uint32_t message, uint32_t wParam, uint32_t lParam);
-  void ResumeIfRunning();
+  private:
+    void Open();
+    bool StartGraph();
+    void CloseMedia();
+    void SizeToVideo(int numerator, int denominator);
+    void FitVideo();
+    void PlaceOverHost();
+    void ShowPosition(int64_t position);
+    void ShowCurrentPosition();
+    void ToggleFullScreen();
+    void ToggleSize();
+    void ToggleEmbedding();
+    void ToggleMute();
+    void TogglePlay();
+    void Step(int64_t delta);
+    void Drag(int x);
+    void ToggleScan(ScanMode direction);
+    void ChordAction();
+    void DisplayFromViewer(uint32_t what);
+    void Navigate(uint32_t position, uint32_t carrier);
+    void PostToViewer(uint32_t message, uint32_t wParam, uint32_t lParam);
+    void ResumeIfRunning();
 
-  PlaybackGraph& m_graph;
-  PlayerHost& m_host;
+    PlaybackGraph& m_graph;
+    PlayerHost& m_host;
 
-  std::string mediaPath;
-  double startSeconds = 0;
-  uint32_t viewerWindow = 0;
-  uint32_t hostWindow = 0;
-  bool embedded = false;
-  PlayerState m_playerState = PLAYER_CLOSED;
-  bool seekable = false;
-  bool audioOnly = true;
-  bool fullScreen = false;
-  bool halfSize = false;
-  bool minimized = false;
-  int64_t durationUnits = 0;
-  double durationSeconds = 0;
-  int32_t durationHundredths = 0;
-  double videoAspect = 1.0;
-  bool m_timerStarted = false;
-  // Counts opened media, so that a capture whose question outlived its video
-  // does not act on the next one.
-  uint64_t m_mediaGeneration = 0;
+    std::string mediaPath;
+    double startSeconds = 0;
+    uint32_t viewerWindow = 0;
+    uint32_t hostWindow = 0;
+    bool embedded = false;
+    PlayerState m_playerState = PLAYER_CLOSED;
+    bool seekable = false;
+    bool audioOnly = true;
+    bool fullScreen = false;
+    bool halfSize = false;
+    bool minimized = false;
+    int64_t durationUnits = 0;
+    double durationSeconds = 0;
+    int32_t durationHundredths = 0;
+    double videoAspect = 1.0;
+    bool m_timerStarted = false;
+    // Counts opened media, so that a capture whose question outlived its video
+    // does not act on the next one.
+    uint64_t m_mediaGeneration = 0;
 
-  ScanMode m_scanMode = SCAN_OFF;
-  int dragStartX = 0;
-  int lastDragX = 0;
-  int leftChord = 0;
-  int rightChord = 0;
+    ScanMode m_scanMode = SCAN_OFF;
+    int dragStartX = 0;
+    int lastDragX = 0;
+    int leftChord = 0;
+    int rightChord = 0;
 };
 
 }  // namespace tofra

@@ -28,82 +28,82 @@ namespace {
 const QString TITLE = QStringLiteral("Tofra Player");
 
 uint32_t ButtonsOf(Qt::MouseButtons buttons) {
-  uint32_t flags = 0;
-  if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
-  if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
-  if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
-  return flags;
+    uint32_t flags = 0;
+    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
+    return flags;
 }
 
 // X reports the buttons held before the event.
 uint32_t ButtonsOf(const VideoPointerEvent& event) {
-  uint32_t flags = 0;
-  if (event.leftHeld) flags |= MK_LBUTTON;
-  if (event.middleHeld) flags |= MK_MBUTTON;
-  if (event.rightHeld) flags |= MK_RBUTTON;
-  return flags;
+    uint32_t flags = 0;
+    if (event.leftHeld) flags |= MK_LBUTTON;
+    if (event.middleHeld) flags |= MK_MBUTTON;
+    if (event.rightHeld) flags |= MK_RBUTTON;
+    return flags;
 }
 
 class DetectorDecoder final : public FrameDecoder {
- public:
-  explicit DetectorDecoder(std::unique_ptr<media::MediaDetector> detector)
-      : m_detector(std::move(detector)) {}
-  std::optional<DibPicture> PictureAt(double seconds) override {
-    DibPicture picture;
-    picture.width = m_detector->Width();
-    picture.height = m_detector->Height();
-    picture.block.resize(m_detector->BitmapSize());
-    if (!m_detector->GetBitmapBits(seconds, picture.block.data(), picture.block.size())) {
-      return std::nullopt;
+  public:
+    explicit DetectorDecoder(std::unique_ptr<media::MediaDetector> detector)
+        : m_detector(std::move(detector)) {}
+    std::optional<DibPicture> PictureAt(double seconds) override {
+        DibPicture picture;
+        picture.width = m_detector->Width();
+        picture.height = m_detector->Height();
+        picture.block.resize(m_detector->BitmapSize());
+        if (!m_detector->GetBitmapBits(seconds, picture.block.data(), picture.block.size())) {
+            return std::nullopt;
+        }
+        return picture;
     }
-    return picture;
-  }
 
- private:
-  std::unique_ptr<media::MediaDetector> m_detector;
+  private:
+    std::unique_ptr<media::MediaDetector> m_detector;
 };
 
 }  // namespace
 
 // The screen-covering window that holds the video in full-screen mode.
 class PlayerWindow::FullScreenWindow final : public QWidget {
- public:
-  explicit FullScreenWindow(PlayerWindow& owner)
-      : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-        m_owner(owner) {
-    setWindowTitle(TITLE);
-    setAttribute(Qt::WA_NativeWindow);
-    setPalette(QPalette(Qt::black));
-    setAutoFillBackground(true);
-    setFocusPolicy(Qt::StrongFocus);
-  }
+  public:
+    explicit FullScreenWindow(PlayerWindow& owner)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+          m_owner(owner) {
+        setWindowTitle(TITLE);
+        setAttribute(Qt::WA_NativeWindow);
+        setPalette(QPalette(Qt::black));
+        setAutoFillBackground(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override { m_owner.keyPressEvent(event); }
-  // Closing it from outside leaves full screen.
-  void closeEvent(QCloseEvent* event) override {
-    event->ignore();
-    m_owner.m_controller.OnKey(vk::ESCAPE);
-  }
+  protected:
+    void keyPressEvent(QKeyEvent* event) override { m_owner.keyPressEvent(event); }
+    // Closing it from outside leaves full screen.
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        m_owner.m_controller.OnKey(vk::ESCAPE);
+    }
 
- private:
-  PlayerWindow& m_owner;
+  private:
+    PlayerWindow& m_owner;
 };
 
 class PlayerWindow::ContainerFilter final : public QAbstractNativeEventFilter {
- public:
-  explicit ContainerFilter(PlayerWindow& owner) : m_owner(owner) {
-    QCoreApplication::instance()->installNativeEventFilter(this);
-  }
-  ~ContainerFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
-  ContainerFilter(const ContainerFilter&) = delete;
-  ContainerFilter& operator=(const ContainerFilter&) = delete;
-  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-    return eventType == "xcb_generic_event_t" && m_owner.HandleContainerEvent(message);
-  }
+  public:
+    explicit ContainerFilter(PlayerWindow& owner) : m_owner(owner) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~ContainerFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    ContainerFilter(const ContainerFilter&) = delete;
+    ContainerFilter& operator=(const ContainerFilter&) = delete;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        return eventType == "xcb_generic_event_t" && m_owner.HandleContainerEvent(message);
+    }
 
- private:
-  PlayerWindow& m_owner;
+  private:
+    PlayerWindow& m_owner;
 };
 
 PlayerWindow::PlayerWindow(x11::Connection& connection)
@@ -113,154 +113,157 @@ PlayerWindow::PlayerWindow(x11::Connection& connection)
       m_pump(m_dispatcher),
       m_graph(connection, static_cast<uint32_t>(winId()),
               [this] {
-                QMetaObject::invokeMethod(
-                    this, [this] { m_controller.OnGraphEvent(); }, Qt::QueuedConnection);
+                  QMetaObject::invokeMethod(
+                      this, [this] { m_controller.OnGraphEvent(); }, Qt::QueuedConnection);
               }),
       m_controller(m_graph, *this) {
-  setWindowTitle(TITLE);
-  setPalette(QPalette(Qt::black));
-  setAutoFillBackground(true);
-  setFocusPolicy(Qt::StrongFocus);
-  setMouseTracking(false);
-  m_containerFilter = std::make_unique<ContainerFilter>(*this);
-  m_dispatcher.SetMessageHandler(OwnWindow(), [this](const x11::Message& message) {
-    m_controller.OnMessage(message.number, message.wParam, message.lParam);
-  });
-  connect(&m_timer, &QTimer::timeout, this, [this] { m_controller.OnTimer(); });
+    setWindowTitle(TITLE);
+    setPalette(QPalette(Qt::black));
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(false);
+    m_containerFilter = std::make_unique<ContainerFilter>(*this);
+    m_dispatcher.SetMessageHandler(OwnWindow(), [this](const x11::Message& message) {
+        m_controller.OnMessage(message.number, message.wParam, message.lParam);
+    });
+    connect(&m_timer, &QTimer::timeout, this, [this] { m_controller.OnTimer(); });
 }
 
 PlayerWindow::~PlayerWindow() {
-  m_containerFilter.reset();
-  m_dispatcher.SetMessageHandler(OwnWindow(), {});
-  m_graph.Close();
+    m_containerFilter.reset();
+    m_dispatcher.SetMessageHandler(OwnWindow(), {});
+    m_graph.Close();
 }
 
 void PlayerWindow::Start(const std::string& mediaPath, double startSeconds, uint32_t viewerWindow,
                          uint32_t hostWindow, bool embedded) {
-  m_viewerWindow = viewerWindow;
-  m_hostWindow = hostWindow;
-  m_controller.Start(mediaPath, startSeconds, viewerWindow, hostWindow, embedded);
-  // No helper outlives its partner.
-  if (viewerWindow != 0 &&
-      !m_dispatcher.WatchWindow(viewerWindow, [this](x11::WindowId) { End(); })) {
-    QMetaObject::invokeMethod(this, [this] { End(); }, Qt::QueuedConnection);
-    return;
-  }
-  if (hostWindow != 0) {
-    m_dispatcher.WatchWindow(
-        hostWindow, [this](x11::WindowId) { End(); },
-        [this](x11::WindowId, int, int) { m_controller.OnHostResized(); });
-  }
-  QMetaObject::invokeMethod(this, [this] { m_controller.OnOpenCommand(); }, Qt::QueuedConnection);
+    m_viewerWindow = viewerWindow;
+    m_hostWindow = hostWindow;
+    m_controller.Start(mediaPath, startSeconds, viewerWindow, hostWindow, embedded);
+    // No helper outlives its partner.
+    if (viewerWindow != 0 &&
+        !m_dispatcher.WatchWindow(viewerWindow, [this](x11::WindowId) { End(); })) {
+        QMetaObject::invokeMethod(
+            this, [this] { End(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (hostWindow != 0) {
+        m_dispatcher.WatchWindow(
+            hostWindow, [this](x11::WindowId) { End(); },
+            [this](x11::WindowId, int, int) { m_controller.OnHostResized(); });
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { m_controller.OnOpenCommand(); }, Qt::QueuedConnection);
 }
 
 void PlayerWindow::End() {
-  if (m_ended) return;
-  m_ended = true;
-  m_controller.OnDestroy();
-  m_timer.stop();
-  if (!m_graph.VideoWindowExists()) {
-    // The host was destroyed with our container in it. Tearing mpv down now
-    // would touch its dead window, and Xlib would end the process with an
-    // error; the process ends at once instead, the viewer already told.
-    m_connection.Flush();
-    std::_Exit(0);
-  }
-  m_graph.Close();
-  m_fullScreen.reset();
-  hide();
-  QCoreApplication::quit();
+    if (m_ended) return;
+    m_ended = true;
+    m_controller.OnDestroy();
+    m_timer.stop();
+    if (!m_graph.VideoWindowExists()) {
+        // The host was destroyed with our container in it. Tearing mpv down now
+        // would touch its dead window, and Xlib would end the process with an
+        // error; the process ends at once instead, the viewer already told.
+        m_connection.Flush();
+        std::_Exit(0);
+    }
+    m_graph.Close();
+    m_fullScreen.reset();
+    hide();
+    QCoreApplication::quit();
 }
 
 void PlayerWindow::Post(uint32_t window, uint32_t message, uint32_t wParam, uint32_t lParam) {
-  x11::PostMessage(m_connection, window, message, wParam, lParam);
+    x11::PostMessage(m_connection, window, message, wParam, lParam);
 }
 
 void PlayerWindow::ShowError(const std::string& text) {
-  QMessageBox box(QMessageBox::Warning, TITLE, QString::fromStdString(text), QMessageBox::Ok);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  box.exec();
+    QMessageBox box(QMessageBox::Warning, TITLE, QString::fromStdString(text), QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
 }
 
 bool PlayerWindow::Ask(const std::string& text) {
-  QMessageBox box(QMessageBox::Question, TITLE, QString::fromStdString(text),
-                  QMessageBox::Yes | QMessageBox::No, isVisible() ? this : nullptr);
-  box.setDefaultButton(QMessageBox::Yes);
-  box.setWindowModality(Qt::ApplicationModal);
-  box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  return box.exec() == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, TITLE, QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No, isVisible() ? this : nullptr);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void PlayerWindow::ShowAbout() {
-  QMessageBox::about(isVisible() ? this : nullptr, QStringLiteral("Tofra Playerバージョン情報"),
-                     QStringLiteral("Tofra Player " TOFRA_VERSION));
+    QMessageBox::about(isVisible() ? this : nullptr, QStringLiteral("Tofra Playerバージョン情報"),
+                       QStringLiteral("Tofra Player " TOFRA_VERSION));
 }
 
 std::optional<std::string> PlayerWindow::ChooseFile() {
-  // Qt separates patterns with blanks; "*.avi;" would match nothing.
-  QFileDialog dialog(this, QStringLiteral("Open Media File..."),
-                     m_chosenBefore ? QString() : QStringLiteral("/"),
-                     QStringLiteral("Video Files (*.avi *.qt *.mov *.mpg *.mpeg *.m1v *.asf *.wmv "
-                                    "*.wma);;All Files (*)"));
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  m_chosenBefore = true;
-  return dialog.selectedFiles().front().toStdString();
+    // Qt separates patterns with blanks; "*.avi;" would match nothing.
+    QFileDialog dialog(
+        this, QStringLiteral("Open Media File..."),
+        m_chosenBefore ? QString() : QStringLiteral("/"),
+        QStringLiteral("Video Files (*.avi *.qt *.mov *.mpg *.mpeg *.m1v *.asf *.wmv "
+                       "*.wma);;All Files (*)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    m_chosenBefore = true;
+    return dialog.selectedFiles().front().toStdString();
 }
 
 uint32_t PlayerWindow::OwnWindow() const { return static_cast<uint32_t>(winId()); }
 
 void PlayerWindow::ShowOwnWindow() {
-  show();
-  raise();
-  activateWindow();
+    show();
+    raise();
+    activateWindow();
 }
 
 void PlayerWindow::HideOwnWindow() { hide(); }
 
 void PlayerWindow::FocusOwnWindow() {
-  if (!isVisible()) return;
-  activateWindow();
-  setFocus();
+    if (!isVisible()) return;
+    activateWindow();
+    setFocus();
 }
 
 void PlayerWindow::SetOwnClientSize(int width, int height) {
-  resize(width, height);
-  show();
+    resize(width, height);
+    show();
 }
 
 VideoSize PlayerWindow::OwnClientSize() const { return {width(), height()}; }
 
 void PlayerWindow::SetCaption(const std::string& text) {
-  setWindowTitle(QString::fromStdString(text));
+    setWindowTitle(QString::fromStdString(text));
 }
 
 void PlayerWindow::DestroyOwnWindow() { End(); }
 
 std::optional<VideoSize> PlayerWindow::ClientSizeOf(uint32_t window) {
-  return WindowClientSize(m_connection, window);
+    return WindowClientSize(m_connection, window);
 }
 
 std::optional<std::string> PlayerWindow::WindowText(uint32_t window) {
-  return x11::WindowText(m_connection, window);
+    return x11::WindowText(m_connection, window);
 }
 
 uint32_t PlayerWindow::EnterFullScreen() {
-  m_fullScreen = std::make_unique<FullScreenWindow>(*this);
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen) m_fullScreen->setGeometry(screen->geometry());
-  m_fullScreen->showFullScreen();
-  m_fullScreen->activateWindow();
-  m_fullScreen->setFocus();
-  return static_cast<uint32_t>(m_fullScreen->winId());
+    m_fullScreen = std::make_unique<FullScreenWindow>(*this);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen) m_fullScreen->setGeometry(screen->geometry());
+    m_fullScreen->showFullScreen();
+    m_fullScreen->activateWindow();
+    m_fullScreen->setFocus();
+    return static_cast<uint32_t>(m_fullScreen->winId());
 }
 
 VideoSize PlayerWindow::FullScreenSize() const {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (!screen) return {1, 1};
-  return {screen->geometry().width(), screen->geometry().height()};
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {1, 1};
+    return {screen->geometry().width(), screen->geometry().height()};
 }
 
 void PlayerWindow::LeaveFullScreen() { m_fullScreen.reset(); }
@@ -268,123 +271,125 @@ void PlayerWindow::LeaveFullScreen() { m_fullScreen.reset(); }
 void PlayerWindow::StartTimer() { m_timer.start(200); }
 
 bool PlayerWindow::ShiftHeld() const {
-  return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
 }
 
 std::unique_ptr<FrameDecoder> PlayerWindow::OpenDecoder(const std::string& path) {
-  std::unique_ptr<media::MediaDetector> detector = media::MediaDetector::Open(path);
-  if (!detector || !detector->HasVideo() || detector->BitmapSize() == 0) return nullptr;
-  return std::make_unique<DetectorDecoder>(std::move(detector));
+    std::unique_ptr<media::MediaDetector> detector = media::MediaDetector::Open(path);
+    if (!detector || !detector->HasVideo() || detector->BitmapSize() == 0) return nullptr;
+    return std::make_unique<DetectorDecoder>(std::move(detector));
 }
 
 bool PlayerWindow::HandleContainerEvent(const void* xcbEvent) {
-  const std::optional<VideoPointerEvent> event = VideoPointerEventOf(xcbEvent, m_graph.VideoWindow());
-  if (!event) return false;
-  uint32_t held = ButtonsOf(*event);
-  const int x = event->rootX;
-  if (event->kind == VideoPointerEvent::Kind::MOTION) {
-    m_controller.OnMouse(MouseMessage::MOVE, held, x);
+    const std::optional<VideoPointerEvent> event =
+        VideoPointerEventOf(xcbEvent, m_graph.VideoWindow());
+    if (!event) return false;
+    uint32_t held = ButtonsOf(*event);
+    const int x = event->rootX;
+    if (event->kind == VideoPointerEvent::Kind::MOTION) {
+        m_controller.OnMouse(MouseMessage::MOVE, held, x);
+        return true;
+    }
+    const bool press = event->kind == VideoPointerEvent::Kind::PRESS;
+    switch (event->button) {
+        case 1:
+            held = press ? held | MK_LBUTTON : held & ~MK_LBUTTON;
+            m_controller.OnMouse(press ? MouseMessage::LEFT_DOWN : MouseMessage::LEFT_UP, held, x);
+            break;
+        case 2:
+            if (press) m_controller.OnMouse(MouseMessage::MIDDLE_DOWN, held | MK_MBUTTON, x);
+            break;
+        case 3:
+            held = press ? held | MK_RBUTTON : held & ~MK_RBUTTON;
+            m_controller.OnMouse(press ? MouseMessage::RIGHT_DOWN : MouseMessage::RIGHT_UP, held,
+                                 x);
+            break;
+        case 4:
+            if (press) m_controller.OnWheel(120);
+            break;
+        case 5:
+            if (press) m_controller.OnWheel(-120);
+            break;
+        case 8:
+            if (press) m_controller.OnExtraButton(1);
+            break;
+        case 9:
+            if (press) m_controller.OnExtraButton(2);
+            break;
+        default:
+            break;
+    }
     return true;
-  }
-  const bool press = event->kind == VideoPointerEvent::Kind::PRESS;
-  switch (event->button) {
-    case 1:
-      held = press ? held | MK_LBUTTON : held & ~MK_LBUTTON;
-      m_controller.OnMouse(press ? MouseMessage::LEFT_DOWN : MouseMessage::LEFT_UP, held, x);
-      break;
-    case 2:
-      if (press) m_controller.OnMouse(MouseMessage::MIDDLE_DOWN, held | MK_MBUTTON, x);
-      break;
-    case 3:
-      held = press ? held | MK_RBUTTON : held & ~MK_RBUTTON;
-      m_controller.OnMouse(press ? MouseMessage::RIGHT_DOWN : MouseMessage::RIGHT_UP, held, x);
-      break;
-    case 4:
-      if (press) m_controller.OnWheel(120);
-      break;
-    case 5:
-      if (press) m_controller.OnWheel(-120);
-      break;
-    case 8:
-      if (press) m_controller.OnExtraButton(1);
-      break;
-    case 9:
-      if (press) m_controller.OnExtraButton(2);
-      break;
-    default:
-      break;
-  }
-  return true;
 }
 
 void PlayerWindow::keyPressEvent(QKeyEvent* event) {
-  if (const uint32_t key = VirtualKeyOf(*event)) m_controller.OnKey(key);
+    if (const uint32_t key = VirtualKeyOf(*event)) m_controller.OnKey(key);
 }
 
 void PlayerWindow::mousePressEvent(QMouseEvent* event) {
-  const int x = static_cast<int>(event->globalPosition().x());
-  const uint32_t held = ButtonsOf(event->buttons());
-  switch (event->button()) {
-    case Qt::LeftButton:
-      m_controller.OnMouse(MouseMessage::LEFT_DOWN, held, x);
-      break;
-    case Qt::RightButton:
-      m_controller.OnMouse(MouseMessage::RIGHT_DOWN, held, x);
-      break;
-    case Qt::MiddleButton:
-      m_controller.OnMouse(MouseMessage::MIDDLE_DOWN, held, x);
-      break;
-    case Qt::BackButton:
-      m_controller.OnExtraButton(1);
-      break;
-    case Qt::ForwardButton:
-      m_controller.OnExtraButton(2);
-      break;
-    default:
-      break;
-  }
+    const int x = static_cast<int>(event->globalPosition().x());
+    const uint32_t held = ButtonsOf(event->buttons());
+    switch (event->button()) {
+        case Qt::LeftButton:
+            m_controller.OnMouse(MouseMessage::LEFT_DOWN, held, x);
+            break;
+        case Qt::RightButton:
+            m_controller.OnMouse(MouseMessage::RIGHT_DOWN, held, x);
+            break;
+        case Qt::MiddleButton:
+            m_controller.OnMouse(MouseMessage::MIDDLE_DOWN, held, x);
+            break;
+        case Qt::BackButton:
+            m_controller.OnExtraButton(1);
+            break;
+        case Qt::ForwardButton:
+            m_controller.OnExtraButton(2);
+            break;
+        default:
+            break;
+    }
 }
 
 void PlayerWindow::mouseReleaseEvent(QMouseEvent* event) {
-  const int x = static_cast<int>(event->globalPosition().x());
-  const uint32_t held = ButtonsOf(event->buttons());
-  if (event->button() == Qt::LeftButton) m_controller.OnMouse(MouseMessage::LEFT_UP, held, x);
-  if (event->button() == Qt::RightButton) m_controller.OnMouse(MouseMessage::RIGHT_UP, held, x);
+    const int x = static_cast<int>(event->globalPosition().x());
+    const uint32_t held = ButtonsOf(event->buttons());
+    if (event->button() == Qt::LeftButton) m_controller.OnMouse(MouseMessage::LEFT_UP, held, x);
+    if (event->button() == Qt::RightButton) m_controller.OnMouse(MouseMessage::RIGHT_UP, held, x);
 }
 
 void PlayerWindow::mouseMoveEvent(QMouseEvent* event) {
-  m_controller.OnMouse(MouseMessage::MOVE, ButtonsOf(event->buttons()),
-                       static_cast<int>(event->globalPosition().x()));
+    m_controller.OnMouse(MouseMessage::MOVE, ButtonsOf(event->buttons()),
+                         static_cast<int>(event->globalPosition().x()));
 }
 
 void PlayerWindow::wheelEvent(QWheelEvent* event) {
-  if (event->angleDelta().y() != 0) m_controller.OnWheel(event->angleDelta().y());
+    if (event->angleDelta().y() != 0) m_controller.OnWheel(event->angleDelta().y());
 }
 
 void PlayerWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  m_controller.OnOwnWindowResized();
+    QWidget::resizeEvent(event);
+    m_controller.OnOwnWindowResized();
 }
 
 void PlayerWindow::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange) return;
-  const Qt::WindowStates state = windowState();
-  if (state & Qt::WindowMaximized) {
-    // Never maximised: the maximise box is the full-screen toggle.
-    setWindowState(state & ~Qt::WindowMaximized);
-    QMetaObject::invokeMethod(this, [this] { m_controller.OnMaximizeRequest(); },
-                              Qt::QueuedConnection);
-  } else if (state & Qt::WindowMinimized) {
-    m_controller.OnOwnWindowMinimized();
-  } else {
-    m_controller.OnOwnWindowRestored();
-  }
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const Qt::WindowStates state = windowState();
+    if (state & Qt::WindowMaximized) {
+        // Never maximised: the maximise box is the full-screen toggle.
+        setWindowState(state & ~Qt::WindowMaximized);
+        QMetaObject::invokeMethod(
+            this, [this] { m_controller.OnMaximizeRequest(); }, Qt::QueuedConnection);
+    } else if (state & Qt::WindowMinimized) {
+        m_controller.OnOwnWindowMinimized();
+    } else {
+        m_controller.OnOwnWindowRestored();
+    }
 }
 
 void PlayerWindow::closeEvent(QCloseEvent* event) {
-  event->accept();
-  End();
+    event->accept();
+    End();
 }
 
 }  // namespace tofra

@@ -18,73 +18,73 @@
 namespace tofra {
 
 class PlayerWindow final : public QWidget, public PlayerHost {
-  Q_OBJECT
+    Q_OBJECT
 
- public:
-  // connection: Qt's connection, outliving the window. GUI thread only.
-  explicit PlayerWindow(x11::Connection& connection);
-  ~PlayerWindow() override;
+  public:
+    // connection: Qt's connection, outliving the window. GUI thread only.
+    explicit PlayerWindow(x11::Connection& connection);
+    ~PlayerWindow() override;
 
-  // The command line's values; watches the partner windows, announces the
-  // window and queues the opening of the video.
-  void Start(const std::string& mediaPath, double startSeconds, uint32_t viewerWindow,
-             uint32_t hostWindow, bool embedded);
+    // The command line's values; watches the partner windows, announces the
+    // window and queues the opening of the video.
+    void Start(const std::string& mediaPath, double startSeconds, uint32_t viewerWindow,
+               uint32_t hostWindow, bool embedded);
 
-  // PlayerHost
-  void Post(uint32_t window, uint32_t message, uint32_t wParam, uint32_t lParam) override;
-  void ShowError(const std::string& text) override;
-  bool Ask(const std::string& text) override;
-  void ShowAbout() override;
-  std::optional<std::string> ChooseFile() override;
-  uint32_t OwnWindow() const override;
-  void ShowOwnWindow() override;
-  void HideOwnWindow() override;
-  void FocusOwnWindow() override;
-  void SetOwnClientSize(int width, int height) override;
-  VideoSize OwnClientSize() const override;
-  void SetCaption(const std::string& text) override;
-  void DestroyOwnWindow() override;
-  std::optional<VideoSize> ClientSizeOf(uint32_t window) override;
-  std::optional<std::string> WindowText(uint32_t window) override;
-  uint32_t EnterFullScreen() override;
-  VideoSize FullScreenSize() const override;
-  void LeaveFullScreen() override;
-  void StartTimer() override;
-  bool ShiftHeld() const override;
-  std::unique_ptr<FrameDecoder> OpenDecoder(const std::string& path) override;
+    // PlayerHost
+    void Post(uint32_t window, uint32_t message, uint32_t wParam, uint32_t lParam) override;
+    void ShowError(const std::string& text) override;
+    bool Ask(const std::string& text) override;
+    void ShowAbout() override;
+    std::optional<std::string> ChooseFile() override;
+    uint32_t OwnWindow() const override;
+    void ShowOwnWindow() override;
+    void HideOwnWindow() override;
+    void FocusOwnWindow() override;
+    void SetOwnClientSize(int width, int height) override;
+    VideoSize OwnClientSize() const override;
+    void SetCaption(const std::string& text) override;
+    void DestroyOwnWindow() override;
+    std::optional<VideoSize> ClientSizeOf(uint32_t window) override;
+    std::optional<std::string> WindowText(uint32_t window) override;
+    uint32_t EnterFullScreen() override;
+    VideoSize FullScreenSize() const override;
+    void LeaveFullScreen() override;
+    void StartTimer() override;
+    bool ShiftHeld() const override;
+    std::unique_ptr<FrameDecoder> OpenDecoder(const std::string& path) override;
 
-  // Button and motion events of the video container, which Qt does not know.
-  bool HandleContainerEvent(const void* xcbEvent);
+    // Button and motion events of the video container, which Qt does not know.
+    bool HandleContainerEvent(const void* xcbEvent);
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void wheelEvent(QWheelEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  void changeEvent(QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
- private:
-  class FullScreenWindow;
-  class ContainerFilter;
-  friend class FullScreenWindow;
+  private:
+    class FullScreenWindow;
+    class ContainerFilter;
+    friend class FullScreenWindow;
 
-  void End();
+    void End();
 
-  x11::Connection& m_connection;
-  x11::MessageDispatcher m_dispatcher;
-  x11::QtMessagePump m_pump;
-  MpvGraph m_graph;
-  PlayerController m_controller;
-  QTimer m_timer;
-  std::unique_ptr<FullScreenWindow> m_fullScreen;
-  std::unique_ptr<ContainerFilter> m_containerFilter;
-  uint32_t m_viewerWindow = 0;
-  uint32_t m_hostWindow = 0;
-  bool m_chosenBefore = false;
-  bool m_ended = false;
+    x11::Connection& m_connection;
+    x11::MessageDispatcher m_dispatcher;
+    x11::QtMessagePump m_pump;
+    MpvGraph m_graph;
+    PlayerController m_controller;
+    QTimer m_timer;
+    std::unique_ptr<FullScreenWindow> m_fullScreen;
+    std::unique_ptr<ContainerFilter> m_containerFilter;
+    uint32_t m_viewerWindow = 0;
+    uint32_t m_hostWindow = 0;
+    bool m_chosenBefore = false;
+    bool m_ended = false;
 };
 
 }  // namespace tofra

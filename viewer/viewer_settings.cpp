@@ -1,7 +1,9 @@
 // Reading and writing Tofra.ini.
 #include "viewer/viewer_settings.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -75,9 +76,13 @@ std::vector<std::string_view> SplitLines(std::string_view content) {
     return lines;
 }
 
-std::optional<int32_t> DecimalLine(std::string_view line) { return ScanDecimal(line); }
-
-std::optional<double> DoubleLine(std::string_view line) { return ScanDouble(line); }
+// A number line read into field; one that does not parse keeps the default.
+template <typename Number, typename Field>
+void ReadNumberLine(std::optional<std::string_view> line,
+                    std::optional<Number> (*scan)(std::string_view&), Field& field) {
+    if (!line) return;
+    if (const std::optional<Number> value = scan(*line)) field = *value;
+}
 
 std::optional<bool> FlagLine(std::string_view line) {
     const std::optional<int32_t> value = ScanDecimal(line);
@@ -101,10 +106,6 @@ void AppendTwoDecimalsLine(std::string& out, double value) {
     out.append(digits.data(), end);
     out.push_back('\n');
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 bool WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -133,14 +134,11 @@ SettingsFileValues ParseViewerSettings(std::string_view content) {
         return lines[number - 1];
     };
 
-    if (auto l = line(1))
-        settings.fullScreenIntervalMs = DecimalLine(*l).value_or(settings.fullScreenIntervalMs);
-    if (auto l = line(2))
-        settings.previewIntervalMs = DecimalLine(*l).value_or(settings.previewIntervalMs);
-    if (auto l = line(3))
-        settings.fastStepIntervalMs = DecimalLine(*l).value_or(settings.fastStepIntervalMs);
+    ReadNumberLine(line(1), ScanDecimal, settings.fullScreenIntervalMs);
+    ReadNumberLine(line(2), ScanDecimal, settings.previewIntervalMs);
+    ReadNumberLine(line(3), ScanDecimal, settings.fastStepIntervalMs);
     if (auto l = line(4)) {
-        const std::optional<int32_t> value = DecimalLine(*l);
+        const std::optional<int32_t> value = ScanDecimal(*l);
         if (value && *value >= 0 && *value <= UINT16_MAX) {
             settings.similarityThreshold = static_cast<uint16_t>(*value);
         }
@@ -162,12 +160,9 @@ SettingsFileValues ParseViewerSettings(std::string_view content) {
         }
     }
     if (auto l = line(8)) settings.startupProgram.assign(*l);
-    if (auto l = line(9))
-        settings.samplingStartSec = DoubleLine(*l).value_or(settings.samplingStartSec);
-    if (auto l = line(10))
-        settings.samplingIntervalSec = DoubleLine(*l).value_or(settings.samplingIntervalSec);
-    if (auto l = line(11))
-        settings.samplingEndSec = DoubleLine(*l).value_or(settings.samplingEndSec);
+    ReadNumberLine(line(9), ScanDouble, settings.samplingStartSec);
+    ReadNumberLine(line(10), ScanDouble, settings.samplingIntervalSec);
+    ReadNumberLine(line(11), ScanDouble, settings.samplingEndSec);
     if (auto l = line(12)) values.currentFolder.assign(*l);
     return values;
 }
@@ -213,11 +208,24 @@ std::string ViewerSettingsPath() {
 
 SettingsFileValues ReadViewerSettings(const std::string& path) {
     if (path.empty()) return {};
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return {};
-    std::string content(MAX_SETTINGS_BYTES, '\0');
-    const std::size_t length = std::fread(content.data(), 1, content.size(), file.get());
-    content.resize(length);
+    // Opened without waiting and read only when it is a regular file: a FIFO
+    // in its place would otherwise hold up the start for good.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string content;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        content.resize(MAX_SETTINGS_BYTES);
+        std::size_t length = 0;
+        while (length < content.size()) {
+            const ssize_t got = ::read(fd, content.data() + length, content.size() - length);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            length += static_cast<std::size_t>(got);
+        }
+        content.resize(length);
+    }
+    ::close(fd);
     return ParseViewerSettings(content);
 }
 

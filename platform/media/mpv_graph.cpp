@@ -28,279 +28,285 @@ namespace {
 constexpr double OPEN_TIMEOUT_SECONDS = 10.0;
 
 const xcb_screen_t* FirstScreen(xcb_connection_t* conn) {
-  return xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+    return xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
 }
 
 // Errors of requests to windows that may have vanished are taken and dropped.
 void Swallow(xcb_connection_t* conn, xcb_void_cookie_t cookie) {
-  free(xcb_request_check(conn, cookie));
+    free(xcb_request_check(conn, cookie));
 }
 
 bool HasExtension(xcb_connection_t* conn, const char* name) {
-  xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
-      conn, xcb_query_extension(conn, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-  const bool present = reply && reply->present;
-  free(reply);
-  return present;
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+        conn, xcb_query_extension(conn, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const bool present = reply && reply->present;
+    free(reply);
+    return present;
 }
 
 // A server without a direct-rendering extension (Xvfb, a remote display)
 // offers only software OpenGL, which mpv's GPU output refuses after a costly
 // probe: x11 is taken at once there.
 bool OffersDirectRendering(xcb_connection_t* conn) {
-  return HasExtension(conn, "DRI3") || HasExtension(conn, "DRI2") || HasExtension(conn, "NV-GLX");
+    return HasExtension(conn, "DRI3") || HasExtension(conn, "DRI2") || HasExtension(conn, "NV-GLX");
 }
 
 int64_t SecondsToUnits(double seconds) {
-  return std::llround(seconds * static_cast<double>(UNITS_PER_SECOND));
+    return std::llround(seconds * static_cast<double>(UNITS_PER_SECOND));
 }
 
 std::string SeekTarget(int64_t units) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.7f", static_cast<double>(units) / UNITS_PER_SECOND);
-  return text;
+    char text[48];
+    std::snprintf(text, sizeof text, "%.7f", static_cast<double>(units) / UNITS_PER_SECOND);
+    return text;
 }
 
 const mpv_node* MapEntry(const mpv_node& map, const char* key) {
-  if (map.format != MPV_FORMAT_NODE_MAP) return nullptr;
-  for (int i = 0; i < map.u.list->num; ++i) {
-    if (std::strcmp(map.u.list->keys[i], key) == 0) return &map.u.list->values[i];
-  }
-  return nullptr;
+    if (map.format != MPV_FORMAT_NODE_MAP) return nullptr;
+    for (int i = 0; i < map.u.list->num; ++i) {
+        if (std::strcmp(map.u.list->keys[i], key) == 0) return &map.u.list->values[i];
+    }
+    return nullptr;
 }
 
 int64_t MapInt(const mpv_node& map, const char* key, int64_t fallback) {
-  const mpv_node* value = MapEntry(map, key);
-  return value && value->format == MPV_FORMAT_INT64 ? value->u.int64 : fallback;
+    const mpv_node* value = MapEntry(map, key);
+    return value && value->format == MPV_FORMAT_INT64 ? value->u.int64 : fallback;
 }
 
 bool MapFlag(const mpv_node& map, const char* key) {
-  const mpv_node* value = MapEntry(map, key);
-  return value && value->format == MPV_FORMAT_FLAG && value->u.flag != 0;
+    const mpv_node* value = MapEntry(map, key);
+    return value && value->format == MPV_FORMAT_FLAG && value->u.flag != 0;
 }
 
 std::string MapString(const mpv_node& map, const char* key) {
-  const mpv_node* value = MapEntry(map, key);
-  return value && value->format == MPV_FORMAT_STRING ? value->u.string : "";
+    const mpv_node* value = MapEntry(map, key);
+    return value && value->format == MPV_FORMAT_STRING ? value->u.string : "";
 }
 
 struct NodeGuard {
-  mpv_node* node;
-  ~NodeGuard() { mpv_free_node_contents(node); }
+    mpv_node* node;
+    ~NodeGuard() { mpv_free_node_contents(node); }
 };
 
 DibPicture MakeDib(int width, int height) {
-  DibPicture picture;
-  picture.width = width;
-  picture.height = height;
-  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-  picture.block.assign(40 + stride * static_cast<size_t>(height), 0);
-  uint8_t* header = picture.block.data();
-  auto put32 = [header](size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) header[at + i] = static_cast<uint8_t>(value >> (8 * i));
-  };
-  put32(0, 40);
-  put32(4, static_cast<uint32_t>(width));
-  put32(8, static_cast<uint32_t>(height));
-  header[12] = 1;   // planes
-  header[14] = 24;  // bits per pixel
-  return picture;
+    DibPicture picture;
+    picture.width = width;
+    picture.height = height;
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    picture.block.assign(40 + stride * static_cast<size_t>(height), 0);
+    uint8_t* header = picture.block.data();
+    auto put32 = [header](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) header[at + i] = static_cast<uint8_t>(value >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, static_cast<uint32_t>(width));
+    put32(8, static_cast<uint32_t>(height));
+    header[12] = 1;   // planes
+    header[14] = 24;  // bits per pixel
+    return picture;
 }
 
 }  // namespace
 
-MpvGraph::MpvGraph(x11::Connection& connection, uint32_t parent,
-                   std::function<void()> queueDrain)
+MpvGraph::MpvGraph(x11::Connection& connection, uint32_t parent, std::function<void()> queueDrain)
     : m_connection(connection), m_queueDrain(std::move(queueDrain)) {
-  xcb_connection_t* conn = connection.Raw();
-  if (!OffersDirectRendering(conn)) m_videoOutput = "x11";
-  const xcb_screen_t* screen = FirstScreen(conn);
-  m_container = xcb_generate_id(conn);
-  // Buttons and motion reach the program through this window; keys never do,
-  // so keys typed over an embedded video go to the window that has the focus.
-  const uint32_t values[] = {screen->black_pixel, screen->black_pixel,
-                             XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                                 XCB_EVENT_MASK_POINTER_MOTION,
-                             screen->default_colormap};
-  Swallow(conn, xcb_create_window_checked(
-                    conn, screen->root_depth, m_container, parent, 0, 0, 1, 1, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                    XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
-                    values));
+    xcb_connection_t* conn = connection.Raw();
+    if (!OffersDirectRendering(conn)) m_videoOutput = "x11";
+    const xcb_screen_t* screen = FirstScreen(conn);
+    m_container = xcb_generate_id(conn);
+    // Buttons and motion reach the program through this window; keys never do,
+    // so keys typed over an embedded video go to the window that has the focus.
+    const uint32_t values[] = {
+        screen->black_pixel, screen->black_pixel,
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+        screen->default_colormap};
+    Swallow(conn, xcb_create_window_checked(
+                      conn, screen->root_depth, m_container, parent, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
+                      values));
 }
 
 MpvGraph::~MpvGraph() {
-  Close();
-  x11::DestroyWindow(m_connection, m_container);
+    Close();
+    x11::DestroyWindow(m_connection, m_container);
 }
 
 void MpvGraph::OnWakeup(void* self) {
-  auto* graph = static_cast<MpvGraph*>(self);
-  if (!graph->m_drainQueued.exchange(true)) graph->m_queueDrain();
+    auto* graph = static_cast<MpvGraph*>(self);
+    if (!graph->m_drainQueued.exchange(true)) graph->m_queueDrain();
 }
 
 bool MpvGraph::Open(const std::string& path) {
-  Close();
-  // Only regular files: mpv would also take URLs, directories, devices and
-  // pipes, which a path from another program must never turn into.
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  if (error || !std::filesystem::is_regular_file(absolute, error)) return false;
+    Close();
+    // Only regular files: mpv would also take URLs, directories, devices and
+    // pipes, which a path from another program must never turn into.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error || !std::filesystem::is_regular_file(absolute, error)) return false;
 
-  m_mpv = mpv_create();
-  if (!m_mpv) return false;
-  int64_t wid = m_container;
-  mpv_set_option(m_mpv, "wid", MPV_FORMAT_INT64, &wid);
-  const char* const options[][2] = {
-      {"keep-open", "yes"},
-      {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"},
-      {"input-cursor", "no"},     {"osc", "no"},
-      {"hwdec", "no"},            {"pause", "yes"},
-      {"idle", "yes"},            {"audio-display", "no"},
-      {"audio-fallback-to-null", "yes"}, {"load-scripts", "no"},
-      {"ytdl", "no"},             {"load-unsafe-playlists", "no"},
-      {"hr-seek", "yes"},         {"terminal", "no"},
-  };
-  for (const auto& option : options) mpv_set_option_string(m_mpv, option[0], option[1]);
-  // The output that worked for the first video serves the later ones: probing
-  // the GPU outputs again after a fallback to x11 (a server without a usable
-  // GPU, such as Xvfb) breaks the process's X connections when that mpv
-  // instance is destroyed.
-  mpv_set_option_string(m_mpv, "vo", m_videoOutput.c_str());
-  // OpenGL only: probing Vulkan as well finds nothing OpenGL does not, and
-  // leaves more of the unloaded drivers' memory behind when it fails.
-  mpv_set_option_string(m_mpv, "gpu-api", "opengl");
-  if (mpv_initialize(m_mpv) < 0) {
-    Close();
-    return false;
-  }
-  // Only fatal: the output probing reports every output it passes over.
-  mpv_request_log_messages(m_mpv, "fatal");
-  mpv_observe_property(m_mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
+    m_mpv = mpv_create();
+    if (!m_mpv) return false;
+    int64_t wid = m_container;
+    mpv_set_option(m_mpv, "wid", MPV_FORMAT_INT64, &wid);
+    const char* const options[][2] = {
+        {"keep-open", "yes"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"input-cursor", "no"},
+        {"osc", "no"},
+        {"hwdec", "no"},
+        {"pause", "yes"},
+        {"idle", "yes"},
+        {"audio-display", "no"},
+        {"audio-fallback-to-null", "yes"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"load-unsafe-playlists", "no"},
+        {"hr-seek", "yes"},
+        {"terminal", "no"},
+    };
+    for (const auto& option : options) mpv_set_option_string(m_mpv, option[0], option[1]);
+    // The output that worked for the first video serves the later ones: probing
+    // the GPU outputs again after a fallback to x11 (a server without a usable
+    // GPU, such as Xvfb) breaks the process's X connections when that mpv
+    // instance is destroyed.
+    mpv_set_option_string(m_mpv, "vo", m_videoOutput.c_str());
+    // OpenGL only: probing Vulkan as well finds nothing OpenGL does not, and
+    // leaves more of the unloaded drivers' memory behind when it fails.
+    mpv_set_option_string(m_mpv, "gpu-api", "opengl");
+    if (mpv_initialize(m_mpv) < 0) {
+        Close();
+        return false;
+    }
+    // Only fatal: the output probing reports every output it passes over.
+    mpv_request_log_messages(m_mpv, "fatal");
+    mpv_observe_property(m_mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
 
-  const std::string file = absolute.string();
-  const char* command[] = {"loadfile", file.c_str(), nullptr};
-  if (mpv_command(m_mpv, command) < 0) {
-    Close();
-    return false;
-  }
-  // The synchronous start: the file is loaded or rejected, and its first
-  // picture is decoded, before the caller goes on.
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration<double>(OPEN_TIMEOUT_SECONDS);
-  bool loaded = false;
-  for (;;) {
-    const double left =
-        std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) break;
-    const mpv_event* event = mpv_wait_event(m_mpv, left);
-    if (event->event_id == MPV_EVENT_FILE_LOADED) {
-      loaded = true;
-    } else if (event->event_id == MPV_EVENT_PLAYBACK_RESTART && loaded) {
-      break;
-    } else if (event->event_id == MPV_EVENT_END_FILE) {
-      loaded = false;
-      break;
-    } else if (event->event_id != MPV_EVENT_NONE) {
-      HandleEvent(*event);
+    const std::string file = absolute.string();
+    const char* command[] = {"loadfile", file.c_str(), nullptr};
+    if (mpv_command(m_mpv, command) < 0) {
+        Close();
+        return false;
     }
-  }
-  if (!loaded) {
-    Close();
-    return false;
-  }
-  ReadTracks();
-  if (m_hasVideo) {
-    if (char* output = mpv_get_property_string(m_mpv, "current-vo")) {
-      if (std::strcmp(output, "x11") == 0) m_videoOutput = "x11";
-      mpv_free(output);
+    // The synchronous start: the file is loaded or rejected, and its first
+    // picture is decoded, before the caller goes on.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(OPEN_TIMEOUT_SECONDS);
+    bool loaded = false;
+    for (;;) {
+        const double left =
+            std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        const mpv_event* event = mpv_wait_event(m_mpv, left);
+        if (event->event_id == MPV_EVENT_FILE_LOADED) {
+            loaded = true;
+        } else if (event->event_id == MPV_EVENT_PLAYBACK_RESTART && loaded) {
+            break;
+        } else if (event->event_id == MPV_EVENT_END_FILE) {
+            loaded = false;
+            break;
+        } else if (event->event_id != MPV_EVENT_NONE) {
+            HandleEvent(*event);
+        }
     }
-  }
-  if (!m_hasVideo && !m_hasAudio) {
-    Close();
-    return false;
-  }
-  double duration = 0;
-  m_duration = mpv_get_property(m_mpv, "duration", MPV_FORMAT_DOUBLE, &duration) >= 0 && duration > 0
-                   ? SecondsToUnits(duration)
-                   : 0;
-  int seekable = 0;
-  mpv_get_property(m_mpv, "seekable", MPV_FORMAT_FLAG, &seekable);
-  // A stream without a known length cannot be positioned by time, whatever
-  // mpv's byte seeking could do; for video the media detector decides, so
-  // that playing and capturing agree (a raw elementary stream is not).
-  m_seekable = seekable != 0 && m_duration > 0;
-  if (m_seekable && m_hasVideo) {
-    const std::unique_ptr<media::MediaDetector> detector = media::MediaDetector::Open(file);
-    m_seekable = detector && detector->Seekable();
-  }
-  m_lastPosition = 0;
-  m_seekPending = false;
-  mpv_set_wakeup_callback(m_mpv, &MpvGraph::OnWakeup, this);
-  // Events that came during the wait may have woken nobody.
-  OnWakeup(this);
-  return true;
+    if (!loaded) {
+        Close();
+        return false;
+    }
+    ReadTracks();
+    if (m_hasVideo) {
+        if (char* output = mpv_get_property_string(m_mpv, "current-vo")) {
+            if (std::strcmp(output, "x11") == 0) m_videoOutput = "x11";
+            mpv_free(output);
+        }
+    }
+    if (!m_hasVideo && !m_hasAudio) {
+        Close();
+        return false;
+    }
+    double duration = 0;
+    m_duration =
+        mpv_get_property(m_mpv, "duration", MPV_FORMAT_DOUBLE, &duration) >= 0 && duration > 0
+            ? SecondsToUnits(duration)
+            : 0;
+    int seekable = 0;
+    mpv_get_property(m_mpv, "seekable", MPV_FORMAT_FLAG, &seekable);
+    // A stream without a known length cannot be positioned by time, whatever
+    // mpv's byte seeking could do; for video the media detector decides, so
+    // that playing and capturing agree (a raw elementary stream is not).
+    m_seekable = seekable != 0 && m_duration > 0;
+    if (m_seekable && m_hasVideo) {
+        const std::unique_ptr<media::MediaDetector> detector = media::MediaDetector::Open(file);
+        m_seekable = detector && detector->Seekable();
+    }
+    m_lastPosition = 0;
+    m_seekPending = false;
+    mpv_set_wakeup_callback(m_mpv, &MpvGraph::OnWakeup, this);
+    // Events that came during the wait may have woken nobody.
+    OnWakeup(this);
+    return true;
 }
 
 void MpvGraph::ReadTracks() {
-  m_hasVideo = false;
-  m_hasAudio = false;
-  m_nativeSize.reset();
-  mpv_node tracks{};
-  if (mpv_get_property(m_mpv, "track-list", MPV_FORMAT_NODE, &tracks) < 0) return;
-  NodeGuard guard{&tracks};
-  if (tracks.format != MPV_FORMAT_NODE_ARRAY) return;
-  for (int i = 0; i < tracks.u.list->num; ++i) {
-    const mpv_node& track = tracks.u.list->values[i];
-    const std::string type = MapString(track, "type");
-    if (type == "video" && !MapFlag(track, "albumart")) {
-      if (!m_hasVideo || MapFlag(track, "selected")) {
-        const int64_t width = MapInt(track, "demux-w", 0);
-        const int64_t height = MapInt(track, "demux-h", 0);
-        if (width > 0 && height > 0) {
-          m_nativeSize = VideoSize{static_cast<int>(width), static_cast<int>(height)};
+    m_hasVideo = false;
+    m_hasAudio = false;
+    m_nativeSize.reset();
+    mpv_node tracks{};
+    if (mpv_get_property(m_mpv, "track-list", MPV_FORMAT_NODE, &tracks) < 0) return;
+    NodeGuard guard{&tracks};
+    if (tracks.format != MPV_FORMAT_NODE_ARRAY) return;
+    for (int i = 0; i < tracks.u.list->num; ++i) {
+        const mpv_node& track = tracks.u.list->values[i];
+        const std::string type = MapString(track, "type");
+        if (type == "video" && !MapFlag(track, "albumart")) {
+            if (!m_hasVideo || MapFlag(track, "selected")) {
+                const int64_t width = MapInt(track, "demux-w", 0);
+                const int64_t height = MapInt(track, "demux-h", 0);
+                if (width > 0 && height > 0) {
+                    m_nativeSize = VideoSize{static_cast<int>(width), static_cast<int>(height)};
+                }
+            }
+            m_hasVideo = true;
+        } else if (type == "audio") {
+            m_hasAudio = true;
         }
-      }
-      m_hasVideo = true;
-    } else if (type == "audio") {
-      m_hasAudio = true;
     }
-  }
-  if (m_hasVideo && !m_nativeSize) {
-    int64_t width = 0;
-    int64_t height = 0;
-    if (mpv_get_property(m_mpv, "width", MPV_FORMAT_INT64, &width) >= 0 &&
-        mpv_get_property(m_mpv, "height", MPV_FORMAT_INT64, &height) >= 0 && width > 0 &&
-        height > 0) {
-      m_nativeSize = VideoSize{static_cast<int>(width), static_cast<int>(height)};
+    if (m_hasVideo && !m_nativeSize) {
+        int64_t width = 0;
+        int64_t height = 0;
+        if (mpv_get_property(m_mpv, "width", MPV_FORMAT_INT64, &width) >= 0 &&
+            mpv_get_property(m_mpv, "height", MPV_FORMAT_INT64, &height) >= 0 && width > 0 &&
+            height > 0) {
+            m_nativeSize = VideoSize{static_cast<int>(width), static_cast<int>(height)};
+        }
     }
-  }
 }
 
 void MpvGraph::Close() {
-  if (m_mpv) {
-    mpv_terminate_destroy(m_mpv);
-    m_mpv = nullptr;
-  }
-  SetVisible(false);
-  m_hasVideo = false;
-  m_hasAudio = false;
-  m_nativeSize.reset();
-  m_duration = 0;
-  m_seekable = false;
-  m_seekPending = false;
-  m_lastPosition = 0;
+    if (m_mpv) {
+        mpv_terminate_destroy(m_mpv);
+        m_mpv = nullptr;
+    }
+    SetVisible(false);
+    m_hasVideo = false;
+    m_hasAudio = false;
+    m_nativeSize.reset();
+    m_duration = 0;
+    m_seekable = false;
+    m_seekPending = false;
+    m_lastPosition = 0;
 }
 
-
 bool MpvGraph::Run() {
-  int no = 0;
-  return m_mpv && mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &no) >= 0;
+    int no = 0;
+    return m_mpv && mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &no) >= 0;
 }
 
 bool MpvGraph::Pause() {
-  int yes = 1;
-  return m_mpv && mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &yes) >= 0;
+    int yes = 1;
+    return m_mpv && mpv_set_property(m_mpv, "pause", MPV_FORMAT_FLAG, &yes) >= 0;
 }
 
 bool MpvGraph::HasVideo() const { return m_hasVideo; }
@@ -308,177 +314,178 @@ bool MpvGraph::CanSeek() const { return m_seekable; }
 int64_t MpvGraph::Duration() const { return m_duration; }
 
 int64_t MpvGraph::CurrentPosition() const {
-  if (!m_mpv) return 0;
-  if (m_seekPending) return m_seekTarget;
-  double seconds = 0;
-  if (mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0) {
-    m_lastPosition = std::max<int64_t>(0, SecondsToUnits(seconds));
-  }
-  return m_lastPosition;
+    if (!m_mpv) return 0;
+    if (m_seekPending) return m_seekTarget;
+    double seconds = 0;
+    if (mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0) {
+        m_lastPosition = std::max<int64_t>(0, SecondsToUnits(seconds));
+    }
+    return m_lastPosition;
 }
 
 bool MpvGraph::SetPosition(int64_t units) {
-  if (!m_mpv) return false;
-  const std::string target = SeekTarget(units);
-  const char* command[] = {"seek", target.c_str(), "absolute+exact", nullptr};
-  if (mpv_command(m_mpv, command) < 0) return false;
-  m_seekPending = true;
-  m_seekTarget = units;
-  return true;
+    if (!m_mpv) return false;
+    const std::string target = SeekTarget(units);
+    const char* command[] = {"seek", target.c_str(), "absolute+exact", nullptr};
+    if (mpv_command(m_mpv, command) < 0) return false;
+    m_seekPending = true;
+    m_seekTarget = units;
+    return true;
 }
 
 std::optional<VideoSize> MpvGraph::NativeSize() const { return m_nativeSize; }
 
 std::optional<bool> MpvGraph::Muted() const {
-  int muted = 0;
-  if (!m_mpv || !m_hasAudio || mpv_get_property(m_mpv, "mute", MPV_FORMAT_FLAG, &muted) < 0) {
-    return std::nullopt;
-  }
-  return muted != 0;
+    int muted = 0;
+    if (!m_mpv || !m_hasAudio || mpv_get_property(m_mpv, "mute", MPV_FORMAT_FLAG, &muted) < 0) {
+        return std::nullopt;
+    }
+    return muted != 0;
 }
 
 bool MpvGraph::SetMuted(bool muted) {
-  int flag = muted ? 1 : 0;
-  return m_mpv && mpv_set_property(m_mpv, "mute", MPV_FORMAT_FLAG, &flag) >= 0;
+    int flag = muted ? 1 : 0;
+    return m_mpv && mpv_set_property(m_mpv, "mute", MPV_FORMAT_FLAG, &flag) >= 0;
 }
 
 uint32_t MpvGraph::VideoWindow() const { return m_container; }
 
 bool MpvGraph::VideoWindowExists() const {
-  xcb_connection_t* conn = m_connection.Raw();
-  xcb_get_geometry_reply_t* reply =
-      xcb_get_geometry_reply(conn, xcb_get_geometry(conn, m_container), nullptr);
-  free(reply);
-  return reply != nullptr;
+    xcb_connection_t* conn = m_connection.Raw();
+    xcb_get_geometry_reply_t* reply =
+        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, m_container), nullptr);
+    free(reply);
+    return reply != nullptr;
 }
 
 bool MpvGraph::SetOwner(uint32_t parent) {
-  const bool ok = x11::ReparentWindow(m_connection, m_container, parent, m_rect.left, m_rect.top,
-                                      m_rect.width, m_rect.height);
-  if (!m_visible) SetVisible(false);
-  return ok;
+    const bool ok = x11::ReparentWindow(m_connection, m_container, parent, m_rect.left, m_rect.top,
+                                        m_rect.width, m_rect.height);
+    if (!m_visible) SetVisible(false);
+    return ok;
 }
 
 bool MpvGraph::Place(const VideoRect& rect) {
-  m_rect = rect;
-  m_rect.width = std::max(1, rect.width);
-  m_rect.height = std::max(1, rect.height);
-  x11::MoveResizeWindow(m_connection, m_container, m_rect.left, m_rect.top, m_rect.width,
-                        m_rect.height);
-  return true;
+    m_rect = rect;
+    m_rect.width = std::max(1, rect.width);
+    m_rect.height = std::max(1, rect.height);
+    x11::MoveResizeWindow(m_connection, m_container, m_rect.left, m_rect.top, m_rect.width,
+                          m_rect.height);
+    return true;
 }
 
 bool MpvGraph::SetVisible(bool visible) {
-  m_visible = visible;
-  xcb_connection_t* conn = m_connection.Raw();
-  xcb_generic_error_t* error = xcb_request_check(
-      conn, visible ? xcb_map_window_checked(conn, m_container)
-                    : xcb_unmap_window_checked(conn, m_container));
-  const bool ok = error == nullptr;
-  free(error);
-  return ok;
+    m_visible = visible;
+    xcb_connection_t* conn = m_connection.Raw();
+    xcb_generic_error_t* error =
+        xcb_request_check(conn, visible ? xcb_map_window_checked(conn, m_container)
+                                        : xcb_unmap_window_checked(conn, m_container));
+    const bool ok = error == nullptr;
+    free(error);
+    return ok;
 }
 
 std::optional<DibPicture> MpvGraph::Screenshot(const char* mode) const {
-  if (!m_mpv) return std::nullopt;
-  const char* command[] = {"screenshot-raw", mode, nullptr};
-  mpv_node result{};
-  if (mpv_command_ret(m_mpv, command, &result) < 0) return std::nullopt;
-  NodeGuard guard{&result};
-  const int64_t width = MapInt(result, "w", 0);
-  const int64_t height = MapInt(result, "h", 0);
-  const int64_t stride = MapInt(result, "stride", 0);
-  const mpv_node* data = MapEntry(result, "data");
-  if (width <= 0 || height <= 0 || stride < width * 4 || MapString(result, "format") != "bgr0" ||
-      !data || data->format != MPV_FORMAT_BYTE_ARRAY ||
-      data->u.ba->size < static_cast<size_t>(stride * height)) {
-    return std::nullopt;
-  }
-  const auto* source = static_cast<const uint8_t*>(data->u.ba->data);
-  const int w = static_cast<int>(width);
-  const int h = static_cast<int>(height);
-  DibPicture picture = MakeDib(w, h);
-  const size_t dibStride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* in = source + static_cast<size_t>(y) * static_cast<size_t>(stride);
-    uint8_t* out = picture.Pixels() + static_cast<size_t>(h - 1 - y) * dibStride;
-    for (int x = 0; x < w; ++x) {
-      out[3 * x] = in[4 * x];
-      out[3 * x + 1] = in[4 * x + 1];
-      out[3 * x + 2] = in[4 * x + 2];
+    if (!m_mpv) return std::nullopt;
+    const char* command[] = {"screenshot-raw", mode, nullptr};
+    mpv_node result{};
+    if (mpv_command_ret(m_mpv, command, &result) < 0) return std::nullopt;
+    NodeGuard guard{&result};
+    const int64_t width = MapInt(result, "w", 0);
+    const int64_t height = MapInt(result, "h", 0);
+    const int64_t stride = MapInt(result, "stride", 0);
+    const mpv_node* data = MapEntry(result, "data");
+    if (width <= 0 || height <= 0 || stride < width * 4 || MapString(result, "format") != "bgr0" ||
+        !data || data->format != MPV_FORMAT_BYTE_ARRAY ||
+        data->u.ba->size < static_cast<size_t>(stride * height)) {
+        return std::nullopt;
     }
-  }
-  return picture;
+    const auto* source = static_cast<const uint8_t*>(data->u.ba->data);
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    DibPicture picture = MakeDib(w, h);
+    const size_t dibStride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* in = source + static_cast<size_t>(y) * static_cast<size_t>(stride);
+        uint8_t* out = picture.Pixels() + static_cast<size_t>(h - 1 - y) * dibStride;
+        for (int x = 0; x < w; ++x) {
+            out[3 * x] = in[4 * x];
+            out[3 * x + 1] = in[4 * x + 1];
+            out[3 * x + 2] = in[4 * x + 2];
+        }
+    }
+    return picture;
 }
 
 std::optional<DibPicture> MpvGraph::WindowPicture() {
-  if (!m_hasVideo) return std::nullopt;
-  if (auto picture = Screenshot("window")) return picture;
-  // Outputs without window screenshots (x11): the video picture, fitted
-  // into the window with black bars as mpv draws it.
-  std::optional<DibPicture> video = Screenshot("video");
-  if (!video) return std::nullopt;
-  const int windowWidth = m_rect.width;
-  const int windowHeight = m_rect.height;
-  int fitWidth = windowWidth;
-  int fitHeight = static_cast<int>(std::lround(static_cast<double>(windowWidth) * video->height /
-                                               video->width));
-  if (fitHeight > windowHeight) {
-    fitHeight = windowHeight;
-    fitWidth = static_cast<int>(std::lround(static_cast<double>(windowHeight) * video->width /
-                                            video->height));
-  }
-  fitWidth = std::max(1, fitWidth);
-  fitHeight = std::max(1, fitHeight);
-  SwsContext* scaler = sws_getContext(video->width, video->height, AV_PIX_FMT_BGR24, fitWidth,
-                                      fitHeight, AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr,
-                                      nullptr);
-  if (!scaler) return std::nullopt;
-  DibPicture picture = MakeDib(windowWidth, windowHeight);
-  const int inStride = static_cast<int>((static_cast<size_t>(video->width) * 3 + 3) & ~size_t{3});
-  const int outStride = static_cast<int>((static_cast<size_t>(windowWidth) * 3 + 3) & ~size_t{3});
-  // Both bitmaps are bottom-up, so scaling them as they lie keeps them upright.
-  const int left = (windowWidth - fitWidth) / 2;
-  const int bottom = windowHeight - fitHeight - (windowHeight - fitHeight) / 2;
-  const uint8_t* in[] = {video->Pixels()};
-  const int inStrides[] = {inStride};
-  uint8_t* out[] = {picture.Pixels() + static_cast<size_t>(bottom) * static_cast<size_t>(outStride) +
-                    static_cast<size_t>(left) * 3};
-  const int outStrides[] = {outStride};
-  sws_scale(scaler, in, inStrides, 0, video->height, out, outStrides);
-  sws_freeContext(scaler);
-  return picture;
+    if (!m_hasVideo) return std::nullopt;
+    if (auto picture = Screenshot("window")) return picture;
+    // Outputs without window screenshots (x11): the video picture, fitted
+    // into the window with black bars as mpv draws it.
+    std::optional<DibPicture> video = Screenshot("video");
+    if (!video) return std::nullopt;
+    const int windowWidth = m_rect.width;
+    const int windowHeight = m_rect.height;
+    int fitWidth = windowWidth;
+    int fitHeight = static_cast<int>(
+        std::lround(static_cast<double>(windowWidth) * video->height / video->width));
+    if (fitHeight > windowHeight) {
+        fitHeight = windowHeight;
+        fitWidth = static_cast<int>(
+            std::lround(static_cast<double>(windowHeight) * video->width / video->height));
+    }
+    fitWidth = std::max(1, fitWidth);
+    fitHeight = std::max(1, fitHeight);
+    SwsContext* scaler =
+        sws_getContext(video->width, video->height, AV_PIX_FMT_BGR24, fitWidth, fitHeight,
+                       AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!scaler) return std::nullopt;
+    DibPicture picture = MakeDib(windowWidth, windowHeight);
+    const int inStride = static_cast<int>((static_cast<size_t>(video->width) * 3 + 3) & ~size_t{3});
+    const int outStride = static_cast<int>((static_cast<size_t>(windowWidth) * 3 + 3) & ~size_t{3});
+    // Both bitmaps are bottom-up, so scaling them as they lie keeps them upright.
+    const int left = (windowWidth - fitWidth) / 2;
+    const int bottom = windowHeight - fitHeight - (windowHeight - fitHeight) / 2;
+    const uint8_t* in[] = {video->Pixels()};
+    const int inStrides[] = {inStride};
+    uint8_t* out[] = {picture.Pixels() +
+                      static_cast<size_t>(bottom) * static_cast<size_t>(outStride) +
+                      static_cast<size_t>(left) * 3};
+    const int outStrides[] = {outStride};
+    sws_scale(scaler, in, inStrides, 0, video->height, out, outStrides);
+    sws_freeContext(scaler);
+    return picture;
 }
 
 bool MpvGraph::HandleEvent(const mpv_event& event) {
-  switch (event.event_id) {
-    case MPV_EVENT_PLAYBACK_RESTART:
-      m_seekPending = false;
-      return false;
-    case MPV_EVENT_PROPERTY_CHANGE: {
-      const auto* property = static_cast<const mpv_event_property*>(event.data);
-      return std::strcmp(property->name, "eof-reached") == 0 &&
-             property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0;
+    switch (event.event_id) {
+        case MPV_EVENT_PLAYBACK_RESTART:
+            m_seekPending = false;
+            return false;
+        case MPV_EVENT_PROPERTY_CHANGE: {
+            const auto* property = static_cast<const mpv_event_property*>(event.data);
+            return std::strcmp(property->name, "eof-reached") == 0 &&
+                   property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0;
+        }
+        case MPV_EVENT_LOG_MESSAGE: {
+            const auto* message = static_cast<const mpv_event_log_message*>(event.data);
+            std::fprintf(stderr, "player: mpv %s: %s", message->prefix, message->text);
+            return false;
+        }
+        default:
+            return false;
     }
-    case MPV_EVENT_LOG_MESSAGE: {
-      const auto* message = static_cast<const mpv_event_log_message*>(event.data);
-      std::fprintf(stderr, "player: mpv %s: %s", message->prefix, message->text);
-      return false;
-    }
-    default:
-      return false;
-  }
 }
 
 bool MpvGraph::DrainEvents() {
-  m_drainQueued.store(false);
-  bool completed = false;
-  while (m_mpv) {
-    const mpv_event* event = mpv_wait_event(m_mpv, 0);
-    if (event->event_id == MPV_EVENT_NONE) break;
-    completed = HandleEvent(*event) || completed;
-  }
-  return completed;
+    m_drainQueued.store(false);
+    bool completed = false;
+    while (m_mpv) {
+        const mpv_event* event = mpv_wait_event(m_mpv, 0);
+        if (event->event_id == MPV_EVENT_NONE) break;
+        completed = HandleEvent(*event) || completed;
+    }
+    return completed;
 }
 
 }  // namespace tofra

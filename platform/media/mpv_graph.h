@@ -16,62 +16,62 @@ struct mpv_event;
 namespace tofra {
 
 class MpvGraph final : public PlaybackGraph {
- public:
-  // connection: the program's connection, not owned, outliving the graph.
-  // parent: the window the container starts in (unmapped until shown).
-  // queueDrain: called from any thread when mpv has news; it must only queue
-  // one call of DrainEvents on the GUI thread. Calls are coalesced: after one,
-  // the next comes only once DrainEvents has started.
-  // Every other method is for the GUI thread.
-  MpvGraph(x11::Connection& connection, uint32_t parent, std::function<void()> queueDrain);
-  ~MpvGraph() override;
-  MpvGraph(const MpvGraph&) = delete;
-  MpvGraph& operator=(const MpvGraph&) = delete;
+  public:
+    // connection: the program's connection, not owned, outliving the graph.
+    // parent: the window the container starts in (unmapped until shown).
+    // queueDrain: called from any thread when mpv has news; it must only queue
+    // one call of DrainEvents on the GUI thread. Calls are coalesced: after one,
+    // the next comes only once DrainEvents has started.
+    // Every other method is for the GUI thread.
+    MpvGraph(x11::Connection& connection, uint32_t parent, std::function<void()> queueDrain);
+    ~MpvGraph() override;
+    MpvGraph(const MpvGraph&) = delete;
+    MpvGraph& operator=(const MpvGraph&) = delete;
 
-  bool Open(const std::string& path) override;
-  void Close() override;
-  bool Run() override;
-  bool Pause() override;
-  bool HasVideo() const override;
-  bool CanSeek() const override;
-  int64_t Duration() const override;
-  int64_t CurrentPosition() const override;
-  bool SetPosition(int64_t units) override;
-  std::optional<VideoSize> NativeSize() const override;
-  std::optional<bool> Muted() const override;
-  bool SetMuted(bool muted) override;
-  uint32_t VideoWindow() const override;
-  bool SetOwner(uint32_t parent) override;
-  bool Place(const VideoRect& rect) override;
-  bool SetVisible(bool visible) override;
-  std::optional<DibPicture> WindowPicture() override;
-  // False once the container was destroyed from outside (with its host).
-  bool VideoWindowExists() const;
-  bool DrainEvents() override;
+    bool Open(const std::string& path) override;
+    void Close() override;
+    bool Run() override;
+    bool Pause() override;
+    bool HasVideo() const override;
+    bool CanSeek() const override;
+    int64_t Duration() const override;
+    int64_t CurrentPosition() const override;
+    bool SetPosition(int64_t units) override;
+    std::optional<VideoSize> NativeSize() const override;
+    std::optional<bool> Muted() const override;
+    bool SetMuted(bool muted) override;
+    uint32_t VideoWindow() const override;
+    bool SetOwner(uint32_t parent) override;
+    bool Place(const VideoRect& rect) override;
+    bool SetVisible(bool visible) override;
+    std::optional<DibPicture> WindowPicture() override;
+    // False once the container was destroyed from outside (with its host).
+    bool VideoWindowExists() const;
+    bool DrainEvents() override;
 
- private:
-  static void OnWakeup(void* self);
-  bool HandleEvent(const ::mpv_event& event);
-  void ReadTracks();
-  std::optional<DibPicture> Screenshot(const char* mode) const;
+  private:
+    static void OnWakeup(void* self);
+    bool HandleEvent(const ::mpv_event& event);
+    void ReadTracks();
+    std::optional<DibPicture> Screenshot(const char* mode) const;
 
-  x11::Connection& m_connection;
-  uint32_t m_container = 0;
-  VideoRect m_rect{0, 0, 1, 1};
-  bool m_visible = false;
-  std::function<void()> m_queueDrain;
-  std::atomic<bool> m_drainQueued{false};
+    x11::Connection& m_connection;
+    uint32_t m_container = 0;
+    VideoRect m_rect{0, 0, 1, 1};
+    bool m_visible = false;
+    std::function<void()> m_queueDrain;
+    std::atomic<bool> m_drainQueued{false};
 
-  std::string m_videoOutput = "gpu,x11";
-  mpv_handle* m_mpv = nullptr;
-  bool m_hasVideo = false;
-  bool m_hasAudio = false;
-  std::optional<VideoSize> m_nativeSize;
-  int64_t m_duration = 0;
-  bool m_seekable = false;
-  bool m_seekPending = false;
-  int64_t m_seekTarget = 0;
-  mutable int64_t m_lastPosition = 0;
+    std::string m_videoOutput = "gpu,x11";
+    mpv_handle* m_mpv = nullptr;
+    bool m_hasVideo = false;
+    bool m_hasAudio = false;
+    std::optional<VideoSize> m_nativeSize;
+    int64_t m_duration = 0;
+    bool m_seekable = false;
+    bool m_seekPending = false;
+    int64_t m_seekTarget = 0;
+    mutable int64_t m_lastPosition = 0;
 };
 
 }  // namespace tofra

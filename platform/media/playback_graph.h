@@ -14,72 +14,72 @@ namespace tofra {
 inline constexpr int64_t UNITS_PER_SECOND = 10'000'000;
 
 struct VideoRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const VideoRect&, const VideoRect&) = default;
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const VideoRect&, const VideoRect&) = default;
 };
 
 struct VideoSize {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const VideoSize&, const VideoSize&) = default;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const VideoSize&, const VideoSize&) = default;
 };
 
 // A 24-bit bottom-up BGR bitmap, rows padded to 4 bytes, behind a 40-byte
 // BITMAPINFOHEADER: the layout the frame writer takes (pixels at block + 40).
 struct DibPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> block;
-  uint8_t* Pixels() { return block.data() + 40; }
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> block;
+    uint8_t* Pixels() { return block.data() + 40; }
 };
 
 // All calls on the GUI thread.
 class PlaybackGraph {
- public:
-  virtual ~PlaybackGraph() = default;
+  public:
+    virtual ~PlaybackGraph() = default;
 
-  // Renders the file synchronously (bounded wait) and leaves it paused at its
-  // start. Any open media is closed first. False when the file does not
-  // exist, is not a regular file, cannot be played or the engine fails.
-  virtual bool Open(const std::string& path) = 0;
-  // Stops and releases the open media; the video window is hidden. Safe when
-  // nothing is open.
-  virtual void Close() = 0;
+    // Renders the file synchronously (bounded wait) and leaves it paused at its
+    // start. Any open media is closed first. False when the file does not
+    // exist, is not a regular file, cannot be played or the engine fails.
+    virtual bool Open(const std::string& path) = 0;
+    // Stops and releases the open media; the video window is hidden. Safe when
+    // nothing is open.
+    virtual void Close() = 0;
 
-  virtual bool Run() = 0;
-  virtual bool Pause() = 0;
+    virtual bool Run() = 0;
+    virtual bool Pause() = 0;
 
-  // False while nothing is open.
-  virtual bool HasVideo() const = 0;
-  // Absolute positioning forwards and backwards by time.
-  virtual bool CanSeek() const = 0;
-  // 0 when unknown.
-  virtual int64_t Duration() const = 0;
-  // The position; while a seek is under way, the position asked for.
-  virtual int64_t CurrentPosition() const = 0;
-  // Seeks exactly: key-frame seeks would not move on a long group of pictures.
-  virtual bool SetPosition(int64_t units) = 0;
-  virtual std::optional<VideoSize> NativeSize() const = 0;
+    // False while nothing is open.
+    virtual bool HasVideo() const = 0;
+    // Absolute positioning forwards and backwards by time.
+    virtual bool CanSeek() const = 0;
+    // 0 when unknown.
+    virtual int64_t Duration() const = 0;
+    // The position; while a seek is under way, the position asked for.
+    virtual int64_t CurrentPosition() const = 0;
+    // Seeks exactly: key-frame seeks would not move on a long group of pictures.
+    virtual bool SetPosition(int64_t units) = 0;
+    virtual std::optional<VideoSize> NativeSize() const = 0;
 
-  // nullopt when there is no sound.
-  virtual std::optional<bool> Muted() const = 0;
-  virtual bool SetMuted(bool muted) = 0;
+    // nullopt when there is no sound.
+    virtual std::optional<bool> Muted() const = 0;
+    virtual bool SetMuted(bool muted) = 0;
 
-  // The video window: a child window that can live in any parent window.
-  virtual uint32_t VideoWindow() const = 0;
-  virtual bool SetOwner(uint32_t parent) = 0;
-  virtual bool Place(const VideoRect& rect) = 0;
-  virtual bool SetVisible(bool visible) = 0;
+    // The video window: a child window that can live in any parent window.
+    virtual uint32_t VideoWindow() const = 0;
+    virtual bool SetOwner(uint32_t parent) = 0;
+    virtual bool Place(const VideoRect& rect) = 0;
+    virtual bool SetVisible(bool visible) = 0;
 
-  // The picture the video window shows, at the window's size.
-  virtual std::optional<DibPicture> WindowPicture() = 0;
+    // The picture the video window shows, at the window's size.
+    virtual std::optional<DibPicture> WindowPicture() = 0;
 
-  // Takes the engine's pending events; true when playback reached the end
-  // since the last call.
-  virtual bool DrainEvents() = 0;
+    // Takes the engine's pending events; true when playback reached the end
+    // since the last call.
+    virtual bool DrainEvents() = 0;
 };
 
 }  // namespace tofra

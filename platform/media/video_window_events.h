@@ -11,14 +11,14 @@
 namespace tofra {
 
 struct VideoPointerEvent {
-  enum class Kind { PRESS, RELEASE, MOTION };
-  Kind kind = Kind::MOTION;
-  int button = 0;  // X numbering: 1 left, 2 middle, 3 right, 4/5 wheel, 8/9 extra
-  // Held before the event, as X reports them.
-  bool leftHeld = false;
-  bool middleHeld = false;
-  bool rightHeld = false;
-  int rootX = 0;
+    enum class Kind { PRESS, RELEASE, MOTION };
+    Kind kind = Kind::MOTION;
+    int button = 0;  // X numbering: 1 left, 2 middle, 3 right, 4/5 wheel, 8/9 extra
+    // Held before the event, as X reports them.
+    bool leftHeld = false;
+    bool middleHeld = false;
+    bool rightHeld = false;
+    int rootX = 0;
 };
 
 // The pointer event of an xcb event (an xcb_generic_event_t*) addressed to

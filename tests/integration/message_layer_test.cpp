@@ -1,7 +1,6 @@
 // Messages, window texts, watches and guests crossing between this process
 // and message_peer on a real X server, both sides on raw xcb connections.
 #include <gtest/gtest.h>
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -16,18 +15,13 @@
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
 #include "tests/integration/peer_messages.h"
+#include "tests/integration/support/harness.h"
 
 namespace tofra::x11 {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-std::string Hex(WindowId window) {
-    char buffer[16];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, window, 16).ptr;
-    return std::string(buffer, end);
-}
+using testing::HexOf;
 
 class MessageLayerTest : public ::testing::Test {
   protected:
@@ -52,36 +46,22 @@ class MessageLayerTest : public ::testing::Test {
 
     // Runs the loop until `done` holds or the time is up.
     template <typename Done>
-    bool RunUntil(Done done, std::chrono::milliseconds limit = 5000ms) {
-        const Clock::time_point deadline = Clock::now() + limit;
-        while (!done()) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left <= 0ms || m_loop->RunFor(left) == EventLoop::End::ConnectionLost) {
-                return done();
-            }
-        }
-        return true;
+    bool RunUntil(Done done) {
+        return testing::RunLoopUntil(*m_loop, done, 5000ms);
     }
 
     std::optional<Message> WaitFor(uint32_t number) {
         std::optional<Message> found;
         RunUntil([&] {
-            for (auto it = m_inbox.begin(); it != m_inbox.end(); ++it) {
-                if (it->number == number) {
-                    found = *it;
-                    m_inbox.erase(it);
-                    return true;
-                }
-            }
-            return false;
+            found = testing::TakeMessage(m_inbox, number);
+            return found.has_value();
         });
         return found;
     }
 
     // Starts the peer beside this test and returns its window (0 on failure).
     WindowId StartPeer(const std::string& mode, WindowId partner) {
-        if (!StartProgram(ExeDirectory(), "message_peer", mode + " " + Hex(partner))) {
+        if (!StartProgram(ExeDirectory(), "message_peer", mode + " " + HexOf(partner))) {
             ADD_FAILURE() << "message_peer did not start";
             return 0;
         }
@@ -128,7 +108,7 @@ TEST_F(MessageLayerTest, MessagesCrossWithAllTheirBitsAndInOrder) {
     const std::pair<uint32_t, uint32_t> rows[] = {
         {0, 0}, {7, 0xFFFFFFFFu}, {0x80000000u | 1234u, 9000}, {0x1a2b3c4du, 1}};
     for (const auto& [w, l] : rows) {
-        SCOPED_TRACE(testing::Message() << w << ", " << l);
+        SCOPED_TRACE(::testing::Message() << w << ", " << l);
         PostMessage(*m_connection, peerWindow, peer::PING, w, l);
         const std::optional<Message> pong = WaitFor(peer::PONG);
         ASSERT_TRUE(pong.has_value());
@@ -208,7 +188,7 @@ TEST_F(MessageLayerTest, PostsToMissingWindowsLeaveBothSendersWorking) {
     ASSERT_NE(peerWindow, 0u);
     const WindowId missing[] = {VanishedWindow(), 0x7ffffffu, 0};
     for (const WindowId window : missing) {
-        SCOPED_TRACE(Hex(window));
+        SCOPED_TRACE(HexOf(window));
         PostMessage(*m_connection, window, peer::PING, 1, 2);
         PostMessage(*m_connection, peerWindow, peer::POST_TO, window, 0);
         ASSERT_TRUE(WaitFor(peer::POSTED).has_value());

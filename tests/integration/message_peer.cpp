@@ -2,7 +2,6 @@
 // connection that answers peer_messages.h, ends when its partner window is
 // destroyed, and as a host keeps its guests alive after its own death.
 // usage: message_peer echo|host|keeping-host PARTNER_HEX
-#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
 #include "tests/integration/peer_messages.h"
+#include "tests/integration/support/harness.h"
 
 using namespace tofra;
 using namespace tofra::x11;
@@ -23,18 +23,13 @@ int main(int argc, char** argv) {
     if (!tail) {
         return peer::EXIT_USAGE;
     }
-    const size_t blank = tail->find(' ');
-    if (blank == std::string::npos) {
+    const std::optional<testing::PeerStart> start = testing::ParsePeerStart(*tail);
+    if (!start ||
+        (start->mode != "echo" && start->mode != "host" && start->mode != "keeping-host")) {
         return peer::EXIT_USAGE;
     }
-    const std::string mode = tail->substr(0, blank);
-    WindowId partner = 0;
-    const char* hexBegin = tail->data() + blank + 1;
-    const char* hexEnd = tail->data() + tail->size();
-    if (std::from_chars(hexBegin, hexEnd, partner, 16).ec != std::errc() ||
-        (mode != "echo" && mode != "host" && mode != "keeping-host")) {
-        return peer::EXIT_USAGE;
-    }
+    const std::string& mode = start->mode;
+    const WindowId partner = start->partner;
 
     std::unique_ptr<Connection> connection = Connection::Open();
     if (!connection) {

@@ -25,6 +25,7 @@
 #include "platform/x11/messages.h"
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
+#include "tests/integration/support/harness.h"
 
 extern char** environ;
 
@@ -32,64 +33,68 @@ namespace tofra {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
+    const char* value = std::getenv(name);
+    return value ? value : "";
 }
 
 bool Run(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Test videos whose top half has one colour per whole second (second s: red
 // = bit 0, green = bit 1, blue = bit 2) and whose bottom half is grey at 10 ×
 // the frame within the second, 25 frames a second.
 class Videos {
- public:
-  Videos() {
-    char pattern[] = "/tmp/tofra-player-XXXXXX";
-    folder = mkdtemp(pattern);
-    const std::string make = Env("TOFRA_SOURCE_DIR") + "/scripts/make-test-video";
-    ok = Run({make, "h264", Clip(), "4", "160x128", "25"}) &&
-         Run({make, "h264", Other(), "3", "160x128", "25"}) &&
-        Run({make, "h264", Long(), "10", "160x128", "25"}) &&
-         Run({make, "audio", Audio(), "3"}) && Run({make, "m2v", Raw(), "3", "160x128", "25"});
-  }
-  ~Videos() { fs::remove_all(folder); }
-  std::string Clip() const { return folder + "/clip one.mp4"; }
-  std::string Other() const { return folder + "/other.mp4"; }
-  std::string Long() const { return folder + "/long.mp4"; }
-  std::string Audio() const { return folder + "/tone.mpg"; }
-  std::string Raw() const { return folder + "/raw.m2v"; }
-  std::string folder;
-  bool ok = false;
+  public:
+    Videos() {
+        char pattern[] = "/tmp/tofra-player-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) return;
+        folder = pattern;
+        const std::string make = Env("TOFRA_SOURCE_DIR") + "/scripts/make-test-video";
+        ok = Run({make, "h264", Clip(), "4", "160x128", "25"}) &&
+             Run({make, "h264", Other(), "3", "160x128", "25"}) &&
+             Run({make, "h264", Long(), "10", "160x128", "25"}) &&
+             Run({make, "audio", Audio(), "3"}) && Run({make, "m2v", Raw(), "3", "160x128", "25"});
+    }
+    ~Videos() {
+        if (!folder.empty()) fs::remove_all(folder);
+    }
+    std::string Clip() const { return folder + "/clip one.mp4"; }
+    std::string Other() const { return folder + "/other.mp4"; }
+    std::string Long() const { return folder + "/long.mp4"; }
+    std::string Audio() const { return folder + "/tone.mpg"; }
+    std::string Raw() const { return folder + "/raw.m2v"; }
+    std::string folder;
+    bool ok = false;
 };
 
 Videos* videos = nullptr;
 
 struct Received {
-  uint32_t number;
-  uint32_t wParam;
-  uint32_t lParam;
+    uint32_t number;
+    uint32_t wParam;
+    uint32_t lParam;
 };
 
 struct Rgb {
-  int r, g, b;
+    int r, g, b;
 };
 
 // The colour of the top half at a position in hundredths.
 Rgb SecondColour(int hundredths) {
-  const int second = hundredths / 100;
-  return {(second & 1) ? 255 : 0, (second & 2) ? 255 : 0, (second & 4) ? 255 : 0};
+    const int second = hundredths / 100;
+    return {(second & 1) ? 255 : 0, (second & 2) ? 255 : 0, (second & 4) ? 255 : 0};
 }
 
 // An exact seek shows the first frame at or after the instant: 25 frames a
@@ -97,540 +102,594 @@ Rgb SecondColour(int hundredths) {
 uint32_t FirstFrameFrom(uint32_t hundredths) { return (hundredths + 3) / 4 * 4; }
 
 bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-         std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 struct Jpeg {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;
-  Rgb At(int x, int y) const {
-    const size_t at = (static_cast<size_t>(y) * width + x) * 3;
-    return {rgb[at], rgb[at + 1], rgb[at + 2]};
-  }
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+    Rgb At(int x, int y) const {
+        const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+        return {rgb[at], rgb[at + 1], rgb[at + 2]};
+    }
 };
 
 Jpeg ReadJpeg(const std::string& path) {
-  Jpeg result;
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return result;
-  jpeg_decompress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, file);
-  jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_RGB;
-  jpeg_start_decompress(&info);
-  result.width = static_cast<int>(info.output_width);
-  result.height = static_cast<int>(info.output_height);
-  result.rgb.resize(static_cast<size_t>(result.width) * result.height * 3);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = result.rgb.data() + static_cast<size_t>(info.output_scanline) * result.width * 3;
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  std::fclose(file);
-  return result;
+    Jpeg result;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return result;
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    result.width = static_cast<int>(info.output_width);
+    result.height = static_cast<int>(info.output_height);
+    result.rgb.resize(static_cast<size_t>(result.width) * result.height * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row =
+            result.rgb.data() + static_cast<size_t>(info.output_scanline) * result.width * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+    return result;
 }
 
 class PlayerTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { videos = new Videos; }
-  static void TearDownTestSuite() {
-    delete videos;
-    videos = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_TRUE(videos->ok) << "test videos could not be made";
-    m_connection = x11::Connection::Open();
-    ASSERT_TRUE(m_connection);
-    m_dispatcher = std::make_unique<x11::MessageDispatcher>(*m_connection);
-    xcb_connection_t* conn = m_connection->Raw();
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
-    m_viewer = xcb_generate_id(conn);
-    const uint32_t black[] = {screen->black_pixel};
-    xcb_create_window(conn, XCB_COPY_FROM_PARENT, m_viewer, screen->root, 0, 0, 800, 500, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, black);
-    m_host = xcb_generate_id(conn);
-    const uint32_t grey[] = {0x808080};
-    xcb_create_window(conn, XCB_COPY_FROM_PARENT, m_host, m_viewer, 10, 40, 640, 360, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, grey);
-    xcb_map_window(conn, m_host);
-    xcb_map_window(conn, m_viewer);
-    m_carrier = x11::CreateHiddenWindow(*m_connection, "TofraCarrier");
-    m_connection->Flush();
-    m_dispatcher->SetMessageHandler(m_viewer, [this](const x11::Message& message) {
-      m_received.push_back({message.number, message.wParam, message.lParam});
-    });
-    // Mapped and placed before the player comes.
-    ASSERT_TRUE(WaitUntil([this] { return Viewable(m_host); }, 5.0));
-  }
-
-  void TearDown() override {
-    if (m_pid > 0) {
-      kill(m_pid, SIGKILL);
-      waitpid(m_pid, nullptr, 0);
+  protected:
+    static void SetUpTestSuite() { videos = new Videos; }
+    static void TearDownTestSuite() {
+        delete videos;
+        videos = nullptr;
     }
-  }
 
-  void StartPlayer(const std::string& path, int position, bool embedded) {
-    const CommandLine line = BuildPlayCommandLine(HelperKind::PLAYER, path, position, m_viewer,
-                                                  m_host, embedded);
-    const std::string program = Env("TOFRA_BIN_DIR") + "/" + line.program;
-    std::vector<char*> argv{const_cast<char*>(program.c_str()),
-                            const_cast<char*>(line.tail.c_str()), nullptr};
-    ASSERT_EQ(posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-  }
-
-  void Pump() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->Raw())) {
-      m_dispatcher->Dispatch(event);
-      free(event);
+    void SetUp() override {
+        ASSERT_TRUE(videos->ok) << "test videos could not be made";
+        m_connection = x11::Connection::Open();
+        ASSERT_TRUE(m_connection);
+        m_dispatcher = std::make_unique<x11::MessageDispatcher>(*m_connection);
+        xcb_connection_t* conn = m_connection->Raw();
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
+        m_viewer = xcb_generate_id(conn);
+        const uint32_t black[] = {screen->black_pixel};
+        xcb_create_window(conn, XCB_COPY_FROM_PARENT, m_viewer, screen->root, 0, 0, 800, 500, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                          black);
+        m_host = xcb_generate_id(conn);
+        const uint32_t grey[] = {0x808080};
+        xcb_create_window(conn, XCB_COPY_FROM_PARENT, m_host, m_viewer, 10, 40, 640, 360, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
+                          grey);
+        xcb_map_window(conn, m_host);
+        xcb_map_window(conn, m_viewer);
+        m_carrier = x11::CreateHiddenWindow(*m_connection, "TofraCarrier");
+        m_connection->Flush();
+        m_dispatcher->SetMessageHandler(m_viewer, [this](const x11::Message& message) {
+            m_received.push_back({message.number, message.wParam, message.lParam});
+        });
+        // Mapped and placed before the player comes.
+        ASSERT_TRUE(WaitUntil([this] { return Viewable(m_host); }, 5s));
     }
-  }
 
-  bool WaitUntil(const std::function<bool()>& done, double seconds) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-      Pump();
-      if (done()) return true;
-      if (Clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    void TearDown() override {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
     }
-  }
 
-  // Waits for a message from the player after index `from`; returns its
-  // index or -1.
-  int WaitForMessage(uint32_t number, std::function<bool(const Received&)> match = {},
-                     size_t from = 0, double seconds = 10.0) {
-    int found = -1;
-    WaitUntil(
-        [&] {
-          for (size_t i = from; i < m_received.size(); ++i) {
-            if (m_received[i].number == number && (!match || match(m_received[i]))) {
-              found = static_cast<int>(i);
-              return true;
-            }
-          }
-          return false;
-        },
-        seconds);
-    return found;
-  }
-
-  bool Is(const Received& message, uint32_t wParam, uint32_t lParam) {
-    return message.wParam == wParam && message.lParam == lParam;
-  }
-
-  void Send(uint32_t number, uint32_t wParam, uint32_t lParam) {
-    x11::PostMessage(*m_connection, m_player, number, wParam, lParam);
-  }
-
-  // Started embedded at `position`, announced and playing.
-  void StartAndWaitForPlay(const std::string& path, int position, bool embedded) {
-    StartPlayer(path, position, embedded);
-    const int hello = WaitForMessage(WM_HELPER_HELLO, [](const Received& m) { return m.wParam != 0; });
-    ASSERT_GE(hello, 0);
-    m_player = m_received[static_cast<size_t>(hello)].wParam;
-    ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); }),
-              0);
-  }
-
-  bool Viewable(uint32_t window) {
-    xcb_connection_t* conn = m_connection->Raw();
-    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
-        conn, xcb_get_window_attributes(conn, window), nullptr);
-    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-    free(reply);
-    return viewable;
-  }
-
-  std::vector<uint32_t> Children(uint32_t window) {
-    xcb_connection_t* conn = m_connection->Raw();
-    std::vector<uint32_t> children;
-    xcb_query_tree_reply_t* reply = xcb_query_tree_reply(conn, xcb_query_tree(conn, window), nullptr);
-    if (!reply) return children;
-    const xcb_window_t* list = xcb_query_tree_children(reply);
-    children.assign(list, list + xcb_query_tree_children_length(reply));
-    free(reply);
-    return children;
-  }
-
-  struct Geometry {
-    int x = 0, y = 0, width = 0, height = 0;
-  };
-  Geometry GeometryOf(uint32_t window) {
-    xcb_connection_t* conn = m_connection->Raw();
-    Geometry geometry;
-    xcb_get_geometry_reply_t* reply =
-        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
-    if (reply) geometry = {reply->x, reply->y, reply->width, reply->height};
-    free(reply);
-    return geometry;
-  }
-
-  // One pixel of what a window shows on screen, children included.
-  Rgb PixelOf(uint32_t window, int x, int y) {
-    xcb_connection_t* conn = m_connection->Raw();
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        conn,
-        xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(x),
-                      static_cast<int16_t>(y), 1, 1, 0xffffffff),
-        nullptr);
-    Rgb rgb{-1000, -1000, -1000};
-    if (reply && xcb_get_image_data_length(reply) >= 4) {
-      const uint8_t* data = xcb_get_image_data(reply);
-      rgb = {data[2], data[1], data[0]};
+    void StartPlayer(const std::string& path, int position, bool embedded) {
+        const CommandLine line =
+            BuildPlayCommandLine(HelperKind::PLAYER, path, position, m_viewer, m_host, embedded);
+        const std::string program = Env("TOFRA_BIN_DIR") + "/" + line.program;
+        std::vector<char*> argv{const_cast<char*>(program.c_str()),
+                                const_cast<char*>(line.tail.c_str()), nullptr};
+        ASSERT_EQ(posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
     }
-    free(reply);
-    return rgb;
-  }
 
-  // The TIME messages received from index `from` on.
-  std::vector<Received> Times(size_t from) {
-    std::vector<Received> times;
-    for (size_t i = from; i < m_received.size(); ++i) {
-      if (m_received[i].number == WM_HELPER_TIME) times.push_back(m_received[i]);
+    void Pump() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->Raw())) {
+            m_dispatcher->Dispatch(event);
+            free(event);
+        }
     }
-    return times;
-  }
 
-  // Answers the player's message box (question or warning) with a key.
-  void AnswerQuestion(const char* key) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(std::system("xdotool search --sync --onlyvisible --name '^Tofra Player$' "
-                          "windowactivate --sync >/dev/null 2>&1"),
-              0);
-    ASSERT_EQ(std::system(("xdotool key " + std::string(key)).c_str()), 0);
-  }
+    // Polls, since most conditions here are the server's window state, which
+    // no event of ours announces.
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        return testing::RunUntil(
+            [&] {
+                Pump();
+                return done();
+            },
+            [](std::chrono::milliseconds left) {
+                std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(left, 10ms));
+                return true;
+            },
+            limit);
+    }
 
-  bool PlayerEnded(double seconds, int* status) {
-    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < deadline) {
-      Pump();
-      if (waitpid(m_pid, status, WNOHANG) == m_pid) {
+    // Waits for a message from the player after index `from`; returns its
+    // index or -1.
+    int WaitForMessage(uint32_t number, std::function<bool(const Received&)> match = {},
+                       size_t from = 0, std::chrono::milliseconds limit = 10s) {
+        int found = -1;
+        WaitUntil(
+            [&] {
+                for (size_t i = from; i < m_received.size(); ++i) {
+                    if (m_received[i].number == number && (!match || match(m_received[i]))) {
+                        found = static_cast<int>(i);
+                        return true;
+                    }
+                }
+                return false;
+            },
+            limit);
+        return found;
+    }
+
+    bool Is(const Received& message, uint32_t wParam, uint32_t lParam) {
+        return message.wParam == wParam && message.lParam == lParam;
+    }
+
+    void Send(uint32_t number, uint32_t wParam, uint32_t lParam) {
+        x11::PostMessage(*m_connection, m_player, number, wParam, lParam);
+    }
+
+    // Started embedded at `position`, announced and playing.
+    void StartAndWaitForPlay(const std::string& path, int position, bool embedded) {
+        StartPlayer(path, position, embedded);
+        const int hello =
+            WaitForMessage(WM_HELPER_HELLO, [](const Received& m) { return m.wParam != 0; });
+        ASSERT_GE(hello, 0);
+        m_player = m_received[static_cast<size_t>(hello)].wParam;
+        ASSERT_GE(
+            WaitForMessage(WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); }),
+            0);
+    }
+
+    bool Viewable(uint32_t window) {
+        xcb_connection_t* conn = m_connection->Raw();
+        xcb_get_window_attributes_reply_t* reply =
+            xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, window), nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(reply);
+        return viewable;
+    }
+
+    std::vector<uint32_t> Children(uint32_t window) {
+        xcb_connection_t* conn = m_connection->Raw();
+        std::vector<uint32_t> children;
+        xcb_query_tree_reply_t* reply =
+            xcb_query_tree_reply(conn, xcb_query_tree(conn, window), nullptr);
+        if (!reply) return children;
+        const xcb_window_t* list = xcb_query_tree_children(reply);
+        children.assign(list, list + xcb_query_tree_children_length(reply));
+        free(reply);
+        return children;
+    }
+
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Geometry GeometryOf(uint32_t window) {
+        xcb_connection_t* conn = m_connection->Raw();
+        Geometry geometry;
+        xcb_get_geometry_reply_t* reply =
+            xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+        if (reply) geometry = {reply->x, reply->y, reply->width, reply->height};
+        free(reply);
+        return geometry;
+    }
+
+    // One pixel of what a window shows on screen, children included.
+    Rgb PixelOf(uint32_t window, int x, int y) {
+        xcb_connection_t* conn = m_connection->Raw();
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            conn,
+            xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(x),
+                          static_cast<int16_t>(y), 1, 1, 0xffffffff),
+            nullptr);
+        Rgb rgb{-1000, -1000, -1000};
+        if (reply && xcb_get_image_data_length(reply) >= 4) {
+            const uint8_t* data = xcb_get_image_data(reply);
+            rgb = {data[2], data[1], data[0]};
+        }
+        free(reply);
+        return rgb;
+    }
+
+    // The TIME messages received from index `from` on.
+    std::vector<Received> Times(size_t from) {
+        std::vector<Received> times;
+        for (size_t i = from; i < m_received.size(); ++i) {
+            if (m_received[i].number == WM_HELPER_TIME) times.push_back(m_received[i]);
+        }
+        return times;
+    }
+
+    // Answers the player's message box (question or warning) with a key.
+    void AnswerQuestion(const char* key) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(std::system("xdotool search --sync --onlyvisible --name '^Tofra Player$' "
+                              "windowactivate --sync >/dev/null 2>&1"),
+                  0);
+        ASSERT_EQ(std::system(("xdotool key " + std::string(key)).c_str()), 0);
+    }
+
+    bool PlayerEnded(std::chrono::milliseconds limit, int* status) {
+        if (!WaitUntil([&] { return waitpid(m_pid, status, WNOHANG) == m_pid; }, limit)) {
+            return false;
+        }
         m_pid = 0;
         return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
-  }
 
-  std::unique_ptr<x11::Connection> m_connection;
-  std::unique_ptr<x11::MessageDispatcher> m_dispatcher;
-  uint32_t m_viewer = 0;
-  uint32_t m_host = 0;
-  uint32_t m_carrier = 0;
-  uint32_t m_player = 0;
-  pid_t m_pid = 0;
-  std::vector<Received> m_received;
+    // The position once the player has come to rest: the first of two TIME
+    // messages in a row after index `from` that carry the same position.
+    std::optional<uint32_t> WaitForStill(size_t from) {
+        std::optional<uint32_t> still;
+        WaitUntil(
+            [&] {
+                const std::vector<Received> times = Times(from);
+                for (size_t i = 1; i < times.size(); ++i) {
+                    if (times[i].wParam == times[i - 1].wParam) {
+                        still = times[i].wParam;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            5s);
+        return still;
+    }
+
+    // The first position after index `from` that is not `old`.
+    std::optional<uint32_t> WaitForMove(size_t from, uint32_t old) {
+        std::optional<uint32_t> moved;
+        WaitUntil(
+            [&] {
+                for (const Received& time : Times(from)) {
+                    if (time.wParam != old) {
+                        moved = time.wParam;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            5s);
+        return moved;
+    }
+
+    std::unique_ptr<x11::Connection> m_connection;
+    std::unique_ptr<x11::MessageDispatcher> m_dispatcher;
+    uint32_t m_viewer = 0;
+    uint32_t m_host = 0;
+    uint32_t m_carrier = 0;
+    uint32_t m_player = 0;
+    pid_t m_pid = 0;
+    std::vector<Received> m_received;
 };
 
 TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
-  StartPlayer(videos->Clip(), 150, true);
-  const int hello = WaitForMessage(WM_HELPER_HELLO, [](const Received& m) { return m.wParam != 0; });
-  ASSERT_GE(hello, 0);
-  m_player = m_received[static_cast<size_t>(hello)].wParam;
-  const int shown = WaitForMessage(WM_HELPER_HELLO, [this](const Received& m) { return Is(m, 0, 0); });
-  ASSERT_GT(shown, hello);
-  ASSERT_GT(WaitForMessage(WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); }),
-            shown);
+    StartPlayer(videos->Clip(), 150, true);
+    const int hello =
+        WaitForMessage(WM_HELPER_HELLO, [](const Received& m) { return m.wParam != 0; });
+    ASSERT_GE(hello, 0);
+    m_player = m_received[static_cast<size_t>(hello)].wParam;
+    const int shown =
+        WaitForMessage(WM_HELPER_HELLO, [this](const Received& m) { return Is(m, 0, 0); });
+    ASSERT_GT(shown, hello);
+    ASSERT_GT(WaitForMessage(WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); }),
+              shown);
 
-  // TIME every 200 ms, advancing from the start position, with the length.
-  ASSERT_TRUE(WaitUntil([this] { return Times(0).size() >= 4; }, 5.0));
-  std::vector<Received> times = Times(0);
-  EXPECT_GE(times.front().wParam, 150u);
-  EXPECT_LT(times.front().wParam, 200u);
-  EXPECT_GT(times.back().wParam, times.front().wParam);
-  for (const Received& time : times) EXPECT_EQ(time.lParam, 400u);
+    // TIME every 200 ms, advancing from the start position, with the length.
+    ASSERT_TRUE(WaitUntil([this] { return Times(0).size() >= 4; }, 5s));
+    std::vector<Received> times = Times(0);
+    EXPECT_GE(times.front().wParam, 150u);
+    EXPECT_LT(times.front().wParam, 200u);
+    EXPECT_GT(times.back().wParam, times.front().wParam);
+    for (const Received& time : times) EXPECT_EQ(time.lParam, 400u);
 
-  // The video's pixels are inside the host window: 160×128 fitted into
-  // 640×360 is 450×360 in the middle; the top half shows the second's colour.
-  Send(WM_HELPER_STOP, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return Times(0).size() >= times.size() + 3; }, 5.0));
-  const uint32_t stopped = Times(0).back().wParam;
-  ASSERT_EQ(Children(m_host).size(), 1u);
-  EXPECT_TRUE(Near(PixelOf(m_host, 320, 60), SecondColour(static_cast<int>(stopped)), 40))
-      << "at " << stopped;
-  EXPECT_TRUE(Near(PixelOf(m_host, 40, 60), {0, 0, 0}, 10)) << "the pillarbox is black";
-  // Paused: the position stays.
-  const size_t before = m_received.size();
-  ASSERT_TRUE(WaitUntil([&] { return Times(before).size() >= 2; }, 5.0));
-  EXPECT_EQ(Times(before).back().wParam, stopped);
+    // The video's pixels are inside the host window: 160×128 fitted into
+    // 640×360 is 450×360 in the middle; the top half shows the second's colour.
+    Send(WM_HELPER_STOP, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Times(0).size() >= times.size() + 3; }, 5s));
+    const uint32_t stopped = Times(0).back().wParam;
+    ASSERT_EQ(Children(m_host).size(), 1u);
+    EXPECT_TRUE(Near(PixelOf(m_host, 320, 60), SecondColour(static_cast<int>(stopped)), 40))
+        << "at " << stopped;
+    EXPECT_TRUE(Near(PixelOf(m_host, 40, 60), {0, 0, 0}, 10)) << "the pillarbox is black";
+    // Paused: the position stays.
+    const size_t before = m_received.size();
+    ASSERT_TRUE(WaitUntil([&] { return Times(before).size() >= 2; }, 5s));
+    EXPECT_EQ(Times(before).back().wParam, stopped);
 
-  // A jump in the same video plays from there and is answered.
-  size_t from = m_received.size();
-  Send(WM_HELPER_NAVIGATE, 250, 0);
-  ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); },
-                           from),
-            0);
-  ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 3; }, 5.0));
-  EXPECT_GE(Times(from).back().wParam, 250u);
-  EXPECT_LT(Times(from).front().wParam, 300u);
+    // A jump in the same video plays from there and is answered.
+    size_t from = m_received.size();
+    Send(WM_HELPER_NAVIGATE, 250, 0);
+    ASSERT_GE(WaitForMessage(
+                  WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); }, from),
+              0);
+    ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 3; }, 5s));
+    EXPECT_GE(Times(from).back().wParam, 250u);
+    EXPECT_LT(Times(from).front().wParam, 300u);
 
-  // Mute toggles without disturbing playback.
-  Send(WM_HELPER_MUTE, 0, 0);
-  Send(WM_HELPER_MUTE, 0, 0);
+    // Mute toggles without disturbing playback.
+    Send(WM_HELPER_MUTE, 0, 0);
+    Send(WM_HELPER_MUTE, 0, 0);
 
-  // Quit: the window goes, RUNSTATE (0) comes back and the process ends.
-  from = m_received.size();
-  Send(WM_HELPER_RUNSTATE, 0, 0);
-  EXPECT_GE(WaitForMessage(WM_HELPER_RUNSTATE, [this](const Received& m) { return Is(m, 0, 0); },
-                           from, 5.0),
-            0);
-  int status = 0;
-  ASSERT_TRUE(PlayerEnded(5.0, &status));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Quit: the window goes, RUNSTATE (0) comes back and the process ends.
+    from = m_received.size();
+    Send(WM_HELPER_RUNSTATE, 0, 0);
+    EXPECT_GE(WaitForMessage(
+                  WM_HELPER_RUNSTATE, [this](const Received& m) { return Is(m, 0, 0); }, from, 5s),
+              0);
+    int status = 0;
+    ASSERT_TRUE(PlayerEnded(5s, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(PlayerTest, NavigateOpensAnotherFileThroughTheCarrier) {
-  StartAndWaitForPlay(videos->Clip(), 0, true);
-  // Another file through the carrier window's text.
-  x11::SetWindowText(*m_connection, m_carrier, videos->Other());
-  size_t from = m_received.size();
-  Send(WM_HELPER_NAVIGATE, 100, m_carrier);
-  ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); },
-                           from),
-            0);
-  ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 3; }, 5.0));
-  EXPECT_EQ(Times(from).back().lParam, 300u);
-  EXPECT_GE(Times(from).front().wParam, 100u);
-  EXPECT_LT(Times(from).front().wParam, 150u);
+    StartAndWaitForPlay(videos->Clip(), 0, true);
+    // Another file through the carrier window's text.
+    x11::SetWindowText(*m_connection, m_carrier, videos->Other());
+    size_t from = m_received.size();
+    Send(WM_HELPER_NAVIGATE, 100, m_carrier);
+    ASSERT_GE(WaitForMessage(
+                  WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); }, from),
+              0);
+    ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 3; }, 5s));
+    EXPECT_EQ(Times(from).back().lParam, 300u);
+    EXPECT_GE(Times(from).front().wParam, 100u);
+    EXPECT_LT(Times(from).front().wParam, 150u);
 
-  from = m_received.size();
-  Send(WM_HELPER_RUNSTATE, 0, 0);
-  EXPECT_GE(WaitForMessage(WM_HELPER_RUNSTATE, [this](const Received& m) { return Is(m, 0, 0); },
-                           from, 5.0),
-            0);
-  int status = 0;
-  ASSERT_TRUE(PlayerEnded(5.0, &status));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    from = m_received.size();
+    Send(WM_HELPER_RUNSTATE, 0, 0);
+    EXPECT_GE(WaitForMessage(
+                  WM_HELPER_RUNSTATE, [this](const Received& m) { return Is(m, 0, 0); }, from, 5s),
+              0);
+    int status = 0;
+    ASSERT_TRUE(PlayerEnded(5s, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(PlayerTest, DisplayModesMoveTheVideoContainer) {
-  StartAndWaitForPlay(videos->Long(), 250, true);
-  ASSERT_TRUE(WaitUntil([this] { return Children(m_host).size() == 1; }, 5.0));
-  const uint32_t container = Children(m_host).front();
+    StartAndWaitForPlay(videos->Long(), 250, true);
+    ASSERT_TRUE(WaitUntil([this] { return Children(m_host).size() == 1; }, 5s));
+    const uint32_t container = Children(m_host).front();
 
-  // End: into the player's own window at native size, and back.
-  size_t from = m_received.size();
-  Send(WM_KEYDOWN, vk::END, 0);
-  ASSERT_GE(WaitForMessage(WM_HELPER_DISPLAY, [this](const Received& m) { return Is(m, 0, 0); },
-                           from),
-            0);
-  ASSERT_TRUE(WaitUntil([&] { return Children(m_host).empty() && Viewable(m_player); }, 5.0));
-  EXPECT_EQ(GeometryOf(m_player).width, 160);
-  EXPECT_EQ(GeometryOf(m_player).height, 128);
-  from = m_received.size();
-  Send(WM_KEYDOWN, vk::END, 0);
-  ASSERT_GE(WaitForMessage(WM_HELPER_DISPLAY, [this](const Received& m) { return Is(m, 1, 0); },
-                           from),
-            0);
-  ASSERT_TRUE(WaitUntil([&] { return Children(m_host).size() == 1 && !Viewable(m_player); }, 5.0));
-  EXPECT_EQ(GeometryOf(container).width, 640);
+    // End: into the player's own window at native size, and back.
+    size_t from = m_received.size();
+    Send(WM_KEYDOWN, vk::END, 0);
+    ASSERT_GE(WaitForMessage(
+                  WM_HELPER_DISPLAY, [this](const Received& m) { return Is(m, 0, 0); }, from),
+              0);
+    ASSERT_TRUE(WaitUntil([&] { return Children(m_host).empty() && Viewable(m_player); }, 5s));
+    EXPECT_EQ(GeometryOf(m_player).width, 160);
+    EXPECT_EQ(GeometryOf(m_player).height, 128);
+    from = m_received.size();
+    Send(WM_KEYDOWN, vk::END, 0);
+    ASSERT_GE(WaitForMessage(
+                  WM_HELPER_DISPLAY, [this](const Received& m) { return Is(m, 1, 0); }, from),
+              0);
+    ASSERT_TRUE(WaitUntil([&] { return Children(m_host).size() == 1 && !Viewable(m_player); }, 5s));
+    EXPECT_EQ(GeometryOf(container).width, 640);
 
-  // The host's size is followed, and DISPLAY 1 fits it again.
-  const uint32_t size[] = {320, 180};
-  xcb_configure_window(m_connection->Raw(), m_host,
-                       XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-  m_connection->Flush();
-  Send(WM_HELPER_DISPLAY, 1, 0);
-  ASSERT_TRUE(WaitUntil([&] { return GeometryOf(container).width == 320; }, 5.0));
-  EXPECT_EQ(GeometryOf(container).height, 180);
+    // The host's size is followed, and DISPLAY 1 fits it again.
+    const uint32_t size[] = {320, 180};
+    xcb_configure_window(m_connection->Raw(), m_host,
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    m_connection->Flush();
+    Send(WM_HELPER_DISPLAY, 1, 0);
+    ASSERT_TRUE(WaitUntil([&] { return GeometryOf(container).width == 320; }, 5s));
+    EXPECT_EQ(GeometryOf(container).height, 180);
 
-  // DISPLAY 2: full screen covers the screen; Escape returns to the host.
-  Send(WM_HELPER_DISPLAY, 2, 0);
-  ASSERT_TRUE(WaitUntil(
-      [&] { return Children(m_host).empty() && GeometryOf(container).width == 1280; }, 5.0));
-  EXPECT_EQ(GeometryOf(container).height, 1024);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection->Raw())).data;
-  // The video's aspect is the screen's: its top half, in a second's colour
-  // (green or later), reaches both top corners.
-  for (const Rgb corner : {PixelOf(screen->root, 4, 4), PixelOf(screen->root, 1275, 4)}) {
-    EXPECT_GT(std::max({corner.r, corner.g, corner.b}), 200) << "the video fills the screen";
-  }
-  from = m_received.size();
-  Send(WM_KEYDOWN, vk::ESCAPE, 0);
-  ASSERT_GE(WaitForMessage(WM_HELPER_DISPLAY, [this](const Received& m) { return Is(m, 3, 0); },
-                           from),
-            0);
-  ASSERT_TRUE(WaitUntil([&] { return Children(m_host).size() == 1; }, 5.0));
-  EXPECT_EQ(GeometryOf(container).width, 320);
+    // DISPLAY 2: full screen covers the screen; Escape returns to the host.
+    Send(WM_HELPER_DISPLAY, 2, 0);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Children(m_host).empty() && GeometryOf(container).width == 1280; }, 5s));
+    EXPECT_EQ(GeometryOf(container).height, 1024);
+    // The video's aspect is the screen's: once drawn, its top half, in a
+    // second's colour (green or later), reaches both top corners.
+    const uint32_t root = m_connection->Root();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (const Rgb corner : {PixelOf(root, 4, 4), PixelOf(root, 1275, 4)}) {
+                if (std::max({corner.r, corner.g, corner.b}) <= 200) return false;
+            }
+            return true;
+        },
+        5s))
+        << "the video fills the screen";
+    from = m_received.size();
+    Send(WM_KEYDOWN, vk::ESCAPE, 0);
+    ASSERT_GE(WaitForMessage(
+                  WM_HELPER_DISPLAY, [this](const Received& m) { return Is(m, 3, 0); }, from),
+              0);
+    ASSERT_TRUE(WaitUntil([&] { return Children(m_host).size() == 1; }, 5s));
+    EXPECT_EQ(GeometryOf(container).width, 320);
 
-  // DISPLAY 0: the viewer detaches the video into the player's window.
-  Send(WM_HELPER_DISPLAY, 0, 0);
-  ASSERT_TRUE(WaitUntil([&] { return Children(m_host).empty() && Viewable(m_player); }, 5.0));
-  EXPECT_EQ(GeometryOf(container).width, 160);
+    // DISPLAY 0: the viewer detaches the video into the player's window.
+    Send(WM_HELPER_DISPLAY, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Children(m_host).empty() && Viewable(m_player); }, 5s));
+    EXPECT_EQ(GeometryOf(container).width, 160);
 }
 
 TEST_F(PlayerTest, MouseOnTheEmbeddedVideoStepsAndDrags) {
-  StartAndWaitForPlay(videos->Long(), 200, true);
-  Send(WM_HELPER_STOP, 0, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  size_t from = m_received.size();
-  ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 2; }, 5.0));
-  const uint32_t paused = Times(from).back().wParam;
+    StartAndWaitForPlay(videos->Long(), 200, true);
+    Send(WM_HELPER_STOP, 0, 0);
+    const std::optional<uint32_t> paused = WaitForStill(m_received.size());
+    ASSERT_TRUE(paused.has_value());
 
-  // The pointer over the video in the host: x + 10, y + 40 inside the viewer.
-  const std::string move = "xdotool mousemove --window " + std::to_string(m_host) + " 320 180";
-  ASSERT_EQ(std::system(move.c_str()), 0);
-  ASSERT_EQ(std::system("xdotool click 3"), 0);
-  from = m_received.size();
-  ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 2; }, 5.0));
-  EXPECT_NEAR(Times(from).back().wParam, FirstFrameFrom(paused + 10), 1)
-      << "a right click steps 0.1 s from " << paused;
+    // The pointer over the video in the host: x + 10, y + 40 inside the viewer.
+    const std::string move = "xdotool mousemove --window " + std::to_string(m_host) + " 320 180";
+    ASSERT_EQ(std::system(move.c_str()), 0);
+    size_t from = m_received.size();
+    ASSERT_EQ(std::system("xdotool click 3"), 0);
+    const std::optional<uint32_t> stepped = WaitForMove(from, *paused);
+    ASSERT_TRUE(stepped.has_value()) << "a right click steps 0.1 s from " << *paused;
+    EXPECT_NEAR(*stepped, FirstFrameFrom(*paused + 10), 1)
+        << "a right click steps 0.1 s from " << *paused;
 
-  // A drag of 12 pixels to the right jumps 12 s: past the end, it stops
-  // there, on the last frame (9.96 s).
-  ASSERT_EQ(std::system("xdotool mousedown 1 mousemove_relative 12 0 mouseup 1"), 0);
-  from = m_received.size();
-  ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 2; }, 5.0));
-  EXPECT_EQ(Times(from).back().wParam, 996u);
+    // A drag of 12 pixels to the right jumps 12 s: past the end, it stops
+    // there, on the last frame (9.96 s).
+    from = m_received.size();
+    ASSERT_EQ(std::system("xdotool mousedown 1 mousemove_relative 12 0 mouseup 1"), 0);
+    EXPECT_EQ(WaitForStill(from), 996u);
 }
 
 TEST_F(PlayerTest, KeysInTheOwnWindowAndTheCaption) {
-  StartAndWaitForPlay(videos->Long(), 300, false);
-  ASSERT_TRUE(WaitUntil([&] { return Viewable(m_player); }, 5.0));
-  ASSERT_EQ(std::system(("xdotool windowactivate --sync " + std::to_string(m_player) +
-                         " key space >/dev/null 2>&1")
-                            .c_str()),
-            0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const std::string caption = x11::WindowText(*m_connection, m_player).value_or("");
-  const std::string suffix = "/10.00 " + videos->Long();
-  ASSERT_GT(caption.size(), suffix.size()) << caption;
-  EXPECT_EQ(caption.substr(caption.size() - suffix.size()), suffix);
-  const double paused = std::strtod(caption.c_str(), nullptr);
-  EXPECT_GE(paused, 3.0);
-  EXPECT_LT(paused, 4.0);
-  ASSERT_EQ(std::system("xdotool key Return"), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const double stepped =
-      std::strtod(x11::WindowText(*m_connection, m_player).value_or("").c_str(), nullptr);
-  const uint32_t target = static_cast<uint32_t>(paused * 100 + 0.5) + 10;
-  EXPECT_NEAR(stepped * 100, FirstFrameFrom(target), 1.0) << "Return steps 0.1 s from " << paused;
+    StartAndWaitForPlay(videos->Long(), 300, false);
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(m_player); }, 5s));
+    ASSERT_EQ(std::system(("xdotool windowactivate --sync " + std::to_string(m_player) +
+                           " key space >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string caption = x11::WindowText(*m_connection, m_player).value_or("");
+    const std::string suffix = "/10.00 " + videos->Long();
+    ASSERT_GT(caption.size(), suffix.size()) << caption;
+    EXPECT_EQ(caption.substr(caption.size() - suffix.size()), suffix);
+    const double paused = std::strtod(caption.c_str(), nullptr);
+    EXPECT_GE(paused, 3.0);
+    EXPECT_LT(paused, 4.0);
+    ASSERT_EQ(std::system("xdotool key Return"), 0);
+    double stepped = paused;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            stepped =
+                std::strtod(x11::WindowText(*m_connection, m_player).value_or("").c_str(), nullptr);
+            return stepped != paused;
+        },
+        5s));
+    const uint32_t target = static_cast<uint32_t>(paused * 100 + 0.5) + 10;
+    EXPECT_NEAR(stepped * 100, FirstFrameFrom(target), 1.0) << "Return steps 0.1 s from " << paused;
 }
 
 TEST_F(PlayerTest, TheEndOfAnEmbeddedVideoIsReported) {
-  StartAndWaitForPlay(videos->Other(), 250, true);
-  EXPECT_GE(WaitForMessage(WM_HELPER_STOP, [this](const Received& m) { return Is(m, 0, 0); }, 0,
-                           5.0),
-            0);
+    StartAndWaitForPlay(videos->Other(), 250, true);
+    EXPECT_GE(WaitForMessage(
+                  WM_HELPER_STOP, [this](const Received& m) { return Is(m, 0, 0); }, 0, 5s),
+              0);
 }
 
 TEST_F(PlayerTest, AFileThatCannotBePlayedIsReported) {
-  const std::string bogus = videos->folder + "/bogus.avi";
-  FILE* file = std::fopen(bogus.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::fputs("not a video at all", file);
-  std::fclose(file);
-  StartPlayer(bogus, 0, true);
-  const int hello = WaitForMessage(WM_HELPER_HELLO, [](const Received& m) { return m.wParam != 0; });
-  ASSERT_GE(hello, 0);
-  m_player = m_received[static_cast<size_t>(hello)].wParam;
-  // The box comes first, then the report; the viewer then closes the player.
-  AnswerQuestion("Return");
-  ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 1); }),
-            0);
-  Send(WM_HELPER_RUNSTATE, 0, 0);
-  int status = 0;
-  ASSERT_TRUE(PlayerEnded(5.0, &status));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  fs::remove(bogus);
+    const std::string bogus = videos->folder + "/bogus.avi";
+    FILE* file = std::fopen(bogus.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("not a video at all", file);
+    std::fclose(file);
+    StartPlayer(bogus, 0, true);
+    const int hello =
+        WaitForMessage(WM_HELPER_HELLO, [](const Received& m) { return m.wParam != 0; });
+    ASSERT_GE(hello, 0);
+    m_player = m_received[static_cast<size_t>(hello)].wParam;
+    // The box comes first, then the report; the viewer then closes the player.
+    AnswerQuestion("Return");
+    ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 1); }),
+              0);
+    Send(WM_HELPER_RUNSTATE, 0, 0);
+    int status = 0;
+    ASSERT_TRUE(PlayerEnded(5s, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    fs::remove(bogus);
 }
 
 TEST_F(PlayerTest, AudioOnlyFileGetsTheSmallWindow) {
-  StartAndWaitForPlay(videos->Audio(), 0, false);
-  ASSERT_TRUE(WaitUntil([&] { return Viewable(m_player); }, 5.0));
-  EXPECT_EQ(GeometryOf(m_player).width, 240);
-  EXPECT_EQ(GeometryOf(m_player).height, 120);
+    StartAndWaitForPlay(videos->Audio(), 0, false);
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(m_player); }, 5s));
+    EXPECT_EQ(GeometryOf(m_player).width, 240);
+    EXPECT_EQ(GeometryOf(m_player).height, 120);
 }
 
 TEST_F(PlayerTest, CaptureWritesTheFrameAtThePosition) {
-  StartAndWaitForPlay(videos->Clip(), 150, false);
-  Send(WM_HELPER_STOP, 0, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  size_t from = m_received.size();
-  Send(WM_HELPER_CAPTURE, 0, 0);
-  AnswerQuestion("Return");
-  ASSERT_GE(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from), 0);
-  std::vector<fs::path> frames;
-  for (const auto& entry : fs::directory_iterator(videos->folder + "/jpg")) {
-    if (entry.path().filename().string().rfind("clip one.mp4.", 0) == 0) frames.push_back(entry.path());
-  }
-  ASSERT_EQ(frames.size(), 1u);
-  const std::string name = frames.front().string();
-  const size_t prefix = FramePrefixLength(name);
-  ASSERT_GT(prefix, 0u);
-  const std::optional<FrameVideo> video = VideoOfFrame(name, prefix);
-  ASSERT_TRUE(video);
-  EXPECT_EQ(video->videoPath, videos->Clip());
-  EXPECT_GE(video->position, 150);
-  EXPECT_LT(video->position, 200);
-  const Jpeg picture = ReadJpeg(name);
-  ASSERT_EQ(picture.width, 160);
-  ASSERT_EQ(picture.height, 128);
-  EXPECT_TRUE(Near(picture.At(80, 30), SecondColour(video->position), 40));
-  // The frame within the second, as the bottom half's grey tells it.
-  const int frame = (video->position % 100) / 4;
-  EXPECT_NEAR(picture.At(80, 100).r, 10 * frame, 14);
+    StartAndWaitForPlay(videos->Clip(), 150, false);
+    Send(WM_HELPER_STOP, 0, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    size_t from = m_received.size();
+    Send(WM_HELPER_CAPTURE, 0, 0);
+    AnswerQuestion("Return");
+    ASSERT_GE(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from), 0);
+    std::vector<fs::path> frames;
+    for (const auto& entry : fs::directory_iterator(videos->folder + "/jpg")) {
+        if (entry.path().filename().string().rfind("clip one.mp4.", 0) == 0)
+            frames.push_back(entry.path());
+    }
+    ASSERT_EQ(frames.size(), 1u);
+    const std::string name = frames.front().string();
+    const size_t prefix = FramePrefixLength(name);
+    ASSERT_GT(prefix, 0u);
+    const std::optional<FrameVideo> video = VideoOfFrame(name, prefix);
+    ASSERT_TRUE(video);
+    EXPECT_EQ(video->videoPath, videos->Clip());
+    EXPECT_GE(video->position, 150);
+    EXPECT_LT(video->position, 200);
+    const Jpeg picture = ReadJpeg(name);
+    ASSERT_EQ(picture.width, 160);
+    ASSERT_EQ(picture.height, 128);
+    EXPECT_TRUE(Near(picture.At(80, 30), SecondColour(video->position), 40));
+    // The frame within the second, as the bottom half's grey tells it.
+    const int frame = (video->position % 100) / 4;
+    EXPECT_NEAR(picture.At(80, 100).r, 10 * frame, 14);
 
-  // The same position again leaves the file alone and still reports.
-  const auto written = fs::last_write_time(name);
-  from = m_received.size();
-  Send(WM_HELPER_CAPTURE, 0, 0);
-  AnswerQuestion("Return");
-  ASSERT_GE(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from), 0);
-  EXPECT_EQ(fs::last_write_time(name), written);
+    // The same position again leaves the file alone and still reports.
+    const auto written = fs::last_write_time(name);
+    from = m_received.size();
+    Send(WM_HELPER_CAPTURE, 0, 0);
+    AnswerQuestion("Return");
+    ASSERT_GE(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from), 0);
+    EXPECT_EQ(fs::last_write_time(name), written);
 
-  // No: nothing is written and nothing reported.
-  Send(WM_KEYDOWN, vk::RETURN, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  from = m_received.size();
-  Send(WM_KEYDOWN, vk::Function(4), 0);
-  AnswerQuestion("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from, 0.5), -1);
-  fs::remove_all(videos->folder + "/jpg");
+    // No: nothing is written and nothing reported.
+    Send(WM_KEYDOWN, vk::RETURN, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    from = m_received.size();
+    Send(WM_KEYDOWN, vk::Function(4), 0);
+    AnswerQuestion("Escape");
+    EXPECT_EQ(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from, 1s), -1);
+    fs::remove_all(videos->folder + "/jpg");
 }
 
 TEST_F(PlayerTest, NotSeekableCaptureIsTheWindowsPicture) {
-  StartAndWaitForPlay(videos->Raw(), 0, true);
-  ASSERT_TRUE(WaitUntil([this] { return !Times(0).empty(); }, 5.0));
-  EXPECT_NE(Times(0).back().wParam & NOT_SEEKABLE_FLAG, 0u);
-  Send(WM_HELPER_STOP, 0, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  const size_t from = m_received.size();
-  Send(WM_HELPER_CAPTURE, 0, 0);
-  AnswerQuestion("Return");
-  ASSERT_GE(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from), 0);
-  std::vector<fs::path> frames;
-  for (const auto& entry : fs::directory_iterator(videos->folder + "/jpg")) {
-    if (entry.path().filename().string().rfind("raw.m2v.", 0) == 0) frames.push_back(entry.path());
-  }
-  ASSERT_EQ(frames.size(), 1u);
-  const Jpeg picture = ReadJpeg(frames.front().string());
-  // The host's size, with the black bars the window shows.
-  EXPECT_EQ(picture.width, 640);
-  EXPECT_EQ(picture.height, 360);
-  EXPECT_TRUE(Near(picture.At(20, 100), {0, 0, 0}, 12));
-  EXPECT_TRUE(Near(picture.At(320, 60), PixelOf(m_host, 320, 60), 40));
-  fs::remove_all(videos->folder + "/jpg");
+    StartAndWaitForPlay(videos->Raw(), 0, true);
+    ASSERT_TRUE(WaitUntil([this] { return !Times(0).empty(); }, 5s));
+    EXPECT_NE(Times(0).back().wParam & NOT_SEEKABLE_FLAG, 0u);
+    Send(WM_HELPER_STOP, 0, 0);
+    ASSERT_TRUE(WaitForStill(m_received.size()).has_value());
+    const size_t from = m_received.size();
+    Send(WM_HELPER_CAPTURE, 0, 0);
+    AnswerQuestion("Return");
+    ASSERT_GE(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from), 0);
+    std::vector<fs::path> frames;
+    for (const auto& entry : fs::directory_iterator(videos->folder + "/jpg")) {
+        if (entry.path().filename().string().rfind("raw.m2v.", 0) == 0)
+            frames.push_back(entry.path());
+    }
+    ASSERT_EQ(frames.size(), 1u);
+    const Jpeg picture = ReadJpeg(frames.front().string());
+    // The host's size, with the black bars the window shows.
+    EXPECT_EQ(picture.width, 640);
+    EXPECT_EQ(picture.height, 360);
+    EXPECT_TRUE(Near(picture.At(20, 100), {0, 0, 0}, 12));
+    EXPECT_TRUE(Near(picture.At(320, 60), PixelOf(m_host, 320, 60), 40));
+    fs::remove_all(videos->folder + "/jpg");
 }
 
 TEST_F(PlayerTest, PlayerEndsWithTheViewerWindow) {
-  StartAndWaitForPlay(videos->Clip(), 0, true);
-  xcb_destroy_window(m_connection->Raw(), m_viewer);
-  m_connection->Flush();
-  int status = 0;
-  ASSERT_TRUE(PlayerEnded(5.0, &status));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    StartAndWaitForPlay(videos->Clip(), 0, true);
+    xcb_destroy_window(m_connection->Raw(), m_viewer);
+    m_connection->Flush();
+    int status = 0;
+    ASSERT_TRUE(PlayerEnded(5s, &status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace

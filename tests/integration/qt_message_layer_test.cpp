@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
@@ -25,6 +24,7 @@
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
 #include "tests/integration/peer_messages.h"
+#include "tests/integration/support/harness.h"
 
 namespace tofra::x11 {
 namespace {
@@ -32,12 +32,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const char* const PROGRAM = "qt_message_layer_test";
-
-std::string Hex(WindowId window) {
-    char buffer[16];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, window, 16).ptr;
-    return std::string(buffer, end);
-}
 
 struct ChildRun {
     int exitCode = -1;
@@ -119,33 +113,33 @@ class QtMessageLayerTest : public ::testing::Test {
             window, [this](const Message& message) { m_inbox.push_back(message); });
     }
 
+    // Runs Qt's event loop in short slices until `done` holds or the time is
+    // up; the handlers cannot end a slice early, so done() is looked at often.
     template <typename Done>
     bool RunUntil(Done done) {
-        for (int i = 0; i < 500 && !done(); ++i) {
-            QEventLoop loop;
-            QTimer::singleShot(10ms, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        return done();
+        return testing::RunUntil(
+            done,
+            [](std::chrono::milliseconds left) {
+                QEventLoop loop;
+                QTimer::singleShot(std::min<std::chrono::milliseconds>(left, 10ms), &loop,
+                                   &QEventLoop::quit);
+                loop.exec();
+                return true;
+            },
+            5000ms);
     }
 
     std::optional<Message> WaitFor(uint32_t number) {
         std::optional<Message> found;
         RunUntil([&] {
-            for (auto it = m_inbox.begin(); it != m_inbox.end(); ++it) {
-                if (it->number == number) {
-                    found = *it;
-                    m_inbox.erase(it);
-                    return true;
-                }
-            }
-            return false;
+            found = testing::TakeMessage(m_inbox, number);
+            return found.has_value();
         });
         return found;
     }
 
     WindowId StartPeer() {
-        if (!StartProgram(ExeDirectory(), "message_peer", "echo " + Hex(m_window))) {
+        if (!StartProgram(ExeDirectory(), "message_peer", "echo " + testing::HexOf(m_window))) {
             ADD_FAILURE() << "message_peer did not start";
             return 0;
         }
@@ -280,8 +274,9 @@ class QtHostTest : public QtMessageLayerTest, public ::testing::WithParamInterfa
 // The viewer's case: a Qt program whose native video area holds another
 // program's container, and which dies.
 TEST_P(QtHostTest, DyingHostKeepsOnlyKeptGuests) {
-    ASSERT_TRUE(StartProgram(ExeDirectory(), PROGRAM,
-                             std::string("--host ") + GetParam().mode + " " + Hex(m_window)));
+    ASSERT_TRUE(
+        StartProgram(ExeDirectory(), PROGRAM,
+                     std::string("--host ") + GetParam().mode + " " + testing::HexOf(m_window)));
     const std::optional<Message> ready = WaitFor(peer::READY);
     ASSERT_TRUE(ready.has_value());
     const WindowId videoArea = ready->wParam;
@@ -347,18 +342,14 @@ int RunHost(int& argc, char** argv, const std::string& mode, WindowId partner) {
 int main(int argc, char** argv) {
     using namespace tofra;
     // "--host keep|plain PARTNER_HEX", as one argument like every tail.
-    const std::string hostPrefix = "--host ";
-    if (argc == 2 && std::string(argv[1]).rfind(hostPrefix, 0) == 0) {
-        const std::string arguments = std::string(argv[1]).substr(hostPrefix.size());
-        const size_t blank = arguments.find(' ');
-        x11::WindowId partner = 0;
-        if (blank == std::string::npos ||
-            std::from_chars(arguments.data() + blank + 1, arguments.data() + arguments.size(),
-                            partner, 16)
-                    .ec != std::errc()) {
+    constexpr std::string_view hostPrefix = "--host ";
+    if (argc == 2 && std::string_view(argv[1]).starts_with(hostPrefix)) {
+        const std::optional<tofra::testing::PeerStart> start =
+            tofra::testing::ParsePeerStart(std::string_view(argv[1]).substr(hostPrefix.size()));
+        if (!start) {
             return 2;
         }
-        return x11::RunHost(argc, argv, arguments.substr(0, blank), partner);
+        return x11::RunHost(argc, argv, start->mode, start->partner);
     }
     if (argc == 2 && std::string(argv[1]) == "--start-only") {
         const auto application = StartQtApplication(argc, argv, x11::PROGRAM);

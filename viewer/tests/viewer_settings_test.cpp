@@ -2,14 +2,17 @@
 // atomic replacement on disk.
 #include "viewer/viewer_settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 
@@ -204,7 +207,8 @@ TEST_F(SettingsFileTest, MissingFileGivesDefaultsAndWritingCreatesTheFolder) {
     SettingsFileValues values;
     values.currentFolder = "/v";
     ASSERT_TRUE(WriteViewerSettings(path.string(), values));
-    EXPECT_EQ(testing::ReadWholeFile(path), std::string(DEFAULT_FILE, std::strlen(DEFAULT_FILE) - 1) + "/v\n");
+    EXPECT_EQ(testing::ReadWholeFile(path),
+              std::string(DEFAULT_FILE, std::strlen(DEFAULT_FILE) - 1) + "/v\n");
     ExpectSettingsEqual(ReadViewerSettings(path.string()), values);
     // Nothing but the file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()),
@@ -241,6 +245,22 @@ TEST_F(SettingsFileTest, AFolderInPlaceOfTheFileIsNotReplaced) {
     EXPECT_FALSE(WriteViewerSettings(path.string(), SettingsFileValues{}));
     EXPECT_TRUE(fs::is_directory(path / "inside"));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsFileTest, AFifoInPlaceOfTheFileGivesTheDefaultsAtOnce) {
+    const fs::path path = m_folder / "Tofra.ini";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::future<SettingsFileValues> read =
+        std::async(std::launch::async, [&path] { return ReadViewerSettings(path.string()); });
+    if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Let the blocked reader go before failing.
+        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        FAIL() << "reading a FIFO waited for a writer";
+    }
+    ExpectSettingsEqual(read.get(), Defaults());
+    EXPECT_TRUE(WriteViewerSettings(path.string(), SettingsFileValues{}));
+    EXPECT_TRUE(fs::is_regular_file(path));
 }
 
 TEST(ViewerSettingsPath, FollowsTheXdgRule) {

@@ -118,7 +118,8 @@ TEST_F(ViewerStartTest, QuotedPictureSelectsItsFolder) {
     const ProgramResult result =
         RunViewer("\"" + (pictures / "a.jpg").string() + "\"", nullptr, 500ms);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + pictures.string() + "\n");
+    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
+              DEFAULT_LINES_1_TO_11 + pictures.string() + "\n");
 }
 
 TEST_F(ViewerStartTest, PathThatIsNoFolderSelectsTheNearestFolderHoldingIt) {
@@ -137,7 +138,8 @@ TEST_F(ViewerStartTest, PathThatIsNoFolderSelectsTheNearestFolderHoldingIt) {
         fs::remove_all(m_root / "config");
         const ProgramResult result = RunViewer(row.argument.string(), nullptr, 500ms);
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(testing::ReadWholeFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + row.selected.string() + "\n");
+        EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
+                  DEFAULT_LINES_1_TO_11 + row.selected.string() + "\n");
     }
 }
 
@@ -165,7 +167,8 @@ TEST_F(ViewerStartTest, BinarySettingsFileStartsWithTheDefaults) {
     const fs::path folder = m_root / "tree" / "beta";
     const ProgramResult result = RunViewer(folder.string(), nullptr, 500ms);
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()), DEFAULT_LINES_1_TO_11 + folder.string() + "\n");
+    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
+              DEFAULT_LINES_1_TO_11 + folder.string() + "\n");
 }
 
 }  // namespace
