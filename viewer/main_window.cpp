@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
@@ -42,6 +43,8 @@ constexpr int STATUS_ID = 9096;
 constexpr int INITIAL_WIDTH = 400;
 constexpr int INITIAL_HEIGHT = 340;
 constexpr int PREVIEW_TOP = 32;
+// How long a second maximise report counts as the echo of the first.
+constexpr int MAXIMIZE_ECHO_MS = 1000;
 
 // The eleven buttons from the right edge of the folder part leftwards.
 struct ButtonSpec {
@@ -177,8 +180,8 @@ QPushButton* MainWindow::AddButton(int id, const QString& text) {
 
 void MainWindow::BindCommand(int id, std::function<void()> handler) {
     m_commands[id] = std::move(handler);
-    // "設" and "起" are usable from the start; the others wait for pictures.
-    if (id == CMD_SETTINGS || id == CMD_STARTUP_PROGRAM) SetCommandEnabled(id, true);
+    // "起" and "設" are usable from the start; the others wait for pictures.
+    if (id == CMD_STARTUP_PROGRAM || id == CMD_SETTINGS) SetCommandEnabled(id, workerState == 0);
 }
 
 bool MainWindow::CommandBound(int id) const { return m_commands.contains(id); }
@@ -508,6 +511,9 @@ void MainWindow::EnterFullScreen() {
 }
 
 void MainWindow::RunFullScreenView() {
+    // One view at a time: the main window's own inputs are blocked while it
+    // runs, but a late maximise report is not.
+    if (m_fullScreenOpen) return;
     if (imageTable.Count() == 0) {
         QMessageBox box(QMessageBox::Critical, "Tofra", "ファイルが存在しません！", QMessageBox::Ok,
                         this);
@@ -516,8 +522,10 @@ void MainWindow::RunFullScreenView() {
         return;
     }
     {
+        m_fullScreenOpen = true;
         FullScreenView view(m_intervals.fullScreenMs, m_intervals.fastStepMs, this);
         view.exec();
+        m_fullScreenOpen = false;
     }
     if (PreviewOpen()) {
         m_videoButtonsState = -1;
@@ -607,10 +615,13 @@ void MainWindow::WorkerDone(uint32_t wParam, uint32_t lParam) {
                     } else if (PreviewOpen()) {
                         LoadAndShowCurrent();
                     }
-                } else if (m_fullScreenPending) {
-                    m_fullScreenPending = false;
-                    RunFullScreenView();
                 } else {
+                    // An empty list asked for full screen says so, as the
+                    // list that is ready at once does.
+                    if (m_fullScreenPending) {
+                        m_fullScreenPending = false;
+                        RunFullScreenView();
+                    }
                     ShowEmptyList();
                 }
             } else if (wParam == 0) {
@@ -660,6 +671,10 @@ void MainWindow::changeEvent(QEvent* event) {
         // The maximise box opens the full-screen view; the window itself
         // never grows.
         setWindowState(state & ~Qt::WindowMaximized);
+        // The window manager answers a request with a report of its own,
+        // which may come after ours was taken back: one click, one action.
+        if (m_lastMaximize.isValid() && m_lastMaximize.elapsed() < MAXIMIZE_ECHO_MS) return;
+        m_lastMaximize.start();
         QTimer::singleShot(0, this, [this] { OnMaximizeBox(); });
         return;
     }

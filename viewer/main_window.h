@@ -10,6 +10,7 @@
 #include <string>
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include "platform/x11/connection.h"
 #include "viewer/folder_tree_ctrl.h"
@@ -63,7 +64,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
 
     // The seam for the commands other parts carry out: binding a handler
     // makes its button usable; the button's enabled state then follows the
-    // window's rules. Until bound a command's button stays disabled.
+    // window's rules ("起" and "設" enabled at once, the others when pictures
+    // are there). Until bound a command's button stays disabled.
     void BindCommand(int id, std::function<void()> handler);
     // Run at the start of every rebuild of the image list: the tables that
     // the similarity sort and the name search lay over the list.
@@ -193,6 +195,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     bool m_closing = false;
     bool m_minimized = false;
     bool m_keepSelectionInView = true;
+    QElapsedTimer m_lastMaximize;
+    bool m_fullScreenOpen = false;
 
     PreviewHost m_previewHost{*this};
     WindowTimers m_timers{this};

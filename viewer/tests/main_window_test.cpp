@@ -188,6 +188,26 @@ TEST_F(MainWindowTest, ControlsAtStart) {
     EXPECT_LT(subfolders->geometry().right(), Button(CMD_SETTINGS)->x());
 }
 
+TEST_F(MainWindowTest, BoundCommandsFollowTheWindowsRules) {
+    MainWindow& window = Open(m_folder.path());
+    int settings = 0;
+    int similarity = 0;
+    window.BindCommand(CMD_SETTINGS, [&] { ++settings; });
+    window.BindCommand(CMD_SIMILARITY, [&] { ++similarity; });
+    EXPECT_TRUE(Button(CMD_SETTINGS)->isEnabled());
+    EXPECT_FALSE(Button(CMD_SIMILARITY)->isEnabled());
+    QTest::mouseClick(Button(CMD_SETTINGS), Qt::LeftButton);
+    EXPECT_EQ(settings, 1);
+    EXPECT_TRUE(Tree()->hasFocus());
+    OpenPreviewAndWait();
+    EXPECT_TRUE(Button(CMD_SIMILARITY)->isEnabled());
+    QTest::mouseClick(Button(CMD_SIMILARITY), Qt::LeftButton);
+    EXPECT_EQ(similarity, 1);
+    // Unbound commands stay off whatever the pictures.
+    EXPECT_FALSE(Button(CMD_NAME_SEARCH)->isEnabled());
+    EXPECT_FALSE(Button(CMD_DELETE)->isEnabled());
+}
+
 TEST_F(MainWindowTest, PreviewShowsThePictureAndSteps) {
     MainWindow& window = Open(m_folder.path());
     const int folderWidth = window.width();
@@ -696,7 +716,22 @@ bool Is(const x11::Message& message, uint32_t number, uint32_t wParam) {
     return message.number == number && message.wParam == wParam && message.lParam == 0;
 }
 
-TEST_F(MainWindowTest, TellsTheHelperAboutMinimiseKeysMaximiseAndClose) {
+TEST_F(MainWindowTest, MinimiseHoldsTheHelperUntilRestored) {
+    HelperWindow helper;
+    ASSERT_NE(helper.id, 0u);
+    MainWindow& window = Open(m_folder.path());
+    window.currentHelperWindow = helper.id;
+    window.showMinimized();
+    ASSERT_TRUE(helper.WaitFor(1));
+    EXPECT_TRUE(Is(helper.got[0], WM_HELPER_RUNSTATE, 1));
+    EXPECT_TRUE(window.holdForMinimize);
+    window.showNormal();
+    ASSERT_TRUE(helper.WaitFor(2));
+    EXPECT_TRUE(Is(helper.got[1], WM_HELPER_RUNSTATE, 2));
+    EXPECT_FALSE(window.holdForMinimize);
+}
+
+TEST_F(MainWindowTest, ShownVideoTakesKeysMaximiseAndHearsTheClose) {
     HelperWindow helper;
     ASSERT_NE(helper.id, 0u);
     MainWindow& window = Open(m_folder.path());
@@ -705,40 +740,33 @@ TEST_F(MainWindowTest, TellsTheHelperAboutMinimiseKeysMaximiseAndClose) {
     window.playerWindow = helper.id;
     window.keyTarget = helper.id;
 
-    window.showMinimized();
-    ASSERT_TRUE(helper.WaitFor(1));
-    EXPECT_TRUE(Is(helper.got[0], WM_HELPER_RUNSTATE, 1));
-    window.showNormal();
-    ASSERT_TRUE(helper.WaitFor(2));
-    EXPECT_TRUE(Is(helper.got[1], WM_HELPER_RUNSTATE, 2));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-
     // While the video is shown every key goes to it unchanged, except Enter,
     // which stays the window's next picture.
     window.VideoDisplayState = VIDEO_SHOWN;
     KeyToTree(Qt::Key_Left);
     KeyToTree(Qt::Key_A);
     KeyToTree(Qt::Key_Space);
-    ASSERT_TRUE(helper.WaitFor(5));
-    EXPECT_TRUE(Is(helper.got[2], WM_KEYDOWN, vk::LEFT));
-    EXPECT_TRUE(Is(helper.got[3], WM_KEYDOWN, vk::Letter('A')));
-    EXPECT_TRUE(Is(helper.got[4], WM_KEYDOWN, vk::SPACE));
+    ASSERT_TRUE(helper.WaitFor(3));
+    EXPECT_TRUE(Is(helper.got[0], WM_KEYDOWN, vk::LEFT));
+    EXPECT_TRUE(Is(helper.got[1], WM_KEYDOWN, vk::Letter('A')));
+    EXPECT_TRUE(Is(helper.got[2], WM_KEYDOWN, vk::SPACE));
     EXPECT_FALSE(window.TimerRunning());
     KeyToTree(Qt::Key_Return);
-    EXPECT_TRUE(helper.Quiet(5));
+    EXPECT_TRUE(helper.Quiet(3));
     EXPECT_EQ(window.StatusLine(), Status(2));
 
     // The maximise box asks the shown video for full screen instead.
     window.showMaximized();
-    ASSERT_TRUE(helper.WaitFor(6));
-    EXPECT_TRUE(Is(helper.got[5], WM_HELPER_DISPLAY, 2));
+    ASSERT_TRUE(helper.WaitFor(4));
+    EXPECT_TRUE(Is(helper.got[3], WM_HELPER_DISPLAY, 2));
     EXPECT_TRUE(window.fullScreenWanted);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(helper.Quiet(4));
 
     window.VideoDisplayState = VIDEO_NONE;
     window.close();
-    ASSERT_TRUE(helper.WaitFor(7));
-    EXPECT_TRUE(Is(helper.got[6], WM_HELPER_RUNSTATE, 0));
+    ASSERT_TRUE(helper.WaitFor(5));
+    EXPECT_TRUE(Is(helper.got.back(), WM_HELPER_RUNSTATE, 0));
     EXPECT_FALSE(window.isVisible());
 }
 
