@@ -1,6 +1,8 @@
 // The player's state machine.
 #include "player/player_controller.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int64_t STEP_UNITS = UNITS_PER_SECOND / 10;
 constexpr int64_t UNITS_PER_HUNDREDTH = UNITS_PER_SECOND / 100;
+constexpr int64_t LATEST_START = int64_t{INT32_MAX} * UNITS_PER_HUNDREDTH;
 constexpr int DRAG_BAND = 7;
 constexpr int AUDIO_WINDOW_WIDTH = 240;
 constexpr int AUDIO_WINDOW_HEIGHT = 120;
@@ -84,8 +87,13 @@ bool PlayerController::StartGraph() {
     fullScreen = false;
     seekable = m_graph.CanSeek();
     if (seekable) {
-        m_graph.SetPosition(
-            static_cast<int64_t>(startSeconds * static_cast<double>(UNITS_PER_SECOND)));
+        // The start comes from a command line and may be any number: kept
+        // between 0 (a negative one would count from the end) and the latest
+        // position in hundredths the protocol can name.
+        double start = startSeconds * static_cast<double>(UNITS_PER_SECOND);
+        if (!(start > 0.0)) start = 0.0;
+        start = std::min(start, static_cast<double>(LATEST_START));
+        m_graph.SetPosition(static_cast<int64_t>(start));
     }
     if (!m_graph.Run()) {
         m_host.ShowError(PLAYBACK_ERROR_TEXT);

@@ -19,182 +19,182 @@ inline constexpr uint32_t CARRIER_WINDOW = 0x400;
 inline constexpr uint32_t FULL_SCREEN_WINDOW = 0x500;
 
 class FakeGraph : public PlaybackGraph {
- public:
-  // What the next Open finds.
-  bool opens = true;
-  bool video = true;
-  bool audio = true;
-  bool seekableMedia = true;
-  int64_t duration = 10 * UNITS_PER_SECOND;
-  VideoSize size{320, 240};
+  public:
+    // What the next Open finds.
+    bool opens = true;
+    bool video = true;
+    bool audio = true;
+    bool seekableMedia = true;
+    int64_t duration = 10 * UNITS_PER_SECOND;
+    VideoSize size{320, 240};
 
-  bool open = false;
-  bool paused = true;
-  int64_t position = 0;
-  std::vector<int64_t> seeks;
-  bool muted = false;
-  uint32_t owner = 0;
-  VideoRect rect;
-  bool visible = false;
-  bool completion = false;
-  std::string openedPath;
-  int runs = 0;
-  int pauses = 0;
+    bool open = false;
+    bool paused = true;
+    int64_t position = 0;
+    std::vector<int64_t> seeks;
+    bool muted = false;
+    uint32_t owner = 0;
+    VideoRect rect;
+    bool visible = false;
+    bool completion = false;
+    std::string openedPath;
+    int runs = 0;
+    int pauses = 0;
 
-  bool Open(const std::string& path) override {
-    openedPath = path;
-    open = opens;
-    paused = true;
-    position = 0;
-    return opens;
-  }
-  void Close() override {
-    open = false;
-    visible = false;
-  }
-  bool Run() override {
-    ++runs;
-    paused = false;
-    return open;
-  }
-  bool Pause() override {
-    ++pauses;
-    paused = true;
-    return open;
-  }
-  bool HasVideo() const override { return open && video; }
-  bool CanSeek() const override { return open && seekableMedia; }
-  int64_t Duration() const override { return open ? duration : 0; }
-  int64_t CurrentPosition() const override { return position; }
-  bool SetPosition(int64_t units) override {
-    seeks.push_back(units);
-    position = units;
-    return true;
-  }
-  std::optional<VideoSize> NativeSize() const override {
-    if (!open || !video) return std::nullopt;
-    return size;
-  }
-  std::optional<bool> Muted() const override {
-    if (!open || !audio) return std::nullopt;
-    return muted;
-  }
-  bool SetMuted(bool value) override {
-    muted = value;
-    return true;
-  }
-  uint32_t VideoWindow() const override { return 0x900; }
-  bool SetOwner(uint32_t parent) override {
-    owner = parent;
-    return true;
-  }
-  bool Place(const VideoRect& value) override {
-    rect = value;
-    return true;
-  }
-  bool SetVisible(bool value) override {
-    visible = value;
-    return true;
-  }
-  std::optional<DibPicture> WindowPicture() override { return std::nullopt; }
-  bool DrainEvents() override {
-    const bool ended = completion;
-    completion = false;
-    return ended;
-  }
+    bool Open(const std::string& path) override {
+        openedPath = path;
+        open = opens;
+        paused = true;
+        position = 0;
+        return opens;
+    }
+    void Close() override {
+        open = false;
+        visible = false;
+    }
+    bool Run() override {
+        ++runs;
+        paused = false;
+        return open;
+    }
+    bool Pause() override {
+        ++pauses;
+        paused = true;
+        return open;
+    }
+    bool HasVideo() const override { return open && video; }
+    bool CanSeek() const override { return open && seekableMedia; }
+    int64_t Duration() const override { return open ? duration : 0; }
+    int64_t CurrentPosition() const override { return position; }
+    bool SetPosition(int64_t units) override {
+        seeks.push_back(units);
+        position = units;
+        return true;
+    }
+    std::optional<VideoSize> NativeSize() const override {
+        if (!open || !video) return std::nullopt;
+        return size;
+    }
+    std::optional<bool> Muted() const override {
+        if (!open || !audio) return std::nullopt;
+        return muted;
+    }
+    bool SetMuted(bool value) override {
+        muted = value;
+        return true;
+    }
+    uint32_t VideoWindow() const override { return 0x900; }
+    bool SetOwner(uint32_t parent) override {
+        owner = parent;
+        return true;
+    }
+    bool Place(const VideoRect& value) override {
+        rect = value;
+        return true;
+    }
+    bool SetVisible(bool value) override {
+        visible = value;
+        return true;
+    }
+    std::optional<DibPicture> WindowPicture() override { return std::nullopt; }
+    bool DrainEvents() override {
+        const bool ended = completion;
+        completion = false;
+        return ended;
+    }
 };
 
 struct Posted {
-  uint32_t window;
-  uint32_t message;
-  uint32_t wParam;
-  uint32_t lParam;
-  friend bool operator==(const Posted&, const Posted&) = default;
+    uint32_t window;
+    uint32_t message;
+    uint32_t wParam;
+    uint32_t lParam;
+    friend bool operator==(const Posted&, const Posted&) = default;
 };
 
 // Answers every time with a grey 4×2 picture and records the times asked for.
 class FakeDecoder : public FrameDecoder {
- public:
-  explicit FakeDecoder(std::vector<double>& times) : m_times(times) {}
-  std::optional<DibPicture> PictureAt(double seconds) override {
-    m_times.push_back(seconds);
-    DibPicture picture;
-    picture.width = 4;
-    picture.height = 2;
-    picture.block.assign(40 + 12 * 2, 0x80);
-    return picture;
-  }
+  public:
+    explicit FakeDecoder(std::vector<double>& times) : m_times(times) {}
+    std::optional<DibPicture> PictureAt(double seconds) override {
+        m_times.push_back(seconds);
+        DibPicture picture;
+        picture.width = 4;
+        picture.height = 2;
+        picture.block.assign(40 + 12 * 2, 0x80);
+        return picture;
+    }
 
- private:
-  std::vector<double>& m_times;
+  private:
+    std::vector<double>& m_times;
 };
 
 class FakeHost : public PlayerHost {
- public:
-  bool decodable = true;
-  std::vector<double> decodedAt;
-  std::vector<Posted> posted;
-  std::vector<std::string> errors;
-  std::vector<std::string> questions;
-  bool answer = true;
-  int abouts = 0;
-  std::optional<std::string> choice;
-  int chooserShown = 0;
-  bool ownShown = false;
-  VideoSize ownClient{0, 0};
-  std::string caption;
-  bool destroyed = false;
-  VideoSize hostClient{640, 360};
-  std::optional<std::string> carrierText;
-  bool inFullScreen = false;
-  VideoSize screen{1280, 1024};
-  int timersStarted = 0;
-  bool shift = false;
+  public:
+    bool decodable = true;
+    std::vector<double> decodedAt;
+    std::vector<Posted> posted;
+    std::vector<std::string> errors;
+    std::vector<std::string> questions;
+    bool answer = true;
+    int abouts = 0;
+    std::optional<std::string> choice;
+    int chooserShown = 0;
+    bool ownShown = false;
+    VideoSize ownClient{0, 0};
+    std::string caption;
+    bool destroyed = false;
+    VideoSize hostClient{640, 360};
+    std::optional<std::string> carrierText;
+    bool inFullScreen = false;
+    VideoSize screen{1280, 1024};
+    int timersStarted = 0;
+    bool shift = false;
 
-  void Post(uint32_t window, uint32_t message, uint32_t wParam, uint32_t lParam) override {
-    posted.push_back({window, message, wParam, lParam});
-  }
-  void ShowError(const std::string& text) override { errors.push_back(text); }
-  bool Ask(const std::string& text) override {
-    questions.push_back(text);
-    return answer;
-  }
-  void ShowAbout() override { ++abouts; }
-  std::optional<std::string> ChooseFile() override {
-    ++chooserShown;
-    return choice;
-  }
-  uint32_t OwnWindow() const override { return OWN_WINDOW; }
-  void ShowOwnWindow() override { ownShown = true; }
-  void HideOwnWindow() override { ownShown = false; }
-  void FocusOwnWindow() override {}
-  void SetOwnClientSize(int width, int height) override {
-    ownClient = {width, height};
-    ownShown = true;
-  }
-  VideoSize OwnClientSize() const override { return ownClient; }
-  void SetCaption(const std::string& text) override { caption = text; }
-  void DestroyOwnWindow() override { destroyed = true; }
-  std::optional<VideoSize> ClientSizeOf(uint32_t window) override {
-    if (window != HOST_WINDOW) return std::nullopt;
-    return hostClient;
-  }
-  std::optional<std::string> WindowText(uint32_t window) override {
-    if (window != CARRIER_WINDOW) return std::nullopt;
-    return carrierText;
-  }
-  uint32_t EnterFullScreen() override {
-    inFullScreen = true;
-    return FULL_SCREEN_WINDOW;
-  }
-  VideoSize FullScreenSize() const override { return screen; }
-  void LeaveFullScreen() override { inFullScreen = false; }
-  void StartTimer() override { ++timersStarted; }
-  bool ShiftHeld() const override { return shift; }
-  std::unique_ptr<FrameDecoder> OpenDecoder(const std::string&) override {
-    if (!decodable) return nullptr;
-    return std::make_unique<FakeDecoder>(decodedAt);
-  }
+    void Post(uint32_t window, uint32_t message, uint32_t wParam, uint32_t lParam) override {
+        posted.push_back({window, message, wParam, lParam});
+    }
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    bool Ask(const std::string& text) override {
+        questions.push_back(text);
+        return answer;
+    }
+    void ShowAbout() override { ++abouts; }
+    std::optional<std::string> ChooseFile() override {
+        ++chooserShown;
+        return choice;
+    }
+    uint32_t OwnWindow() const override { return OWN_WINDOW; }
+    void ShowOwnWindow() override { ownShown = true; }
+    void HideOwnWindow() override { ownShown = false; }
+    void FocusOwnWindow() override {}
+    void SetOwnClientSize(int width, int height) override {
+        ownClient = {width, height};
+        ownShown = true;
+    }
+    VideoSize OwnClientSize() const override { return ownClient; }
+    void SetCaption(const std::string& text) override { caption = text; }
+    void DestroyOwnWindow() override { destroyed = true; }
+    std::optional<VideoSize> ClientSizeOf(uint32_t window) override {
+        if (window != HOST_WINDOW) return std::nullopt;
+        return hostClient;
+    }
+    std::optional<std::string> WindowText(uint32_t window) override {
+        if (window != CARRIER_WINDOW) return std::nullopt;
+        return carrierText;
+    }
+    uint32_t EnterFullScreen() override {
+        inFullScreen = true;
+        return FULL_SCREEN_WINDOW;
+    }
+    VideoSize FullScreenSize() const override { return screen; }
+    void LeaveFullScreen() override { inFullScreen = false; }
+    void StartTimer() override { ++timersStarted; }
+    bool ShiftHeld() const override { return shift; }
+    std::unique_ptr<FrameDecoder> OpenDecoder(const std::string&) override {
+        if (!decodable) return nullptr;
+        return std::make_unique<FakeDecoder>(decodedAt);
+    }
 };
 
 }  // namespace tofra::testing

@@ -64,6 +64,28 @@ TEST(PlayerStart, EmbeddedStartAnnouncesItselfAndPlaysFromThePosition) {
                                                   ToViewer(WM_HELPER_NAVIGATE, 0, 0)}));
 }
 
+TEST(PlayerStart, AStartPositionOutsideTheVideoIsKeptInside) {
+    // A command line may carry any number; mpv would take a negative one as
+    // counted from the end, and a huge one does not fit a position.
+    struct Row {
+        const char* name;
+        double startSeconds;
+        int64_t seek;
+    };
+    const Row rows[] = {
+        {"Negative", -5.0, 0},
+        {"Zero", 0.0, 0},
+        {"LatestHundredth", INT32_MAX * 0.01, int64_t{INT32_MAX} * (S / 100)},
+        {"HugerThanAnyPosition", 1e300, int64_t{INT32_MAX} * (S / 100)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Player p;
+        p.Open(true, true, row.startSeconds);
+        EXPECT_EQ(p.graph.seeks, (std::vector<int64_t>{row.seek}));
+    }
+}
+
 TEST(PlayerStart, ByHandPlaysInItsOwnWindowAtNativeSizeAndTellsNobody) {
     Player p;
     p.controller.Start("/v/clip.avi", 0, 0, 0, false);

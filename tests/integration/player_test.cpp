@@ -235,24 +235,31 @@ class PlayerTest : public ::testing::Test {
         return found;
     }
 
-    bool Is(const Received& message, uint32_t wParam, uint32_t lParam) {
-        return message.wParam == wParam && message.lParam == lParam;
+    // Matches a message carrying exactly (wParam, lParam).
+    static std::function<bool(const Received&)> With(uint32_t wParam, uint32_t lParam) {
+        return [=](const Received& message) {
+            return message.wParam == wParam && message.lParam == lParam;
+        };
     }
 
     void Send(uint32_t number, uint32_t wParam, uint32_t lParam) {
         x11::PostMessage(*m_connection, m_player, number, wParam, lParam);
     }
 
-    // Started embedded at `position`, announced and playing.
-    void StartAndWaitForPlay(const std::string& path, int position, bool embedded) {
-        StartPlayer(path, position, embedded);
+    // Waits for the player's first HELLO, which names its window; returns the
+    // message's index or -1.
+    int WaitForHello() {
         const int hello =
             WaitForMessage(WM_HELPER_HELLO, [](const Received& m) { return m.wParam != 0; });
-        ASSERT_GE(hello, 0);
-        m_player = m_received[static_cast<size_t>(hello)].wParam;
-        ASSERT_GE(
-            WaitForMessage(WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); }),
-            0);
+        if (hello >= 0) m_player = m_received[static_cast<size_t>(hello)].wParam;
+        return hello;
+    }
+
+    // Started at `position`, announced and playing.
+    void StartAndWaitForPlay(const std::string& path, int position, bool embedded) {
+        StartPlayer(path, position, embedded);
+        ASSERT_GE(WaitForHello(), 0);
+        ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, With(0, 0)), 0);
     }
 
     bool Viewable(uint32_t window) {
@@ -324,12 +331,32 @@ class PlayerTest : public ::testing::Test {
         ASSERT_EQ(std::system(("xdotool key " + std::string(key)).c_str()), 0);
     }
 
-    bool PlayerEnded(std::chrono::milliseconds limit, int* status) {
-        if (!WaitUntil([&] { return waitpid(m_pid, status, WNOHANG) == m_pid; }, limit)) {
-            return false;
-        }
+    // The player process ends within a few seconds, with exit code 0.
+    void ExpectPlayerEndsCleanly() {
+        int status = 0;
+        ASSERT_TRUE(WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, 5s));
         m_pid = 0;
-        return true;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    // Tells the player to quit: RUNSTATE (0) comes back and the process ends.
+    void QuitPlayer() {
+        const size_t from = m_received.size();
+        Send(WM_HELPER_RUNSTATE, 0, 0);
+        EXPECT_GE(WaitForMessage(WM_HELPER_RUNSTATE, With(0, 0), from, 5s), 0);
+        ExpectPlayerEndsCleanly();
+    }
+
+    // The frame files written for the video named `videoName`.
+    std::vector<fs::path> FramesOf(const std::string& videoName) {
+        std::vector<fs::path> frames;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(videos->folder + "/jpg", error)) {
+            if (entry.path().filename().string().starts_with(videoName + ".")) {
+                frames.push_back(entry.path());
+            }
+        }
+        return frames;
     }
 
     // The position once the player has come to rest: the first of two TIME
@@ -380,19 +407,15 @@ class PlayerTest : public ::testing::Test {
 
 TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
     StartPlayer(videos->Clip(), 150, true);
-    const int hello =
-        WaitForMessage(WM_HELPER_HELLO, [](const Received& m) { return m.wParam != 0; });
+    const int hello = WaitForHello();
     ASSERT_GE(hello, 0);
-    m_player = m_received[static_cast<size_t>(hello)].wParam;
-    const int shown =
-        WaitForMessage(WM_HELPER_HELLO, [this](const Received& m) { return Is(m, 0, 0); });
+    const int shown = WaitForMessage(WM_HELPER_HELLO, With(0, 0));
     ASSERT_GT(shown, hello);
-    ASSERT_GT(WaitForMessage(WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); }),
-              shown);
+    ASSERT_GT(WaitForMessage(WM_HELPER_NAVIGATE, With(0, 0)), shown);
 
     // TIME every 200 ms, advancing from the start position, with the length.
     ASSERT_TRUE(WaitUntil([this] { return Times(0).size() >= 4; }, 5s));
-    std::vector<Received> times = Times(0);
+    const std::vector<Received> times = Times(0);
     EXPECT_GE(times.front().wParam, 150u);
     EXPECT_LT(times.front().wParam, 200u);
     EXPECT_GT(times.back().wParam, times.front().wParam);
@@ -401,8 +424,9 @@ TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
     // The video's pixels are inside the host window: 160×128 fitted into
     // 640×360 is 450×360 in the middle; the top half shows the second's colour.
     Send(WM_HELPER_STOP, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return Times(0).size() >= times.size() + 3; }, 5s));
-    const uint32_t stopped = Times(0).back().wParam;
+    const std::optional<uint32_t> stillAt = WaitForStill(m_received.size());
+    ASSERT_TRUE(stillAt.has_value());
+    const uint32_t stopped = *stillAt;
     ASSERT_EQ(Children(m_host).size(), 1u);
     EXPECT_TRUE(Near(PixelOf(m_host, 320, 60), SecondColour(static_cast<int>(stopped)), 40))
         << "at " << stopped;
@@ -415,9 +439,7 @@ TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
     // A jump in the same video plays from there and is answered.
     size_t from = m_received.size();
     Send(WM_HELPER_NAVIGATE, 250, 0);
-    ASSERT_GE(WaitForMessage(
-                  WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); }, from),
-              0);
+    ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, With(0, 0), from), 0);
     ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 3; }, 5s));
     EXPECT_GE(Times(from).back().wParam, 250u);
     EXPECT_LT(Times(from).front().wParam, 300u);
@@ -426,15 +448,7 @@ TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
     Send(WM_HELPER_MUTE, 0, 0);
     Send(WM_HELPER_MUTE, 0, 0);
 
-    // Quit: the window goes, RUNSTATE (0) comes back and the process ends.
-    from = m_received.size();
-    Send(WM_HELPER_RUNSTATE, 0, 0);
-    EXPECT_GE(WaitForMessage(
-                  WM_HELPER_RUNSTATE, [this](const Received& m) { return Is(m, 0, 0); }, from, 5s),
-              0);
-    int status = 0;
-    ASSERT_TRUE(PlayerEnded(5s, &status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QuitPlayer();
 }
 
 TEST_F(PlayerTest, NavigateOpensAnotherFileThroughTheCarrier) {
@@ -443,22 +457,13 @@ TEST_F(PlayerTest, NavigateOpensAnotherFileThroughTheCarrier) {
     x11::SetWindowText(*m_connection, m_carrier, videos->Other());
     size_t from = m_received.size();
     Send(WM_HELPER_NAVIGATE, 100, m_carrier);
-    ASSERT_GE(WaitForMessage(
-                  WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 0); }, from),
-              0);
+    ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, With(0, 0), from), 0);
     ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 3; }, 5s));
     EXPECT_EQ(Times(from).back().lParam, 300u);
     EXPECT_GE(Times(from).front().wParam, 100u);
     EXPECT_LT(Times(from).front().wParam, 150u);
 
-    from = m_received.size();
-    Send(WM_HELPER_RUNSTATE, 0, 0);
-    EXPECT_GE(WaitForMessage(
-                  WM_HELPER_RUNSTATE, [this](const Received& m) { return Is(m, 0, 0); }, from, 5s),
-              0);
-    int status = 0;
-    ASSERT_TRUE(PlayerEnded(5s, &status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QuitPlayer();
 }
 
 TEST_F(PlayerTest, DisplayModesMoveTheVideoContainer) {
@@ -469,17 +474,13 @@ TEST_F(PlayerTest, DisplayModesMoveTheVideoContainer) {
     // End: into the player's own window at native size, and back.
     size_t from = m_received.size();
     Send(WM_KEYDOWN, vk::END, 0);
-    ASSERT_GE(WaitForMessage(
-                  WM_HELPER_DISPLAY, [this](const Received& m) { return Is(m, 0, 0); }, from),
-              0);
+    ASSERT_GE(WaitForMessage(WM_HELPER_DISPLAY, With(0, 0), from), 0);
     ASSERT_TRUE(WaitUntil([&] { return Children(m_host).empty() && Viewable(m_player); }, 5s));
     EXPECT_EQ(GeometryOf(m_player).width, 160);
     EXPECT_EQ(GeometryOf(m_player).height, 128);
     from = m_received.size();
     Send(WM_KEYDOWN, vk::END, 0);
-    ASSERT_GE(WaitForMessage(
-                  WM_HELPER_DISPLAY, [this](const Received& m) { return Is(m, 1, 0); }, from),
-              0);
+    ASSERT_GE(WaitForMessage(WM_HELPER_DISPLAY, With(1, 0), from), 0);
     ASSERT_TRUE(WaitUntil([&] { return Children(m_host).size() == 1 && !Viewable(m_player); }, 5s));
     EXPECT_EQ(GeometryOf(container).width, 640);
 
@@ -511,9 +512,7 @@ TEST_F(PlayerTest, DisplayModesMoveTheVideoContainer) {
         << "the video fills the screen";
     from = m_received.size();
     Send(WM_KEYDOWN, vk::ESCAPE, 0);
-    ASSERT_GE(WaitForMessage(
-                  WM_HELPER_DISPLAY, [this](const Received& m) { return Is(m, 3, 0); }, from),
-              0);
+    ASSERT_GE(WaitForMessage(WM_HELPER_DISPLAY, With(3, 0), from), 0);
     ASSERT_TRUE(WaitUntil([&] { return Children(m_host).size() == 1; }, 5s));
     EXPECT_EQ(GeometryOf(container).width, 320);
 
@@ -576,9 +575,7 @@ TEST_F(PlayerTest, KeysInTheOwnWindowAndTheCaption) {
 
 TEST_F(PlayerTest, TheEndOfAnEmbeddedVideoIsReported) {
     StartAndWaitForPlay(videos->Other(), 250, true);
-    EXPECT_GE(WaitForMessage(
-                  WM_HELPER_STOP, [this](const Received& m) { return Is(m, 0, 0); }, 0, 5s),
-              0);
+    EXPECT_GE(WaitForMessage(WM_HELPER_STOP, With(0, 0), 0, 5s), 0);
 }
 
 TEST_F(PlayerTest, AFileThatCannotBePlayedIsReported) {
@@ -588,18 +585,12 @@ TEST_F(PlayerTest, AFileThatCannotBePlayedIsReported) {
     std::fputs("not a video at all", file);
     std::fclose(file);
     StartPlayer(bogus, 0, true);
-    const int hello =
-        WaitForMessage(WM_HELPER_HELLO, [](const Received& m) { return m.wParam != 0; });
-    ASSERT_GE(hello, 0);
-    m_player = m_received[static_cast<size_t>(hello)].wParam;
+    ASSERT_GE(WaitForHello(), 0);
     // The box comes first, then the report; the viewer then closes the player.
     AnswerQuestion("Return");
-    ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, [this](const Received& m) { return Is(m, 0, 1); }),
-              0);
+    ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, With(0, 1)), 0);
     Send(WM_HELPER_RUNSTATE, 0, 0);
-    int status = 0;
-    ASSERT_TRUE(PlayerEnded(5s, &status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ExpectPlayerEndsCleanly();
     fs::remove(bogus);
 }
 
@@ -618,11 +609,7 @@ TEST_F(PlayerTest, CaptureWritesTheFrameAtThePosition) {
     Send(WM_HELPER_CAPTURE, 0, 0);
     AnswerQuestion("Return");
     ASSERT_GE(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from), 0);
-    std::vector<fs::path> frames;
-    for (const auto& entry : fs::directory_iterator(videos->folder + "/jpg")) {
-        if (entry.path().filename().string().rfind("clip one.mp4.", 0) == 0)
-            frames.push_back(entry.path());
-    }
+    const std::vector<fs::path> frames = FramesOf("clip one.mp4");
     ASSERT_EQ(frames.size(), 1u);
     const std::string name = frames.front().string();
     const size_t prefix = FramePrefixLength(name);
@@ -668,11 +655,7 @@ TEST_F(PlayerTest, NotSeekableCaptureIsTheWindowsPicture) {
     Send(WM_HELPER_CAPTURE, 0, 0);
     AnswerQuestion("Return");
     ASSERT_GE(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from), 0);
-    std::vector<fs::path> frames;
-    for (const auto& entry : fs::directory_iterator(videos->folder + "/jpg")) {
-        if (entry.path().filename().string().rfind("raw.m2v.", 0) == 0)
-            frames.push_back(entry.path());
-    }
+    const std::vector<fs::path> frames = FramesOf("raw.m2v");
     ASSERT_EQ(frames.size(), 1u);
     const Jpeg picture = ReadJpeg(frames.front().string());
     // The host's size, with the black bars the window shows.
@@ -687,9 +670,7 @@ TEST_F(PlayerTest, PlayerEndsWithTheViewerWindow) {
     StartAndWaitForPlay(videos->Clip(), 0, true);
     xcb_destroy_window(m_connection->Raw(), m_viewer);
     m_connection->Flush();
-    int status = 0;
-    ASSERT_TRUE(PlayerEnded(5s, &status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ExpectPlayerEndsCleanly();
 }
 
 }  // namespace
