@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build}
-rate_tool="$build/bin/signature_rate"
+rate_tool="$build/bench/signature_rate"
 [ -x "$rate_tool" ] || { echo "missing $rate_tool: build with -DTOFRA_BENCH=ON" >&2; exit 1; }
 command -v findimagedupes >/dev/null || { echo "findimagedupes is not installed" >&2; exit 1; }
 

@@ -4,6 +4,7 @@
 //   decode PATH MODE          LoadPictureBgr once
 //   grey PATH DENOMINATOR     LoadGreyPicture once
 //   scan DIR                  ScanFolder once, prints the count
+//   none                      nothing: the start-up that the timings take off
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -27,7 +28,7 @@ int Number(const char* text) {
 int Usage() {
     std::fputs(
         "usage: viewer_bench_tool frame PATH W H | folder DIR N | decode PATH MODE | "
-        "grey PATH DENOMINATOR | scan DIR\n",
+        "grey PATH DENOMINATOR | scan DIR | none\n",
         stderr);
     return 2;
 }
@@ -35,6 +36,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "none") return 0;
     if (argc < 3) return Usage();
     const std::string_view command(argv[1]);
     const std::string path(argv[2]);

@@ -50,7 +50,11 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
         if (!stepping) {
             return report;
         }
-        k = static_cast<int64_t>(std::ceil(-first / range.interval - LIMIT_SLACK));
+        const double skipped = std::ceil(-first / range.interval - LIMIT_SLACK);
+        if (!(skipped < 1e15)) {
+            return report;  // 0 lies beyond any instant that can be counted
+        }
+        k = static_cast<int64_t>(skipped);
     }
     for (;; ++k) {
         const double t = first + static_cast<double>(k) * range.interval;
@@ -70,6 +74,9 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
         }
         std::string name = FrameFileNameOf(videoPath, frame);
         if (!FileExists(name)) {
+            if (stepping) {
+                detector->ExpectNext(first + static_cast<double>(k + 1) * range.interval);
+            }
             auto picture = detector->GrabPicture(t);
             if (!picture) {
                 report.outcome = SampleOutcome::STOPPED;

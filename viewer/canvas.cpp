@@ -358,14 +358,12 @@ void Canvas::DrawPicture(int width, int height, const uint8_t* pixels, const Dev
     if (height > roomHeight || width > roomWidth) {
         double factor = std::min(roomWidth / width, roomHeight / height);
         const double turnedFactor = std::min(roomWidth / height, roomHeight / width);
-        const int sourceWidth = width;
-        const int sourceHeight = height;
         if ((viewerFlags & FLAG_ROTATE_FULLSCREEN) != 0 && turnedFactor > factor) {
             turn = true;
             factor = std::min(turnedFactor, 1.0);
         }
-        drawnWidth = std::max(1, Round(factor * (turn ? sourceHeight : sourceWidth)));
-        drawnHeight = std::max(1, Round(factor * (turn ? sourceWidth : sourceHeight)));
+        drawnWidth = std::max(1, Round(factor * (turn ? height : width)));
+        drawnHeight = std::max(1, Round(factor * (turn ? width : height)));
     }
     const int left = Round(x0) + std::max(0, (Round(roomWidth) - drawnWidth) / 2);
     const int top = Round(y0) + std::max(0, (Round(roomHeight) - drawnHeight) / 2);
@@ -395,6 +393,8 @@ void Canvas::DrawPicture(int width, int height, const uint8_t* pixels, const Dev
         // Pixel for pixel through the device; Qt takes rows padded to 4
         // bytes, and sees the bottom-up rows upside down until mirrored.
         const std::unique_ptr<uint8_t[]> padded = PadRowsToDib(pixels, pictureWidth, pictureHeight);
+        const bool aligned = DibStride(pictureWidth) == static_cast<size_t>(pictureWidth) * 3;
+        if (!padded && !aligned) return;  // out of memory
         const uint8_t* rows = padded ? padded.get() : pixels;
         image = QImage(rows, pictureWidth, pictureHeight,
                        static_cast<qsizetype>(DibStride(pictureWidth)), QImage::Format_BGR888)

@@ -59,7 +59,10 @@ class Canvas {
     Canvas& operator=(const Canvas&) = delete;
 
     // size < 0: device pixels; pitch 0: size / 2, < 0: device pixels;
-    // width ≠ 0 makes the font that wide and the pitch that width.
+    // width ≠ 0 makes the font that wide and the pitch that width. With
+    // FONT_DEVICE_SPACING the pitch becomes letter spacing, strings are
+    // drawn whole and the face stays as it was; otherwise the face is
+    // "ＭＳ ゴシック", or "ＭＳ 明朝" with FONT_MINCHO.
     void SetFont(int size, int pitch, int width, int angle, int weight, int flags);
     // Position 1–9, column-wise: 1–3 left, 4–6 centre, 7–9 right; 1, 4, 7
     // bottom, 2, 5, 8 middle, 3, 6, 9 top.

@@ -36,5 +36,4 @@ void OnOpenSourceVideo(bool workerRunning);
 // cannot start.
 void OnRunStartupProgram(bool previewOpen);
 
-
 }  // namespace tofra

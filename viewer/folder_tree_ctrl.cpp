@@ -46,7 +46,10 @@ void FolderTreeCtrl::keyReleaseEvent(QKeyEvent* event) { event->accept(); }
 
 void FolderTreeCtrl::wheelEvent(QWheelEvent* event) {
     event->accept();
-    const int delta = event->angleDelta().y();
+    HandleWheel(event->angleDelta().y());
+}
+
+void FolderTreeCtrl::HandleWheel(int delta) {
     if (delta == 0) return;
     if (m_owner.HelperVideoShown()) {
         m_owner.OnHelperWheel(delta);

@@ -12,7 +12,7 @@ namespace tofra {
 
 // What the tree hands its keys and wheel turns to (the main window).
 class FolderTreeOwner {
-public:
+  public:
     virtual ~FolderTreeOwner() = default;
     virtual void OnNavigationAction(NavigationAction action) = 0;
     virtual void OnOkCommand() = 0;      // Enter
@@ -28,17 +28,20 @@ public:
 
 class FolderTreeCtrl : public QTreeView {
     Q_OBJECT
-public:
+  public:
     FolderTreeCtrl(FolderTreeOwner& owner, QWidget* parent);
+    // A wheel turn anywhere over the main window is the tree's: the wheel
+    // follows the keyboard focus.
+    void HandleWheel(int delta);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+  private:
     FolderTreeOwner& m_owner;
 };
 

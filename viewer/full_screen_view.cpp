@@ -10,8 +10,8 @@
 #include <QWheelEvent>
 
 #include "platform/x11/virtual_keys.h"
-#include "viewer/image_list.h"
 #include "viewer/canvas.h"
+#include "viewer/image_list.h"
 #include "viewer/viewer_state.h"
 
 namespace tofra {
@@ -25,12 +25,23 @@ HeldButtons HeldOf(Qt::MouseButtons held) {
 
 bool ButtonOf(Qt::MouseButton qtButton, MouseButton& button) {
     switch (qtButton) {
-        case Qt::LeftButton: button = MouseButton::LEFT; return true;
-        case Qt::RightButton: button = MouseButton::RIGHT; return true;
-        case Qt::MiddleButton: button = MouseButton::MIDDLE; return true;
-        case Qt::XButton1: button = MouseButton::X1; return true;
-        case Qt::XButton2: button = MouseButton::X2; return true;
-        default: return false;
+        case Qt::LeftButton:
+            button = MouseButton::LEFT;
+            return true;
+        case Qt::RightButton:
+            button = MouseButton::RIGHT;
+            return true;
+        case Qt::MiddleButton:
+            button = MouseButton::MIDDLE;
+            return true;
+        case Qt::XButton1:
+            button = MouseButton::X1;
+            return true;
+        case Qt::XButton2:
+            button = MouseButton::X2;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -38,8 +49,7 @@ bool ButtonOf(Qt::MouseButton qtButton, MouseButton& button) {
 
 FullScreenView::FullScreenView(const int& fullScreenIntervalMs, const int& fastStepIntervalMs,
                                QWidget* parent)
-    : QDialog(parent),
-      m_navigator(m_host, m_timers, fullScreenIntervalMs, fastStepIntervalMs) {
+    : QDialog(parent), m_navigator(m_host, m_timers, fullScreenIntervalMs, fastStepIntervalMs) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle("Tofra");
     // Painted whole on every paint: no background fill first.
@@ -162,8 +172,6 @@ void FullScreenView::ViewHost::SetCurrentIndex(int displayPosition) {
 ImageEntry FullScreenView::ViewHost::EntryAt(int displayPosition) const {
     return tofra::EntryAt(displayPosition);
 }
-bool FullScreenView::ViewHost::SubfoldersOn() const {
-    return (viewerFlags & FLAG_SUBFOLDERS) != 0;
-}
+bool FullScreenView::ViewHost::SubfoldersOn() const { return (viewerFlags & FLAG_SUBFOLDERS) != 0; }
 
 }  // namespace tofra

@@ -16,10 +16,9 @@ namespace tofra {
 // runs; currentIndex and currentImagePath keep the view's last picture.
 class FullScreenView : public QDialog {
     Q_OBJECT
-public:
+  public:
     // Intervals are the settings' own, read at each timer start.
-    FullScreenView(const int& fullScreenIntervalMs, const int& fastStepIntervalMs,
-                   QWidget* parent);
+    FullScreenView(const int& fullScreenIntervalMs, const int& fastStepIntervalMs, QWidget* parent);
     ~FullScreenView() override;
 
     void LoadAndShowCurrent();
@@ -30,7 +29,7 @@ public:
     // Pictures drawn since the view opened (for measurements).
     int PaintCount() const { return m_paintCount; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -40,9 +39,9 @@ protected:
     void reject() override;
     void accept() override;
 
-private:
+  private:
     class ViewHost : public NavigatorHost {
-    public:
+      public:
         explicit ViewHost(FullScreenView& view) : m_view(view) {}
         int ImageCount() const override;
         int CurrentIndex() const override;
@@ -51,7 +50,7 @@ private:
         bool SubfoldersOn() const override;
         void ShowCurrent() override { m_view.LoadAndShowCurrent(); }
 
-    private:
+      private:
         FullScreenView& m_view;
     };
 

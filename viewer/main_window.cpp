@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
@@ -21,13 +22,14 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "common/protocol.h"
 #include "platform/x11/messages.h"
 #include "platform/x11/qt_connection.h"
 #include "platform/x11/virtual_keys.h"
-#include "viewer/full_screen_view.h"
 #include "viewer/canvas.h"
+#include "viewer/full_screen_view.h"
 #include "viewer/image_list.h"
 #include "viewer/viewer_state.h"
 #include "viewer/worker_thread.h"
@@ -41,6 +43,8 @@ constexpr int STATUS_ID = 9096;
 constexpr int INITIAL_WIDTH = 400;
 constexpr int INITIAL_HEIGHT = 340;
 constexpr int PREVIEW_TOP = 32;
+// How long a second maximise report counts as the echo of the first.
+constexpr int MAXIMIZE_ECHO_MS = 1000;
 
 // The eleven buttons from the right edge of the folder part leftwards.
 struct ButtonSpec {
@@ -48,17 +52,15 @@ struct ButtonSpec {
     const char* text;
 };
 constexpr ButtonSpec BUTTONS[] = {
-    {CMD_PREVIEW, "≫"},         {CMD_END, "終"},         {CMD_PLAY, "再"},
-    {CMD_SOURCE_VIDEO, "動"},   {CMD_SIMILARITY, "類"},  {CMD_NAME_SEARCH, "検"},
-    {CMD_STARTUP_PROGRAM, "起"}, {CMD_DELETE, "削"},      {CMD_PREVIEW_SIZE, "拡"},
-    {CMD_SAMPLING, "サ"},       {CMD_SETTINGS, "設"},
+    {CMD_PREVIEW, "≫"},          {CMD_END, "終"},        {CMD_PLAY, "再"},
+    {CMD_SOURCE_VIDEO, "動"},    {CMD_SIMILARITY, "類"}, {CMD_NAME_SEARCH, "検"},
+    {CMD_STARTUP_PROGRAM, "起"}, {CMD_DELETE, "削"},     {CMD_PREVIEW_SIZE, "拡"},
+    {CMD_SAMPLING, "サ"},        {CMD_SETTINGS, "設"},
 };
 
 // The commands whose buttons are this window's own; the others wait for a
 // handler to be bound.
-bool OwnCommand(int id) {
-    return id == CMD_END || id == CMD_PREVIEW || id == CMD_PREVIEW_SIZE;
-}
+bool OwnCommand(int id) { return id == CMD_END || id == CMD_PREVIEW || id == CMD_PREVIEW_SIZE; }
 
 // A strip of film: the pictures Tofra shows come from videos.
 QIcon AppIcon() {
@@ -178,6 +180,8 @@ QPushButton* MainWindow::AddButton(int id, const QString& text) {
 
 void MainWindow::BindCommand(int id, std::function<void()> handler) {
     m_commands[id] = std::move(handler);
+    // "起" and "設" are usable from the start; the others wait for pictures.
+    if (id == CMD_STARTUP_PROGRAM || id == CMD_SETTINGS) SetCommandEnabled(id, workerState == 0);
 }
 
 bool MainWindow::CommandBound(int id) const { return m_commands.contains(id); }
@@ -199,11 +203,21 @@ void MainWindow::RunCommand(int id) {
             if (ImageCount() > 0 && workerState == 0) m_navigator.Next();
             break;
         case CMD_CANCEL:
-        case CMD_END: OnEnd(); break;
-        case CMD_PREVIEW: OnTogglePreview(); break;
-        case CMD_SUBFOLDERS: OnSubfolders(); break;
-        case CMD_PREVIEW_SIZE: OnPreviewSizeToggle(); break;
-        case CMD_SIMILARITY: OnSimilarityButton(); break;
+        case CMD_END:
+            OnEnd();
+            break;
+        case CMD_PREVIEW:
+            OnTogglePreview();
+            break;
+        case CMD_SUBFOLDERS:
+            OnSubfolders();
+            break;
+        case CMD_PREVIEW_SIZE:
+            OnPreviewSizeToggle();
+            break;
+        case CMD_SIMILARITY:
+            OnSimilarityButton();
+            break;
         default: {
             const auto it = m_commands.find(id);
             if (it != m_commands.end()) it->second();
@@ -383,9 +397,15 @@ int MainWindow::ImageCount() const { return workerState == 0 ? imageTable.Count(
 void MainWindow::OnNavigationAction(NavigationAction action) {
     if (ImageCount() == 0 || workerState != 0) return;
     switch (action) {
-        case NavigationAction::FULL_SCREEN: EnterFullScreen(); break;
-        case NavigationAction::PREVIEW_SIZE_TOGGLE: RunCommand(CMD_PREVIEW_SIZE); break;
-        default: m_navigator.Execute(MainWindowCommand(action)); break;
+        case NavigationAction::FULL_SCREEN:
+            EnterFullScreen();
+            break;
+        case NavigationAction::PREVIEW_SIZE_TOGGLE:
+            RunCommand(CMD_PREVIEW_SIZE);
+            break;
+        default:
+            m_navigator.Execute(MainWindowCommand(action));
+            break;
     }
 }
 
@@ -424,17 +444,33 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
                              (held & Qt::MiddleButton) != 0};
     MouseButton button = MouseButton::LEFT;
     switch (event->button()) {
-        case Qt::LeftButton: button = MouseButton::LEFT; break;
-        case Qt::RightButton: button = MouseButton::RIGHT; break;
-        case Qt::MiddleButton: button = MouseButton::MIDDLE; break;
-        case Qt::XButton1: button = MouseButton::X1; break;
-        case Qt::XButton2: button = MouseButton::X2; break;
-        default: return;
+        case Qt::LeftButton:
+            button = MouseButton::LEFT;
+            break;
+        case Qt::RightButton:
+            button = MouseButton::RIGHT;
+            break;
+        case Qt::MiddleButton:
+            button = MouseButton::MIDDLE;
+            break;
+        case Qt::XButton1:
+            button = MouseButton::X1;
+            break;
+        case Qt::XButton2:
+            button = MouseButton::X2;
+            break;
+        default:
+            return;
     }
     const bool xButton = button == MouseButton::X1 || button == MouseButton::X2;
     if (!xButton && HelperVideoShown()) return;
     m_navigator.Execute(MainWindowButtonDown(button, others));
     ReturnFocus();
+}
+
+void MainWindow::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    m_tree->HandleWheel(event->angleDelta().y());
 }
 
 void MainWindow::timerEvent(QTimerEvent* event) {
@@ -453,9 +489,7 @@ void MainWindow::PreviewHost::SetCurrentIndex(int displayPosition) {
 ImageEntry MainWindow::PreviewHost::EntryAt(int displayPosition) const {
     return tofra::EntryAt(displayPosition);
 }
-bool MainWindow::PreviewHost::SubfoldersOn() const {
-    return (viewerFlags & FLAG_SUBFOLDERS) != 0;
-}
+bool MainWindow::PreviewHost::SubfoldersOn() const { return (viewerFlags & FLAG_SUBFOLDERS) != 0; }
 void MainWindow::PreviewHost::ShowCurrent() {
     m_window.LoadAndShowCurrent();
     m_window.ReturnFocus();
@@ -477,6 +511,9 @@ void MainWindow::EnterFullScreen() {
 }
 
 void MainWindow::RunFullScreenView() {
+    // One view at a time: the main window's own inputs are blocked while it
+    // runs, but a late maximise report is not.
+    if (m_fullScreenOpen) return;
     if (imageTable.Count() == 0) {
         QMessageBox box(QMessageBox::Critical, "Tofra", "ファイルが存在しません！", QMessageBox::Ok,
                         this);
@@ -485,8 +522,10 @@ void MainWindow::RunFullScreenView() {
         return;
     }
     {
+        m_fullScreenOpen = true;
         FullScreenView view(m_intervals.fullScreenMs, m_intervals.fastStepMs, this);
         view.exec();
+        m_fullScreenOpen = false;
     }
     if (PreviewOpen()) {
         m_videoButtonsState = -1;
@@ -510,8 +549,8 @@ void MainWindow::PrepareForWorker() {
     m_tree->setEnabled(false);
     SetCommandEnabled(CMD_PREVIEW, false);
     if (!HelperVideoShown()) SetCommandEnabled(CMD_PLAY, false);
-    for (int id : {CMD_STARTUP_PROGRAM, CMD_DELETE, CMD_PREVIEW_SIZE, CMD_NAME_SEARCH,
-                   CMD_SAMPLING, CMD_SOURCE_VIDEO}) {
+    for (int id : {CMD_STARTUP_PROGRAM, CMD_DELETE, CMD_PREVIEW_SIZE, CMD_NAME_SEARCH, CMD_SAMPLING,
+                   CMD_SOURCE_VIDEO}) {
         SetCommandEnabled(id, false);
     }
     QPushButton* similarity = m_buttons.at(CMD_SIMILARITY);
@@ -576,10 +615,13 @@ void MainWindow::WorkerDone(uint32_t wParam, uint32_t lParam) {
                     } else if (PreviewOpen()) {
                         LoadAndShowCurrent();
                     }
-                } else if (m_fullScreenPending) {
-                    m_fullScreenPending = false;
-                    RunFullScreenView();
                 } else {
+                    // An empty list asked for full screen says so, as the
+                    // list that is ready at once does.
+                    if (m_fullScreenPending) {
+                        m_fullScreenPending = false;
+                        RunFullScreenView();
+                    }
                     ShowEmptyList();
                 }
             } else if (wParam == 0) {
@@ -629,6 +671,10 @@ void MainWindow::changeEvent(QEvent* event) {
         // The maximise box opens the full-screen view; the window itself
         // never grows.
         setWindowState(state & ~Qt::WindowMaximized);
+        // The window manager answers a request with a report of its own,
+        // which may come after ours was taken back: one click, one action.
+        if (m_lastMaximize.isValid() && m_lastMaximize.elapsed() < MAXIMIZE_ECHO_MS) return;
+        m_lastMaximize.start();
         QTimer::singleShot(0, this, [this] { OnMaximizeBox(); });
         return;
     }
@@ -773,7 +819,8 @@ void MainWindow::paintEvent(QPaintEvent* event) {
                                {m_previewLeft, PREVIEW_TOP, width() - 4, height() - 4}, 4);
             viewerFlags = flags;
             const DeviceRect& drawn = canvas.pictureRect;
-            pictureRect = QRect(QPoint(drawn.left, drawn.top), QPoint(drawn.right - 1, drawn.bottom - 1));
+            pictureRect =
+                QRect(QPoint(drawn.left, drawn.top), QPoint(drawn.right - 1, drawn.bottom - 1));
         } else {
             canvas.Rectangle(PREVIEW_TOP, m_previewLeft, height() - 1, width() - 1, true);
         }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include "platform/x11/connection.h"
 #include "viewer/folder_tree_ctrl.h"
@@ -57,13 +58,14 @@ struct StepIntervals {
 // while a worker thread still uses the image list).
 class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost {
     Q_OBJECT
-public:
+  public:
     MainWindow(std::string initialFolder, StepIntervals intervals, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The seam for the commands other parts carry out: binding a handler
     // makes its button usable; the button's enabled state then follows the
-    // window's rules. Until bound a command's button stays disabled.
+    // window's rules ("起" and "設" enabled at once, the others when pictures
+    // are there). Until bound a command's button stays disabled.
     void BindCommand(int id, std::function<void()> handler);
     // Run at the start of every rebuild of the image list: the tables that
     // the similarity sort and the name search lay over the list.
@@ -124,20 +126,21 @@ public:
     bool TimerRunning() const { return m_navigator.TimerRunning(); }
     QString StatusLine() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void reject() override;
     void accept() override;
 
-private:
+  private:
     class PreviewHost : public NavigatorHost {
-    public:
+      public:
         explicit PreviewHost(MainWindow& window) : m_window(window) {}
         int ImageCount() const override;
         int CurrentIndex() const override;
@@ -146,7 +149,7 @@ private:
         bool SubfoldersOn() const override;
         void ShowCurrent() override;
 
-    private:
+      private:
         MainWindow& m_window;
     };
 
@@ -192,6 +195,8 @@ private:
     bool m_closing = false;
     bool m_minimized = false;
     bool m_keepSelectionInView = true;
+    QElapsedTimer m_lastMaximize;
+    bool m_fullScreenOpen = false;
 
     PreviewHost m_previewHost{*this};
     WindowTimers m_timers{this};

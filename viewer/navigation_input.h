@@ -27,14 +27,14 @@ inline constexpr int FAST_STEP_TIMER_BASE = 1493;
 enum class StepTimerKind { AUTO_ADVANCE, FAST_FORWARD, FAST_REWIND };
 
 enum class StepOp {
-    NONE,            // not ours: default handling
-    NEXT,            // stop the timer, next picture with wrap-around
-    PREVIOUS,        // stop the timer, previous picture with wrap-around
-    TOGGLE_TIMER,    // stop a running timer, else start `timer`
-    RESTART_TIMER,   // stop any timer and start `timer`
-    NEXT_GROUP,      // group jumps stop the timer themselves
+    NONE,           // not ours: default handling
+    NEXT,           // stop the timer, next picture with wrap-around
+    PREVIOUS,       // stop the timer, previous picture with wrap-around
+    TOGGLE_TIMER,   // stop a running timer, else start `timer`
+    RESTART_TIMER,  // stop any timer and start `timer`
+    NEXT_GROUP,     // group jumps stop the timer themselves
     PREVIOUS_GROUP,
-    CLOSE_VIEW,      // the full-screen view's cancel
+    CLOSE_VIEW,  // the full-screen view's cancel
 };
 
 struct StepCommand {

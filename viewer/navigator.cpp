@@ -76,14 +76,27 @@ int GroupJumpTarget(const NavigatorHost& list, int start, bool forward, bool ski
 void Navigator::Execute(StepCommand command) {
     if (m_host.ImageCount() <= 0) return;
     switch (command.op) {
-        case StepOp::NEXT: Next(); break;
-        case StepOp::PREVIOUS: Previous(); break;
-        case StepOp::TOGGLE_TIMER: Toggle(command.timer, command.timerBase); break;
-        case StepOp::RESTART_TIMER: Restart(command.timer, command.timerBase); break;
-        case StepOp::NEXT_GROUP: GroupJump(true, false); break;
-        case StepOp::PREVIOUS_GROUP: GroupJump(false, false); break;
+        case StepOp::NEXT:
+            Next();
+            break;
+        case StepOp::PREVIOUS:
+            Previous();
+            break;
+        case StepOp::TOGGLE_TIMER:
+            Toggle(command.timer, command.timerBase);
+            break;
+        case StepOp::RESTART_TIMER:
+            Restart(command.timer, command.timerBase);
+            break;
+        case StepOp::NEXT_GROUP:
+            GroupJump(true, false);
+            break;
+        case StepOp::PREVIOUS_GROUP:
+            GroupJump(false, false);
+            break;
         case StepOp::NONE:
-        case StepOp::CLOSE_VIEW: break;
+        case StepOp::CLOSE_VIEW:
+            break;
     }
 }
 

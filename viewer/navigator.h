@@ -11,7 +11,7 @@ namespace tofra {
 
 // The list and the window a Navigator steps in; all calls on the GUI thread.
 class NavigatorHost {
-public:
+  public:
     virtual ~NavigatorHost() = default;
     virtual int ImageCount() const = 0;
     virtual int CurrentIndex() const = 0;
@@ -35,7 +35,7 @@ int PreviousIndex(int index, int imageCount);
 int GroupJumpTarget(const NavigatorHost& list, int start, bool forward, bool skipNonFrames);
 
 class Navigator {
-public:
+  public:
     // The intervals are read at each timer start, so changed settings apply
     // from the next start on.
     Navigator(NavigatorHost& host, TimerService& timers, const int& autoAdvanceIntervalMs,
@@ -64,7 +64,7 @@ public:
     int TimerId() const { return m_timerId; }
     bool TimerBackward() const { return m_timerBackward; }
 
-private:
+  private:
     void Start(StepTimerKind kind, int timerBase);
     void MoveTo(int index);
 

@@ -17,7 +17,9 @@ constexpr uint32_t BRIGHTNESS_LIMIT = 16384;
 
 // Whether the summed cell distance of `seed` and `other`, shifted by
 // `offset`, stays within `budget`. The sum only grows, so testing once per
-// grid row stops early with the outcome a per-cell test would give.
+// grid row stops early with the outcome a per-cell test would give. The sum
+// has 32 bits, so no budget up to 65535 (the re-sort dialog does not check
+// its range) can make it wrap.
 bool WithinBudget(const uint8_t* seed, const uint8_t* other, int offset, uint32_t budget) {
     uint32_t sum = 0;
     for (uint32_t row = 0; row < 32; ++row) {
@@ -37,18 +39,22 @@ constexpr size_t FINE_BLOCKS = 64;    // 4 × 4 cells each
 // |A − C + cells × offset| summed over blocks is at most the summed cell
 // distance (triangle inequality), so a bound above the budget rejects the
 // pair exactly as the full comparison would.
+// Block sums and shifts stay below 2^15 apart (at most 64 cells, shifts of
+// at most 255 a cell), so 16-bit lanes hold each term.
 template <size_t BLOCKS, int CELLS>
 bool BlockBoundExceeds(const uint16_t* a, const uint16_t* c, int offset, uint32_t budget) {
-    const int shift = CELLS * offset;
+    static_assert(CELLS * 255 * 2 < 32768);
+    const auto shift = static_cast<int16_t>(CELLS * offset);
     uint32_t sum = 0;
     for (size_t k = 0; k < BLOCKS; ++k) {
-        sum += static_cast<uint32_t>(std::abs(int{a[k]} - int{c[k]} + shift));
+        const auto d = static_cast<int16_t>(a[k] - c[k] + shift);
+        sum += static_cast<uint16_t>(d < 0 ? -d : d);
     }
     return sum > budget;
 }
 
-bool BoundExceeds(const SimilarityTables& tables, size_t seed, size_t other, int offset,
-                  uint32_t budget) {
+inline bool BoundExceeds(const SimilarityTables& tables, size_t seed, size_t other, int offset,
+                         uint32_t budget) {
     return BlockBoundExceeds<COARSE_BLOCKS, 64>(&tables.coarseSums[seed * COARSE_BLOCKS],
                                                 &tables.coarseSums[other * COARSE_BLOCKS], offset,
                                                 budget) ||

@@ -30,7 +30,6 @@ extern int resortMode;
 void OnSimilaritySort(QWidget* window, ImageListHost& host, int workerState,
                       const std::function<void()>& showCurrent);
 
-
 // The grouping options from viewerSettings and viewerFlags.
 GroupingOptions CurrentGroupingOptions();
 

@@ -11,7 +11,7 @@ namespace tofra {
 // Starts and stops numbered timers; an implementation may refuse an
 // identifier (it is in use, or the system has no timer left).
 class TimerService {
-public:
+  public:
     virtual ~TimerService() = default;
     // Starts a repeating timer of intervalMs under `id`; false when refused.
     virtual bool StartTimer(int id, int intervalMs) = 0;
@@ -26,7 +26,7 @@ inline constexpr int MAX_TIMER_ID_TRIES = 64;
 // The Qt form: timers of one QObject, whose timerEvent the owner handles.
 // The owner maps a QTimerEvent back with IdOf().
 class WindowTimers : public TimerService {
-public:
+  public:
     explicit WindowTimers(QObject* owner) : m_owner(owner) {}
     ~WindowTimers() override;
     WindowTimers(const WindowTimers&) = delete;
@@ -37,7 +37,7 @@ public:
     // Our identifier of a Qt timer event's timer, 0 when it is none of ours.
     int IdOf(int qtTimerId) const;
 
-private:
+  private:
     QObject* m_owner;
     std::map<int, int> m_qtIds;  // our identifier -> Qt's
 };

@@ -7,6 +7,7 @@
 
 #include "platform/process/process.h"
 #include "platform/x11/qt_application.h"
+#include "viewer/list_commands.h"
 #include "viewer/main_window.h"
 #include "viewer/viewer_command_line.h"
 #include "viewer/viewer_settings.h"
@@ -63,6 +64,7 @@ int ViewerApp::Run(int argc, char** argv) {
         MainWindow window(m_initialFolder,
                           {viewerSettings.previewIntervalMs, viewerSettings.fullScreenIntervalMs,
                            viewerSettings.fastStepIntervalMs});
+        BindListCommands(window);
         window.exec();
     }
 

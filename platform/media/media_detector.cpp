@@ -132,6 +132,10 @@ struct MediaDetector::State {
     int64_t lastDuration = 0;
     int64_t untimedStart = AV_NOPTS_VALUE;  // the time of an untimed first frame
     bool indexTrusted = false;
+    int64_t target = AV_NOPTS_VALUE;     // the time being decoded towards
+    int64_t expected = AV_NOPTS_VALUE;   // the time the caller will ask for next
+    int64_t announced = AV_NOPTS_VALUE;  // ExpectNext's time, for the request after the next
+    bool passedBetween = false;          // pictures between the two were passed over
 
     double Seconds(int64_t ticks) const {
         return static_cast<double>(ticks - origin) * av_q2d(timeBase);
@@ -142,14 +146,33 @@ struct MediaDetector::State {
         return origin + static_cast<int64_t>(std::floor(seconds / av_q2d(timeBase) + 1e-6));
     }
 
+    bool Unseen(int64_t pts, int64_t duration);
     bool DecodeInto(HeldFrame& held);
     bool Place(HeldFrame& held);
     void MeasureLength();
-    void Seek(int64_t target);
-    bool ShouldSeek(int64_t target) const;
-    bool Advance(int64_t target);
+    void Seek(int64_t to);
+    bool ShouldSeek(int64_t wanted) const;
+    bool Advance(int64_t wanted);
     bool AdvanceToSeconds(double seconds);
 };
+
+// A picture is unseen when its showing ends by the target (the target's
+// picture comes later), or when it lies wholly between the target and the
+// time the caller said it will ask for next.
+bool MediaDetector::State::Unseen(int64_t pts, int64_t duration) {
+    const int64_t shown = duration > 0 ? duration : nominalDuration;
+    if (target == AV_NOPTS_VALUE || pts == AV_NOPTS_VALUE || shown <= 0) {
+        return false;
+    }
+    if (pts + shown <= target) {
+        return true;
+    }
+    if (expected != AV_NOPTS_VALUE && pts > target && pts + shown <= expected) {
+        passedBetween = true;
+        return true;
+    }
+    return false;
+}
 
 bool MediaDetector::State::DecodeInto(HeldFrame& held) {
     held.valid = false;
@@ -174,6 +197,10 @@ bool MediaDetector::State::DecodeInto(HeldFrame& held) {
             continue;
         }
         if (packet->stream_index == streamIndex) {
+            // A picture that nobody will ask for need not be decoded when no
+            // other picture refers to it.
+            const bool unseen = Unseen(packet->pts, packet->duration);
+            decoder->skip_frame = unseen ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             // A damaged packet is skipped; the decoder recovers at the next picture.
             avcodec_send_packet(decoder.get(), packet.get());
         }
@@ -203,15 +230,15 @@ bool MediaDetector::State::Place(HeldFrame& held) {
     return true;
 }
 
-void MediaDetector::State::Seek(int64_t target) {
+void MediaDetector::State::Seek(int64_t to) {
     fresh = false;
-    if (av_seek_frame(format.get(), streamIndex, target, AVSEEK_FLAG_BACKWARD) < 0 &&
-        target <= origin) {
+    if (av_seek_frame(format.get(), streamIndex, to, AVSEEK_FLAG_BACKWARD) < 0 && to <= origin) {
         // Formats without timestamps can still go back to their first byte.
         av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE);
     }
     avcodec_flush_buffers(decoder.get());
-    untimedStart = target <= origin ? origin : AV_NOPTS_VALUE;
+    passedBetween = false;
+    untimedStart = to <= origin ? origin : AV_NOPTS_VALUE;
     current.valid = false;
     ahead.valid = false;
     draining = false;
@@ -220,24 +247,28 @@ void MediaDetector::State::Seek(int64_t target) {
     lastDuration = 0;
 }
 
-bool MediaDetector::State::ShouldSeek(int64_t target) const {
-    if (current.valid ? target < current.pts : !fresh) {
+bool MediaDetector::State::ShouldSeek(int64_t wanted) const {
+    if (current.valid ? wanted < current.pts : !fresh) {
+        return true;
+    }
+    if (passedBetween && wanted < expected) {
+        // The picture shown then may have been passed over.
         return true;
     }
     const int64_t position = ahead.valid ? ahead.pts : current.valid ? current.pts : origin - 1;
-    if (target <= position) {
+    if (wanted <= position) {
         return false;
     }
     const int entries = indexTrusted ? avformat_index_get_entries_count(stream) : 0;
     if (entries > 0) {
         const AVIndexEntry* last = avformat_index_get_entry(stream, entries - 1);
-        if (last != nullptr && last->timestamp >= target) {
+        if (last != nullptr && last->timestamp >= wanted) {
             const AVIndexEntry* key =
-                avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
+                avformat_index_get_entry_from_timestamp(stream, wanted, AVSEEK_FLAG_BACKWARD);
             return key != nullptr && key->timestamp > position;
         }
     }
-    return Seconds(target) - Seconds(position) > BLIND_FORWARD_SECONDS;
+    return Seconds(wanted) - Seconds(position) > BLIND_FORWARD_SECONDS;
 }
 
 bool MediaDetector::State::AdvanceToSeconds(double seconds) {
@@ -246,23 +277,29 @@ bool MediaDetector::State::AdvanceToSeconds(double seconds) {
     return Advance(Ticks(seconds < 0 ? 0 : seconds > LATEST ? LATEST : seconds));
 }
 
-// Leaves in `current` the frame shown at `target`.
-bool MediaDetector::State::Advance(int64_t target) {
-    if (ShouldSeek(target)) {
+// Leaves in `current` the frame shown at `wanted`.
+bool MediaDetector::State::Advance(int64_t wanted) {
+    const bool seek = ShouldSeek(wanted);
+    // Pictures passed over so far all end before `wanted`'s picture.
+    passedBetween = false;
+    target = wanted;
+    expected = announced;
+    announced = AV_NOPTS_VALUE;
+    if (seek) {
         double backoff = SEEK_BACKOFF_SECONDS;
-        int64_t seekTarget = target;
+        int64_t seekTarget = wanted;
         for (int attempt = 0;; ++attempt) {
             Seek(seekTarget);
             if (!DecodeInto(ahead)) {
                 if (seekTarget <= origin) {
                     return false;
                 }
-            } else if (ahead.pts <= target || seekTarget <= origin) {
+            } else if (ahead.pts <= wanted || seekTarget <= origin) {
                 break;
             }
-            // Landed past the target (or on nothing): the demuxer found no
+            // Landed past the wanted (or on nothing): the demuxer found no
             // keyframe early enough. Go further back.
-            seekTarget = attempt + 1 >= SEEK_RETRIES ? origin : Ticks(Seconds(target) - backoff);
+            seekTarget = attempt + 1 >= SEEK_RETRIES ? origin : Ticks(Seconds(wanted) - backoff);
             if (seekTarget < origin) {
                 seekTarget = origin;
             }
@@ -271,17 +308,17 @@ bool MediaDetector::State::Advance(int64_t target) {
     }
     while (true) {
         if (ahead.valid) {
-            if (ahead.pts > target && current.valid) {
+            if (ahead.pts > wanted && current.valid) {
                 return true;
             }
             std::swap(current, ahead);
             ahead.valid = false;
-            if (current.pts > target) {
+            if (current.pts > wanted) {
                 // Nothing earlier exists: the first frame stands for any time before it.
                 return true;
             }
         }
-        if (current.valid && current.duration > 0 && current.pts + current.duration > target) {
+        if (current.valid && current.duration > 0 && current.pts + current.duration > wanted) {
             return true;
         }
         if (!DecodeInto(ahead)) {
@@ -296,6 +333,8 @@ bool MediaDetector::State::Advance(int64_t target) {
 void MediaDetector::State::MeasureLength() {
     constexpr double TAIL_SECONDS = 2.0;
     Seek(Ticks(length > TAIL_SECONDS ? length - TAIL_SECONDS : 0));
+    target = AV_NOPTS_VALUE;
+    expected = AV_NOPTS_VALUE;
     int64_t end = AV_NOPTS_VALUE;
     while (DecodeInto(ahead)) {
         const int64_t frameEnd = ahead.pts + (ahead.duration > 0 ? ahead.duration : 0);
@@ -444,6 +483,12 @@ bool MediaDetector::GetBitmapBits(double seconds, uint8_t* bitmap, size_t size) 
     }
     return ConvertFrame(m_state->scaler, *m_state->current.frame, m_state->width, m_state->height,
                         bitmap);
+}
+
+void MediaDetector::ExpectNext(double seconds) {
+    m_state->announced = std::isfinite(seconds) && seconds >= 0 && seconds <= 1e7
+                             ? m_state->Ticks(seconds)
+                             : AV_NOPTS_VALUE;
 }
 
 std::unique_ptr<MediaPicture> MediaDetector::GrabPicture(double seconds) {

@@ -26,8 +26,8 @@ class MediaPicture;
 class MediaDetector {
   public:
     // Opens `path`; nullptr when it is missing, not a regular file (a FIFO
-    // would block), unreadable or not media FFmpeg can demultiplex. A file without a decodable video stream opens
-    // but has HasVideo() false.
+    // would block), unreadable or not media FFmpeg can demultiplex. A file without a decodable
+    // video stream opens but has HasVideo() false.
     static std::unique_ptr<MediaDetector> Open(const std::string& path);
     ~MediaDetector();
     MediaDetector(const MediaDetector&) = delete;
@@ -62,6 +62,10 @@ class MediaDetector {
     // that BitmapConverter can turn into a bitmap later, on any thread, while
     // the detector goes on. nullptr when GetBitmapBits would fail.
     std::unique_ptr<MediaPicture> GrabPicture(double seconds);
+    // Tells the detector which time will be asked for after the next
+    // request, so that pictures shown only in between need not be decoded.
+    // A different request is still answered right, after a seek.
+    void ExpectNext(double seconds);
 
   private:
     struct State;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "sampling/tests/test_videos.h"
 
 namespace tofra::sampling {
@@ -120,6 +123,27 @@ TEST(BatchRunTest, SamplesFoldersAndFilesAndReportsFailures) {
     }
     options.inputs.push_back((folder.Path() / "missing.avi").string());
     EXPECT_EQ(RunBatch(options, stderr, false), BATCH_SOME_FAILED);
+}
+
+TEST(BatchRunTest, ProgressLineAndSummaryWhenAsked) {
+    TemporaryFolder folder;
+    ASSERT_TRUE(MakeVideo("h264", folder.Path() / "a.mp4", 2));
+    BatchOptions options;
+    options.range = {0, 1, 2};
+    options.inputs = {(folder.Path() / "a.mp4").string()};
+    const fs::path log = folder.Path() / "progress";
+    FILE* out = std::fopen(log.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(RunBatch(options, out, true), BATCH_ALL_SAMPLED);
+    std::fclose(out);
+    std::ifstream in(log);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    const std::string text = contents.str();
+    EXPECT_NE(text.find("video 1 of 1  0.00 s  0 frames written  a.mp4"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("sampling: 1 of 1 videos sampled, 3 frames written\n"), std::string::npos)
+        << text;
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeRow{"StartPastTheLength", "h264", 4, {5, 1, 10}, {}},
         RangeRow{"EndBeforeStart", "h264", 4, {2, 1, 1}, {}},
         RangeRow{"NotSeekableGivesOnlyZero", "m2v", 3, {1, 0.5, 2}, {0}},
+        RangeRow{"NegativeStartBeginsAtZero", "h264", 4, {-1, 0.5, 1}, {0, 50, 100}},
         RangeRow{"ZeroIntervalGivesOneInstant", "h264", 4, {1, 0, 3}, {100}}),
     [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 

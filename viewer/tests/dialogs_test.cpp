@@ -1,8 +1,8 @@
 // The re-sort, name search and settings dialogs on a real X server, driven
 // with key and mouse events.
 #include <gtest/gtest.h>
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>

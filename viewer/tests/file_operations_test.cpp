@@ -21,6 +21,8 @@
 
 #include "platform/x11/qt_application.h"
 #include "viewer/image_list.h"
+#include "viewer/name_search_dialog.h"
+#include "viewer/similarity_sort.h"
 #include "viewer/similarity_worker.h"
 #include "viewer/tests/test_jpeg.h"
 #include "viewer/viewer_settings.h"
@@ -83,8 +85,8 @@ class FileOperationsTest : public ::testing::Test {
     void SetUp() override {
         App();
         m_window = std::make_unique<QWidget>();
-        char pattern[] = "/tmp/tofra-fileops-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "tofra-fileops-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         m_frames = m_root / "videos" / "jpg";
         fs::create_directories(m_frames);
@@ -219,6 +221,35 @@ TEST_F(FileOperationsTest, ExternalProgramGetsThePictureOrTheFolder) {
     OnRunStartupProgram(true);
     QTest::qWait(200);
     EXPECT_FALSE(fs::exists(m_root / "record"));
+}
+
+TEST_F(FileOperationsTest, OrderingRefusesTooManyPictures) {
+    // 16-bit display orders hold at most 65533 pictures; no file is read
+    // before the refusal.
+    struct Host : ImageListHost {
+        void ReleaseDerivedTables() override {}
+        void PrepareForWorker() override { ++prepared; }
+        void AfterFolderScan() override {}
+        void StepProgress() override {}
+        void SetProgressRange(int32_t) override {}
+        void WorkerDone(uint32_t, uint32_t) override {}
+        int prepared = 0;
+    } host;
+    imageTable.Release();
+    for (int i = 0; i < MAX_ORDERED_PICTURES; ++i) {
+        imageTable.Append("/nowhere", "p" + std::to_string(i) + ".jpg");
+    }
+    int shown = 0;
+    QString message;
+    AnswerMessage(QMessageBox::Ok, &message);
+    OnSimilaritySort(m_window.get(), host, 0, [&] { ++shown; });
+    EXPECT_EQ(message, QStringLiteral("Tofra|類似並替え最大個数は65534個です!"));
+    AnswerMessage(QMessageBox::Ok, &message);
+    OnNameSearch(m_window.get(), [&] { ++shown; });
+    EXPECT_EQ(message, QStringLiteral("Tofra|検索最大個数は65534個です!"));
+    EXPECT_EQ(host.prepared, 0);
+    EXPECT_EQ(shown, 0);
+    EXPECT_TRUE(orderTable.empty());
 }
 
 }  // namespace

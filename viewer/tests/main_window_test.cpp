@@ -9,16 +9,18 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
-#include <gtest/gtest.h>
 
 #include "common/protocol.h"
 #include "platform/x11/connection.h"
@@ -51,15 +53,16 @@ void WritePicture(const fs::path& path, int width, int height, int seed) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int block = (x * 2 / width) + 2 * (y * 2 / height);
-            image.setPixelColor(x, y, QColor((block * 60 + seed * 40) % 256, (block * 90) % 256,
-                                             (seed * 70 + 30) % 256));
+            image.setPixelColor(
+                x, y,
+                QColor((block * 60 + seed * 40) % 256, (block * 90) % 256, (seed * 70 + 30) % 256));
         }
     }
     ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "JPEG", 95));
 }
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         char pattern[] = "/tmp/tofra-mw-XXXXXX";
         m_path = mkdtemp(pattern);
@@ -67,7 +70,7 @@ public:
     ~TempFolder() { fs::remove_all(m_path); }
     const fs::path& path() const { return m_path; }
 
-private:
+  private:
     fs::path m_path;
 };
 
@@ -108,7 +111,7 @@ void WhenModal(std::function<void(QWidget*)> check) {
 }
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         App();
         for (int i = 0; i < 4; ++i) {
@@ -129,20 +132,21 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         return *m_window;
     }
-    QPushButton* Button(int id) {
-        return m_window->findChild<QPushButton*>(QString::number(id));
-    }
+    QPushButton* Button(int id) { return m_window->findChild<QPushButton*>(QString::number(id)); }
     QTreeView* Tree() { return m_window->findChild<QTreeView*>(); }
+    // By path: rows move while the model sorts folders that come and go.
+    QString SelectedPath() {
+        return Tree()->currentIndex().data(QFileSystemModel::FilePathRole).toString();
+    }
     void OpenPreviewAndWait() {
         QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->workerState == 0 &&
-                                                 imageTable.Count() == 4; }));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return m_window->workerState == 0 && imageTable.Count() == 4; }));
         QTest::qWait(50);
     }
     QString Status(int position) {
-        return QString("%1/4 %2").arg(position).arg(
-            QString::fromStdString((m_folder.path() / ("p" + std::to_string(position - 1) + ".jpg"))
-                                       .string()));
+        return QString("%1/4 %2").arg(position).arg(QString::fromStdString(
+            (m_folder.path() / ("p" + std::to_string(position - 1) + ".jpg")).string()));
     }
     void KeyToTree(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(Tree(), key, modifiers);
@@ -184,6 +188,26 @@ TEST_F(MainWindowTest, ControlsAtStart) {
     EXPECT_LT(subfolders->geometry().right(), Button(CMD_SETTINGS)->x());
 }
 
+TEST_F(MainWindowTest, BoundCommandsFollowTheWindowsRules) {
+    MainWindow& window = Open(m_folder.path());
+    int settings = 0;
+    int similarity = 0;
+    window.BindCommand(CMD_SETTINGS, [&] { ++settings; });
+    window.BindCommand(CMD_SIMILARITY, [&] { ++similarity; });
+    EXPECT_TRUE(Button(CMD_SETTINGS)->isEnabled());
+    EXPECT_FALSE(Button(CMD_SIMILARITY)->isEnabled());
+    QTest::mouseClick(Button(CMD_SETTINGS), Qt::LeftButton);
+    EXPECT_EQ(settings, 1);
+    EXPECT_TRUE(Tree()->hasFocus());
+    OpenPreviewAndWait();
+    EXPECT_TRUE(Button(CMD_SIMILARITY)->isEnabled());
+    QTest::mouseClick(Button(CMD_SIMILARITY), Qt::LeftButton);
+    EXPECT_EQ(similarity, 1);
+    // Unbound commands stay off whatever the pictures.
+    EXPECT_FALSE(Button(CMD_NAME_SEARCH)->isEnabled());
+    EXPECT_FALSE(Button(CMD_DELETE)->isEnabled());
+}
+
 TEST_F(MainWindowTest, PreviewShowsThePictureAndSteps) {
     MainWindow& window = Open(m_folder.path());
     const int folderWidth = window.width();
@@ -210,11 +234,11 @@ TEST_F(MainWindowTest, PreviewShowsThePictureAndSteps) {
     EXPECT_EQ(window.StatusLine(), Status(1));
 
     // Arrows and letters leave the tree's selection alone.
-    const QModelIndex before = Tree()->currentIndex();
+    const QString before = SelectedPath();
     KeyToTree(Qt::Key_Down);
     KeyToTree(Qt::Key_A);
     KeyToTree(Qt::Key_Up);
-    EXPECT_EQ(Tree()->currentIndex(), before);
+    EXPECT_EQ(SelectedPath(), before);
     EXPECT_EQ(window.StatusLine(), Status(1));
 
     // The size toggle doubles the decoded size and grows the window.
@@ -272,7 +296,8 @@ TEST_F(MainWindowTest, DecodeScaleAndStatusFormats) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.height() == 390 + 250; }));
     const int folderWidth = window.width();
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 2; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 2; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.width() == folderWidth + 500; }));
     // 320 x 240 at a half is 120 high: decoded again at full size.
     EXPECT_EQ(window.DecodeScale(), 1);
@@ -288,7 +313,8 @@ TEST_F(MainWindowTest, DecodeScaleAndStatusFormats) {
     KeyToTree(Qt::Key_Backspace);
     KeyToTree(Qt::Key_Return);
     EXPECT_EQ(window.StatusLine(),
-              QString("2/7:2 (640×480)%1").arg(QString::fromStdString((folder.path() / "b.jpg").string())));
+              QString("2/7:2 (640×480)%1")
+                  .arg(QString::fromStdString((folder.path() / "b.jpg").string())));
     matchCount = -1;
 }
 
@@ -343,8 +369,7 @@ TEST_P(FullScreenTest, ShowsThePictureAndCloses) {
         QTest::qWait(100);
         int w = 0;
         int h = 0;
-        const BgrPicture expected =
-            LoadPictureBgr((m_folder.path() / "p1.jpg").string(), w, h, 0);
+        const BgrPicture expected = LoadPictureBgr((m_folder.path() / "p1.jpg").string(), w, h, 0);
         const QRect middle((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
         EXPECT_LT(ScreenDifference(middle, expected.get(), w, h), 1.0);
         // The status in white at the top left, over black.
@@ -372,8 +397,12 @@ TEST_P(FullScreenTest, ShowsThePictureAndCloses) {
         EXPECT_EQ(view->StatusText(), Status(4));
         QTest::keyClick(view, Qt::Key_Backspace);
         switch (GetParam().closeBy) {
-            case CloseBy::ESCAPE: QTest::keyClick(view, Qt::Key_Escape); break;
-            case CloseBy::HOME: QTest::keyClick(view, Qt::Key_Home); break;
+            case CloseBy::ESCAPE:
+                QTest::keyClick(view, Qt::Key_Escape);
+                break;
+            case CloseBy::HOME:
+                QTest::keyClick(view, Qt::Key_Home);
+                break;
             case CloseBy::CHORD:
                 QTest::mousePress(view, Qt::RightButton);
                 QTest::mousePress(view, Qt::LeftButton, {}, QPoint(5, 5));
@@ -467,7 +496,8 @@ TEST_F(MainWindowTest, FullScreenWheelJumpsBetweenVideos) {
     TempFolder frames;
     MainWindow& window = Open(WriteFrames(frames.path()));
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
     std::vector<int> positions;
     WhenModal([&](QWidget* modal) {
         for (int delta : {-120, -120, 120}) {
@@ -487,7 +517,8 @@ TEST_F(MainWindowTest, GroupJumpsWithTheWheelAndKeys) {
     TempFolder frames;
     MainWindow& window = Open(WriteFrames(frames.path()));
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
     KeyToTree(Qt::Key_Return);
     QWheelEvent towardsUser(QPointF(5, 5), Tree()->mapToGlobal(QPointF(5, 5)), QPoint(),
                             QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
@@ -498,6 +529,13 @@ TEST_F(MainWindowTest, GroupJumpsWithTheWheelAndKeys) {
     EXPECT_EQ(currentIndex, 6);
     KeyToTree(Qt::Key_Insert);
     EXPECT_EQ(currentIndex, 3);
+    // Over the preview the wheel does the same.
+    const QPoint inside = window.pictureRect.center();
+    QWheelEvent awayFromUser(inside, window.mapToGlobal(inside), QPoint(), QPoint(0, 120),
+                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&window, &awayFromUser);
+    EXPECT_EQ(currentIndex, 0);
+    QApplication::sendEvent(Tree()->viewport(), &towardsUser);
     EXPECT_TRUE(window.StatusLine().startsWith("4/9 "));
 }
 
@@ -581,17 +619,18 @@ TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
     WritePicture(folder.path() / "good.jpg", 640, 480, 3);
     MainWindow& window = Open(folder.path());
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.workerState == 0 &&
-                                             imageTable.Count() == 2; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 2; }));
     QTest::qWait(100);
-    EXPECT_EQ(window.StatusLine(),
-              QString("1/2 %1").arg(QString::fromStdString((folder.path() / "broken.jpg").string())));
+    EXPECT_EQ(
+        window.StatusLine(),
+        QString("1/2 %1").arg(QString::fromStdString((folder.path() / "broken.jpg").string())));
     const int previewLeft = window.width() - 256;
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, window.mapToGlobal(QPoint(previewLeft + 20, 60)).x(),
-                                         window.mapToGlobal(QPoint(previewLeft + 20, 60)).y(), 200,
-                                         200)
-                            .toImage();
+    const QImage shot =
+        QGuiApplication::primaryScreen()
+            ->grabWindow(0, window.mapToGlobal(QPoint(previewLeft + 20, 60)).x(),
+                         window.mapToGlobal(QPoint(previewLeft + 20, 60)).y(), 200, 200)
+            .toImage();
     int nonBlack = 0;
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x) nonBlack += shot.pixel(x, y) != qRgb(0, 0, 0);
@@ -614,9 +653,35 @@ TEST_F(MainWindowTest, F1ShowsTheAbout) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Tree()->hasFocus(); }));
 }
 
+// xdotool on the test's display: input that comes from the X server itself.
+int Xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments); }
+
+TEST_F(MainWindowTest, RealKeysFromTheServer) {
+    MainWindow& window = Open(m_folder.path());
+    OpenPreviewAndWait();
+    const QString before = SelectedPath();
+    const QString id = QString::number(window.winId());
+    ASSERT_EQ(Xdotool({"key", "--window", id, "--delay", "30", "Return", "Down", "x", "Return"}),
+              0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusLine() == Status(3); }));
+    EXPECT_EQ(SelectedPath(), before);
+    bool opened = false;
+    WhenModal([&](QWidget* modal) {
+        opened = qobject_cast<FullScreenView*>(modal) != nullptr;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+        const QString viewId = QString::number(modal->winId());
+        EXPECT_EQ(Xdotool({"key", "--window", viewId, "BackSpace", "Escape"}), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !modal->isVisible(); }));
+    });
+    ASSERT_EQ(Xdotool({"key", "--window", id, "Home"}), 0);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return opened && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(window.StatusLine(), Status(2));
+}
+
 // A helper's window on a connection of its own, recording what it is sent.
 class HelperWindow {
-public:
+  public:
     HelperWindow()
         : m_connection(x11::Connection::Open()),
           m_dispatcher(*m_connection),
@@ -641,7 +706,7 @@ public:
     uint32_t id = 0;
     std::vector<x11::Message> got;
 
-private:
+  private:
     std::unique_ptr<x11::Connection> m_connection;
     x11::MessageDispatcher m_dispatcher;
     x11::EventLoop m_loop;
@@ -651,7 +716,22 @@ bool Is(const x11::Message& message, uint32_t number, uint32_t wParam) {
     return message.number == number && message.wParam == wParam && message.lParam == 0;
 }
 
-TEST_F(MainWindowTest, TellsTheHelperAboutMinimiseKeysMaximiseAndClose) {
+TEST_F(MainWindowTest, MinimiseHoldsTheHelperUntilRestored) {
+    HelperWindow helper;
+    ASSERT_NE(helper.id, 0u);
+    MainWindow& window = Open(m_folder.path());
+    window.currentHelperWindow = helper.id;
+    window.showMinimized();
+    ASSERT_TRUE(helper.WaitFor(1));
+    EXPECT_TRUE(Is(helper.got[0], WM_HELPER_RUNSTATE, 1));
+    EXPECT_TRUE(window.holdForMinimize);
+    window.showNormal();
+    ASSERT_TRUE(helper.WaitFor(2));
+    EXPECT_TRUE(Is(helper.got[1], WM_HELPER_RUNSTATE, 2));
+    EXPECT_FALSE(window.holdForMinimize);
+}
+
+TEST_F(MainWindowTest, ShownVideoTakesKeysMaximiseAndHearsTheClose) {
     HelperWindow helper;
     ASSERT_NE(helper.id, 0u);
     MainWindow& window = Open(m_folder.path());
@@ -660,40 +740,33 @@ TEST_F(MainWindowTest, TellsTheHelperAboutMinimiseKeysMaximiseAndClose) {
     window.playerWindow = helper.id;
     window.keyTarget = helper.id;
 
-    window.showMinimized();
-    ASSERT_TRUE(helper.WaitFor(1));
-    EXPECT_TRUE(Is(helper.got[0], WM_HELPER_RUNSTATE, 1));
-    window.showNormal();
-    ASSERT_TRUE(helper.WaitFor(2));
-    EXPECT_TRUE(Is(helper.got[1], WM_HELPER_RUNSTATE, 2));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-
     // While the video is shown every key goes to it unchanged, except Enter,
     // which stays the window's next picture.
     window.VideoDisplayState = VIDEO_SHOWN;
     KeyToTree(Qt::Key_Left);
     KeyToTree(Qt::Key_A);
     KeyToTree(Qt::Key_Space);
-    ASSERT_TRUE(helper.WaitFor(5));
-    EXPECT_TRUE(Is(helper.got[2], WM_KEYDOWN, vk::LEFT));
-    EXPECT_TRUE(Is(helper.got[3], WM_KEYDOWN, vk::Letter('A')));
-    EXPECT_TRUE(Is(helper.got[4], WM_KEYDOWN, vk::SPACE));
+    ASSERT_TRUE(helper.WaitFor(3));
+    EXPECT_TRUE(Is(helper.got[0], WM_KEYDOWN, vk::LEFT));
+    EXPECT_TRUE(Is(helper.got[1], WM_KEYDOWN, vk::Letter('A')));
+    EXPECT_TRUE(Is(helper.got[2], WM_KEYDOWN, vk::SPACE));
     EXPECT_FALSE(window.TimerRunning());
     KeyToTree(Qt::Key_Return);
-    EXPECT_TRUE(helper.Quiet(5));
+    EXPECT_TRUE(helper.Quiet(3));
     EXPECT_EQ(window.StatusLine(), Status(2));
 
     // The maximise box asks the shown video for full screen instead.
     window.showMaximized();
-    ASSERT_TRUE(helper.WaitFor(6));
-    EXPECT_TRUE(Is(helper.got[5], WM_HELPER_DISPLAY, 2));
+    ASSERT_TRUE(helper.WaitFor(4));
+    EXPECT_TRUE(Is(helper.got[3], WM_HELPER_DISPLAY, 2));
     EXPECT_TRUE(window.fullScreenWanted);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(helper.Quiet(4));
 
     window.VideoDisplayState = VIDEO_NONE;
     window.close();
-    ASSERT_TRUE(helper.WaitFor(7));
-    EXPECT_TRUE(Is(helper.got[6], WM_HELPER_RUNSTATE, 0));
+    ASSERT_TRUE(helper.WaitFor(5));
+    EXPECT_TRUE(Is(helper.got.back(), WM_HELPER_RUNSTATE, 0));
     EXPECT_FALSE(window.isVisible());
 }
 

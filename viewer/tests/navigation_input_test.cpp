@@ -45,9 +45,15 @@ TEST_P(ButtonTableTest, GivesTheCommand) {
     const ButtonCase& c = GetParam();
     StepCommand got;
     switch (c.table) {
-        case Table::MAIN_DOWN: got = MainWindowButtonDown(c.button, c.held); break;
-        case Table::FULL_DOWN: got = FullScreenButtonDown(c.button, c.held); break;
-        case Table::FULL_UP: got = FullScreenButtonUp(c.button, c.held); break;
+        case Table::MAIN_DOWN:
+            got = MainWindowButtonDown(c.button, c.held);
+            break;
+        case Table::FULL_DOWN:
+            got = FullScreenButtonDown(c.button, c.held);
+            break;
+        case Table::FULL_UP:
+            got = FullScreenButtonUp(c.button, c.held);
+            break;
     }
     EXPECT_EQ(got, c.expected);
 }
@@ -62,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Toggle(FF, F)},
         ButtonCase{"MainLeftMiddleHeld", Table::MAIN_DOWN, MouseButton::LEFT, MIDDLE_HELD,
                    Toggle(REW, F)},
-        ButtonCase{"MainMiddle", Table::MAIN_DOWN, MouseButton::MIDDLE, NONE_HELD,
-                   Toggle(ADV, A)},
+        ButtonCase{"MainMiddle", Table::MAIN_DOWN, MouseButton::MIDDLE, NONE_HELD, Toggle(ADV, A)},
         ButtonCase{"MainMiddleRightHeld", Table::MAIN_DOWN, MouseButton::MIDDLE, RIGHT_HELD,
                    Restart(FF, A)},
         ButtonCase{"MainMiddleLeftHeld", Table::MAIN_DOWN, MouseButton::MIDDLE, LEFT_HELD,
@@ -75,12 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"FullRight", Table::FULL_DOWN, MouseButton::RIGHT, NONE_HELD, Op(StepOp::NEXT)},
         ButtonCase{"FullLeft", Table::FULL_DOWN, MouseButton::LEFT, NONE_HELD,
                    Op(StepOp::PREVIOUS)},
-        ButtonCase{"FullRightMiddleHeldRestarts", Table::FULL_DOWN, MouseButton::RIGHT,
-                   MIDDLE_HELD, Restart(FF, F)},
-        ButtonCase{"FullLeftMiddleHeldRestarts", Table::FULL_DOWN, MouseButton::LEFT,
-                   MIDDLE_HELD, Restart(REW, F)},
-        ButtonCase{"FullMiddle", Table::FULL_DOWN, MouseButton::MIDDLE, NONE_HELD,
-                   Toggle(ADV, A)},
+        ButtonCase{"FullRightMiddleHeldRestarts", Table::FULL_DOWN, MouseButton::RIGHT, MIDDLE_HELD,
+                   Restart(FF, F)},
+        ButtonCase{"FullLeftMiddleHeldRestarts", Table::FULL_DOWN, MouseButton::LEFT, MIDDLE_HELD,
+                   Restart(REW, F)},
+        ButtonCase{"FullMiddle", Table::FULL_DOWN, MouseButton::MIDDLE, NONE_HELD, Toggle(ADV, A)},
         ButtonCase{"FullMiddleRightHeld", Table::FULL_DOWN, MouseButton::MIDDLE, RIGHT_HELD,
                    Restart(FF, A)},
         ButtonCase{"FullMiddleLeftHeld", Table::FULL_DOWN, MouseButton::MIDDLE, LEFT_HELD,
@@ -118,31 +122,30 @@ TEST_P(KeyTableTest, MapsInBothWindows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyTableTest,
-    testing::Values(
-        KeyCase{"Backspace", vk::BACK, false, NavigationAction::PREVIOUS_PICTURE,
-                Op(StepOp::PREVIOUS), Op(StepOp::PREVIOUS)},
-        KeyCase{"Space", vk::SPACE, false, NavigationAction::TOGGLE_AUTO_ADVANCE, Toggle(ADV, A),
-                Toggle(ADV, A)},
-        KeyCase{"PageUp", vk::PRIOR, false, NavigationAction::TOGGLE_FAST_REWIND,
-                Toggle(REW, A), Toggle(REW, A)},
-        KeyCase{"PageDown", vk::NEXT, false, NavigationAction::TOGGLE_FAST_FORWARD,
-                Toggle(FF, A), Toggle(FF, A)},
-        KeyCase{"Home", vk::HOME, false, NavigationAction::FULL_SCREEN, Op(StepOp::NONE),
-                Op(StepOp::CLOSE_VIEW)},
-        KeyCase{"ShiftHome", vk::HOME, true, NavigationAction::PREVIEW_SIZE_TOGGLE,
-                Op(StepOp::NONE), Op(StepOp::CLOSE_VIEW)},
-        KeyCase{"Insert", vk::INSERT, false, NavigationAction::PREVIOUS_GROUP,
-                Op(StepOp::PREVIOUS_GROUP), Op(StepOp::PREVIOUS_GROUP)},
-        KeyCase{"Delete", vk::DELETE_KEY, false, NavigationAction::NEXT_GROUP,
-                Op(StepOp::NEXT_GROUP), Op(StepOp::NEXT_GROUP)},
-        KeyCase{"Enter", vk::RETURN, false, NavigationAction::NONE, Op(StepOp::NONE),
-                Op(StepOp::NEXT)},
-        KeyCase{"Escape", vk::ESCAPE, false, NavigationAction::NONE, Op(StepOp::NONE),
-                Op(StepOp::CLOSE_VIEW)},
-        KeyCase{"ArrowDown", vk::DOWN, false, NavigationAction::NONE, Op(StepOp::NONE),
-                Op(StepOp::NONE)},
-        KeyCase{"LetterA", vk::Letter('A'), false, NavigationAction::NONE, Op(StepOp::NONE),
-                Op(StepOp::NONE)}),
+    testing::Values(KeyCase{"Backspace", vk::BACK, false, NavigationAction::PREVIOUS_PICTURE,
+                            Op(StepOp::PREVIOUS), Op(StepOp::PREVIOUS)},
+                    KeyCase{"Space", vk::SPACE, false, NavigationAction::TOGGLE_AUTO_ADVANCE,
+                            Toggle(ADV, A), Toggle(ADV, A)},
+                    KeyCase{"PageUp", vk::PRIOR, false, NavigationAction::TOGGLE_FAST_REWIND,
+                            Toggle(REW, A), Toggle(REW, A)},
+                    KeyCase{"PageDown", vk::NEXT, false, NavigationAction::TOGGLE_FAST_FORWARD,
+                            Toggle(FF, A), Toggle(FF, A)},
+                    KeyCase{"Home", vk::HOME, false, NavigationAction::FULL_SCREEN,
+                            Op(StepOp::NONE), Op(StepOp::CLOSE_VIEW)},
+                    KeyCase{"ShiftHome", vk::HOME, true, NavigationAction::PREVIEW_SIZE_TOGGLE,
+                            Op(StepOp::NONE), Op(StepOp::CLOSE_VIEW)},
+                    KeyCase{"Insert", vk::INSERT, false, NavigationAction::PREVIOUS_GROUP,
+                            Op(StepOp::PREVIOUS_GROUP), Op(StepOp::PREVIOUS_GROUP)},
+                    KeyCase{"Delete", vk::DELETE_KEY, false, NavigationAction::NEXT_GROUP,
+                            Op(StepOp::NEXT_GROUP), Op(StepOp::NEXT_GROUP)},
+                    KeyCase{"Enter", vk::RETURN, false, NavigationAction::NONE, Op(StepOp::NONE),
+                            Op(StepOp::NEXT)},
+                    KeyCase{"Escape", vk::ESCAPE, false, NavigationAction::NONE, Op(StepOp::NONE),
+                            Op(StepOp::CLOSE_VIEW)},
+                    KeyCase{"ArrowDown", vk::DOWN, false, NavigationAction::NONE, Op(StepOp::NONE),
+                            Op(StepOp::NONE)},
+                    KeyCase{"LetterA", vk::Letter('A'), false, NavigationAction::NONE,
+                            Op(StepOp::NONE), Op(StepOp::NONE)}),
     [](const testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.name); });
 
 TEST(WheelTable, TowardsTheUserIsNextGroup) {

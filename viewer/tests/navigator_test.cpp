@@ -13,7 +13,7 @@ namespace {
 // A display order of paths; the prefix lengths follow the frame-name rule:
 // "<folder>/<video>.<7 digits>.jpg" groups by "<folder>/<video>".
 class ListHost : public NavigatorHost {
-public:
+  public:
     explicit ListHost(std::vector<std::string> paths, bool subfolders = false)
         : m_paths(std::move(paths)), m_subfolders(subfolders) {}
 
@@ -34,7 +34,7 @@ public:
 
     std::vector<int> shown;
 
-private:
+  private:
     std::vector<std::string> m_paths;
     bool m_subfolders;
     int m_current = 0;
@@ -42,7 +42,7 @@ private:
 
 // Timers that remember what runs and refuse the identifiers they are told to.
 class RecordingTimers : public TimerService {
-public:
+  public:
     bool StartTimer(int id, int intervalMs) override {
         if (refused.contains(id) || running.contains(id)) return false;
         running.insert(id);
@@ -80,8 +80,7 @@ std::vector<std::string> ThreeVideos() {
 
 struct Fixture {
     explicit Fixture(std::vector<std::string> paths, bool subfolders = false)
-        : host(std::move(paths), subfolders),
-          navigator(host, timers, advanceMs, fastMs) {}
+        : host(std::move(paths), subfolders), navigator(host, timers, advanceMs, fastMs) {}
     int advanceMs = 200;
     int fastMs = 50;
     ListHost host;
@@ -116,8 +115,8 @@ TEST_P(GroupJumpTest, LandsOnTheGroupStart) {
 
 const std::vector<std::string> kPlainFolders = {"/p/a/1.jpg", "/p/a/2.jpg", "/p/b/1.jpg",
                                                 "/p/b/2.jpg", "/p/b/3.jpg", "/p/c/1.jpg"};
-const std::vector<std::string> kMixed = Concat(
-    {Frames("/m/jpg", "a.avi", 3), {"/m/jpg/photo.jpg"}, Frames("/m/jpg", "b.avi", 3)});
+const std::vector<std::string> kMixed =
+    Concat({Frames("/m/jpg", "a.avi", 3), {"/m/jpg/photo.jpg"}, Frames("/m/jpg", "b.avi", 3)});
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, GroupJumpTest,
@@ -129,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         JumpCase{"PreviousWrapsToLastVideo", ThreeVideos(), false, 2, false, false, 15},
         JumpCase{"FromSecondVideoStartBack", ThreeVideos(), false, 10, false, false, 0},
         JumpCase{"OneVideoOnlyStays", Frames("/v/jpg", "a.avi", 6), false, 3, true, false, 3},
-        JumpCase{"OneVideoOnlyStaysBackward", Frames("/v/jpg", "a.avi", 6), false, 3, false,
-                 false, 3},
+        JumpCase{"OneVideoOnlyStaysBackward", Frames("/v/jpg", "a.avi", 6), false, 3, false, false,
+                 3},
         // Same video name in another folder is another video.
         JumpCase{"SameNameOtherFolder",
                  Concat({Frames("/x/jpg", "a.avi", 3), Frames("/y/jpg", "a.avi", 3)}), true, 1,
@@ -147,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
         JumpCase{"PreviousFolderLastPicture", kPlainFolders, true, 3, false, false, 1},
         JumpCase{"NextFolderWraps", kPlainFolders, true, 5, true, false, 0},
         JumpCase{"PreviousFolderWraps", kPlainFolders, true, 0, false, false, 5},
-        JumpCase{"OneFolderGoesToFirst", {"/q/1.jpg", "/q/2.jpg", "/q/3.jpg"}, true, 2, true,
-                 false, 0}),
+        JumpCase{
+            "OneFolderGoesToFirst", {"/q/1.jpg", "/q/2.jpg", "/q/3.jpg"}, true, 2, true, false, 0}),
     [](const testing::TestParamInfo<JumpCase>& row) { return std::string(row.param.name); });
 
 struct StepCase {

@@ -122,6 +122,29 @@ TEST_P(MediaDetectorContainers, ShowsTheFrameOfEveryInstant) {
         const Colour bottom = PixelAt(bitmap, width, height, width / 2, height * 3 / 4);
         EXPECT_NEAR(bottom.green, BottomGreyOfFrame(frame), 4) << "frame " << frame;
     }
+    // Every frame in turn, and every third and seventh, each from a fresh
+    // start: the frames in between that are decoded or passed over must not
+    // change which one is shown.
+    for (const int stride : {1, 3, 7}) {
+        detector = MediaDetector::Open(path);
+        ASSERT_NE(detector, nullptr);
+        for (int frame = stride - 1; frame < 4 * FRAMES_PER_SECOND; frame += stride) {
+            // Announcing the next time lets the detector pass over what lies
+            // between. Every third announcement is broken on purpose: it names
+            // a later time than the one then asked for, whose picture may have
+            // been passed over; the answer must not change.
+            const bool broken = stride > 1 && (frame / stride) % 3 == 1;
+            detector->ExpectNext(static_cast<double>(frame + stride + (broken ? 2 : 0)) /
+                                 FRAMES_PER_SECOND);
+            SCOPED_TRACE(::testing::Message() << "frame " << frame << " stride " << stride);
+            const double t = static_cast<double>(frame) / FRAMES_PER_SECOND;
+            ASSERT_TRUE(detector->GetBitmapBits(t, bitmap.data(), bitmap.size()));
+            const Colour bottom = PixelAt(bitmap, width, height, width / 2, height * 3 / 4);
+            ASSERT_NEAR(bottom.green, BottomGreyOfFrame(frame), 4);
+            const Colour top = PixelAt(bitmap, width, height, width / 2, height / 4);
+            ASSERT_NEAR(top.red, TopColourOfSecond(frame / FRAMES_PER_SECOND).red, 40);
+        }
+    }
     // The header describes a bottom-up 24-bit bitmap.
     EXPECT_EQ(bitmap[0], 40);
     EXPECT_EQ(bitmap[4] | (bitmap[5] << 8), width);

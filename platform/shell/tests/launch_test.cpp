@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 
 namespace tofra {
@@ -22,8 +23,8 @@ namespace fs = std::filesystem;
 class LaunchTest : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tofra-launch-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "tofra-launch-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         // Each stub writes its name and arguments, one a line, then renames the
         // record into place so that a reader never sees half of it.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace tofra {
 namespace {
@@ -23,8 +24,8 @@ std::string ReadAll(const fs::path& path) {
 class TrashTest : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tofra-trash-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "tofra-trash-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_root = pattern;
         // The home trash is used for files on the home directory's volume.
         setenv("HOME", m_root.c_str(), 1);

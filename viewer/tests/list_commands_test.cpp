@@ -1,0 +1,452 @@
+// The commands "類", "検", "削", "動", "起" and "設" of the real main window on
+// a real X server: frames cut by ffmpeg from generated scenes, the freedesktop
+// trash of a temporary home, and recording stubs first on PATH in place of
+// xdg-open and the external program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/protocol.h"
+#include "platform/x11/event_loop.h"
+#include "platform/x11/message_dispatcher.h"
+#include "platform/x11/qt_application.h"
+#include "platform/x11/windows.h"
+#include "viewer/image_list.h"
+#include "viewer/list_commands.h"
+#include "viewer/main_window.h"
+#include "viewer/name_search.h"
+#include "viewer/similarity_sort.h"
+#include "viewer/viewer_settings.h"
+#include "viewer/viewer_state.h"
+
+namespace tofra {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "list_commands_test";
+    static char* argv[] = {name, nullptr};
+    // Kept to the end of the process: Qt's own statics go first.
+    static QApplication* app = StartQtApplication(argc, argv, "list_commands_test").release();
+    return *app;
+}
+
+// Runs `act` on the next modal window once it is shown, inside its loop.
+void WhenModal(std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer(&App());
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        act(modal);
+    });
+    timer->start();
+}
+
+// Answers the next message box with `button`, after checking its text.
+void AnswerMessage(const QString& text, QMessageBox::StandardButton button, bool* seen) {
+    WhenModal([=](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), text);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Tofra"));
+        *seen = true;
+        QTest::mouseClick(box->button(button), Qt::LeftButton);
+    });
+}
+
+QPushButton* OkButton(QWidget* dialog) {
+    return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+}
+
+// One still picture of an ffmpeg test source as a JPEG file.
+void WriteScene(const fs::path& file, const std::string& source, int quality) {
+    const std::string command = "ffmpeg -loglevel error -y -f lavfi -i '" + source +
+                                "' -frames:v 1 -q:v " + std::to_string(quality) + " '" +
+                                file.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const char* const SCENES[] = {
+    "testsrc2=size=320x240",          "mandelbrot=size=320x240", "smptehdbars=size=320x240",
+    "sierpinski=size=320x240:seed=3", "yuvtestsrc=size=320x240", "colorspectrum=size=320x240",
+};
+
+class ListCommandsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App();
+        std::string pattern = (fs::temp_directory_path() / "tofra-commands-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        m_frames = m_root / "videos" / "jpg";
+        fs::create_directories(m_frames);
+        // The home trash of a temporary home on the files' own volume.
+        setenv("HOME", m_root.c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
+        fs::create_directories(m_root / "data");
+        // Recording stubs in place of xdg-open and of a configured program.
+        fs::create_directories(m_root / "bin");
+        for (const char* name : {"xdg-open", "recorder"}) {
+            const fs::path stub = m_root / "bin" / name;
+            std::ofstream(stub) << "#!/bin/sh\n"
+                                   "{ basename \"$0\"; for a in \"$@\"; do printf '%s\\n' "
+                                   "\"$a\"; done; } > \"$RECORD.tmp\"\n"
+                                   "mv \"$RECORD.tmp\" \"$RECORD\"\n";
+            chmod(stub.c_str(), 0755);
+        }
+        m_oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", ((m_root / "bin").string() + ":" + m_oldPath).c_str(), 1);
+        setenv("RECORD", (m_root / "record").c_str(), 1);
+
+        viewerSettings = ViewerSettings{};
+        viewerFlags = FLAG_NO_SAME_VIDEO_SIMILARITY | FLAG_ROTATE_FULLSCREEN;
+        startMode = 0;
+        currentIndex = 0;
+        searchIncludesFolders = false;
+        resortMode = 0;
+    }
+    void TearDown() override {
+        m_window.reset();
+        imageTable.Release();
+        orderTable = {};
+        matchCount = -1;
+        similarityTables.Release();
+        nameSearch.Reset();
+        setenv("PATH", m_oldPath.c_str(), 1);
+        fs::remove_all(m_root);
+    }
+
+    // Two videos of four one-second scenes, cut into frames by `sampling` in
+    // the middle of each second: a.avi shows scenes 0, 1, 2, 3 and b.avi
+    // (encoded at another quality) scenes 4, 2, 0, 5, so scenes 0 and 2 are
+    // shared.
+    void WriteTwoVideos() {
+        const fs::path videos = m_root / "videos";
+        const auto encode = [&](const char* name, std::initializer_list<int> scenes, int quality) {
+            std::string command = "ffmpeg -nostdin -loglevel error -y";
+            for (const int scene : scenes) {
+                command += std::string(" -f lavfi -t 1 -i '") + SCENES[scene] + ":rate=10'";
+            }
+            command += " -filter_complex 'concat=n=4:v=1' -c:v mpeg4 -q:v " +
+                       std::to_string(quality) + " '" + (videos / name).string() + "'";
+            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        };
+        encode("a.avi", {0, 1, 2, 3}, 2);
+        encode("b.avi", {4, 2, 0, 5}, 6);
+        const char* bin = std::getenv("TOFRA_BIN_DIR");
+        ASSERT_NE(bin, nullptr);
+        const std::string command =
+            std::string("'") + bin + "/sampling' --from 0.5 --every 1 --to 3.5 '" +
+            (videos / "a.avi").string() + "' '" + (videos / "b.avi").string() + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    MainWindow& Open() {
+        m_window = std::make_unique<MainWindow>(m_frames.string(), m_intervals);
+        BindListCommands(*m_window);
+        m_window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        return *m_window;
+    }
+    QPushButton* Button(int id) { return m_window->findChild<QPushButton*>(QString::number(id)); }
+    void Click(int id) {
+        ASSERT_TRUE(Button(id)->isEnabled()) << id;
+        QTest::mouseClick(Button(id), Qt::LeftButton);
+    }
+    void OpenPreviewAndWait(int count) {
+        Click(CMD_PREVIEW);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return m_window->workerState == 0 && imageTable.Count() == count; }));
+        QTest::qWait(50);
+    }
+    std::string ShownPath() const { return std::string(EntryAt(currentIndex).path); }
+    int PositionOf(const std::string& name) const {
+        for (int k = 0; k < imageTable.Count(); ++k) {
+            if (EntryAt(k).Name() == name) return k;
+        }
+        return -1;
+    }
+    std::string Record() {
+        const fs::path record = m_root / "record";
+        for (int i = 0; i < 500 && !fs::exists(record); ++i) QTest::qWait(10);
+        const std::string text = ReadAll(record);
+        fs::remove(record);
+        return text;
+    }
+
+    fs::path m_root;
+    fs::path m_frames;
+    std::string m_oldPath;
+    StepIntervals m_intervals{viewerSettings.previewIntervalMs, viewerSettings.fullScreenIntervalMs,
+                              viewerSettings.fastStepIntervalMs};
+    std::unique_ptr<MainWindow> m_window;
+};
+
+TEST_F(ListCommandsTest, SimilaritySortBringsSharedScenesTogether) {
+    WriteTwoVideos();
+    Open();
+    OpenPreviewAndWait(8);
+    Click(CMD_SIMILARITY);
+    EXPECT_EQ(Button(CMD_SIMILARITY)->text(), QStringLiteral("中"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->workerState == 0; }, 20000));
+    EXPECT_EQ(Button(CMD_SIMILARITY)->text(), QStringLiteral("類"));
+    EXPECT_TRUE(similarityTables.signaturesValid);
+    ASSERT_EQ(matchCount, 4);
+    EXPECT_EQ(currentIndex, 0);
+    // Each shared scene's two frames stand next to each other among the
+    // matches; the frames of one video are never grouped together.
+    for (const auto& [first, second] : {std::pair{"a.avi.0000050.jpg", "b.avi.0000250.jpg"},
+                                        std::pair{"a.avi.0000250.jpg", "b.avi.0000150.jpg"}}) {
+        SCOPED_TRACE(first);
+        const int p = PositionOf(first);
+        const int q = PositionOf(second);
+        EXPECT_LT(std::max(p, q), 4);
+        EXPECT_EQ(std::abs(p - q), 1);
+        EXPECT_EQ(std::min(p, q) % 2, 0);
+    }
+    EXPECT_TRUE(m_window->StatusLine().startsWith(QStringLiteral("1/4:8 (320×240)")))
+        << m_window->StatusLine().toStdString();
+
+    // Again: the re-sort dialog, grouping around the picture shown.
+    currentIndex = PositionOf("b.avi.0000150.jpg");
+    m_window->LoadAndShowCurrent();
+    bool dialogSeen = false;
+    WhenModal([&](QWidget* dialog) {
+        dialogSeen = true;
+        QRadioButton* around = dialog->findChild<QRadioButton*>(QStringLiteral("aroundCurrent"));
+        QTest::mouseClick(around, Qt::LeftButton, {}, QPoint(6, around->height() / 2));
+        QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
+    });
+    Click(CMD_SIMILARITY);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(resortMode, 1);
+    EXPECT_EQ(matchCount, 2);
+    EXPECT_EQ(std::string(EntryAt(0).Name()), "b.avi.0000150.jpg");
+    EXPECT_EQ(std::string(EntryAt(1).Name()), "a.avi.0000250.jpg");
+    EXPECT_EQ(currentIndex, 0);
+
+    // A picture like no other: the message, and the order stays.
+    currentIndex = PositionOf("a.avi.0000150.jpg");
+    const std::vector<uint16_t> before = orderTable;
+    bool messageSeen = false;
+    WhenModal([&](QWidget* dialog) {
+        AnswerMessage(QStringLiteral("類似するファイルがありません!"), QMessageBox::Ok,
+                      &messageSeen);
+        QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
+    });
+    Click(CMD_SIMILARITY);
+    EXPECT_TRUE(messageSeen);
+    EXPECT_EQ(orderTable, before);
+}
+
+TEST_F(ListCommandsTest, NameSearchMovesHitsToTheFront) {
+    for (const char* name : {"Alpha.jpg", "CLIP one.jpg", "beta.jpg", "clip-two.JPG"}) {
+        WriteScene(m_frames / name, SCENES[0], 4);
+    }
+    Open();
+    OpenPreviewAndWait(4);
+    WhenModal([&](QWidget* dialog) {
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("text")), "CLIP");
+        QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
+    });
+    Click(CMD_NAME_SEARCH);
+    ASSERT_EQ(matchCount, 2);
+    EXPECT_EQ(orderTable, (std::vector<uint16_t>{1, 3, 0, 2}));
+    EXPECT_EQ(nameSearch.caseFoldState(), 1);
+    // The true path is shown and stays openable: the picture was decoded.
+    const QString expected = QStringLiteral("1/2:4 (320×240)") +
+                             QString::fromStdString((m_frames / "CLIP one.jpg").string());
+    EXPECT_EQ(m_window->StatusLine(), expected);
+    EXPECT_TRUE(Button(CMD_DELETE)->isEnabled());
+
+    bool messageSeen = false;
+    WhenModal([&](QWidget* dialog) {
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("text")), "videos");
+        AnswerMessage(QStringLiteral("一致するファイルがありません!"), QMessageBox::Ok,
+                      &messageSeen);
+        QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
+    });
+    Click(CMD_NAME_SEARCH);
+    EXPECT_TRUE(messageSeen);
+    EXPECT_EQ(matchCount, 2);
+
+    // With folder names the folder "videos" matches every picture.
+    WhenModal([&](QWidget* dialog) {
+        QTest::keyClicks(dialog->findChild<QLineEdit*>(QStringLiteral("text")), "videos");
+        QCheckBox* box = dialog->findChild<QCheckBox*>(QStringLiteral("includeFolders"));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
+    });
+    Click(CMD_NAME_SEARCH);
+    EXPECT_TRUE(searchIncludesFolders);
+    EXPECT_EQ(matchCount, 4);
+    EXPECT_EQ(nameSearch.caseFoldState(), 2);
+}
+
+TEST_F(ListCommandsTest, DeleteMovesTheFileToTheTrash) {
+    WriteTwoVideos();
+    Open();
+    OpenPreviewAndWait(8);
+    Click(CMD_SIMILARITY);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->workerState == 0; }, 20000));
+    const std::string path = ShownPath();
+    const std::string name = fs::path(path).filename().string();
+    const uint16_t entry = orderTable[static_cast<size_t>(currentIndex)];
+
+    // Declined: nothing happens.
+    bool asked = false;
+    AnswerMessage(QStringLiteral("ごみ箱に移動しますか？"), QMessageBox::No, &asked);
+    Click(CMD_DELETE);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(fs::exists(path));
+
+    asked = false;
+    AnswerMessage(QStringLiteral("ごみ箱に移動しますか？"), QMessageBox::Yes, &asked);
+    Click(CMD_DELETE);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(fs::exists(path));
+    const fs::path trash = m_root / "data" / "Trash";
+    EXPECT_TRUE(fs::exists(trash / "files" / name));
+    const std::string info = ReadAll(trash / "info" / (name + ".trashinfo"));
+    EXPECT_NE(info.find("Path="), std::string::npos) << info;
+    // The entry stays, now undecodable; its key never groups again.
+    EXPECT_EQ(imageTable.Count(), 8);
+    EXPECT_EQ(ShownPath(), path);
+    EXPECT_FALSE(Button(CMD_DELETE)->isEnabled());
+    bool unusable = false;
+    for (const uint32_t key : similarityTables.sortKeys) {
+        if ((key & 0xFFFF) == entry) unusable = (key >> 16) == 0xFFFF;
+    }
+    EXPECT_TRUE(unusable);
+}
+
+TEST_F(ListCommandsTest, SourceVideoAndExternalProgram) {
+    WriteTwoVideos();
+    WriteScene(m_frames / "photo.jpg", SCENES[1], 4);
+    Open();
+    OpenPreviewAndWait(9);
+    currentIndex = PositionOf("b.avi.0000250.jpg");
+    m_window->LoadAndShowCurrent();
+    Click(CMD_SOURCE_VIDEO);
+    EXPECT_EQ(Record(), "xdg-open\n" + (m_root / "videos" / "b.avi").string() + "\n");
+
+    Click(CMD_STARTUP_PROGRAM);
+    EXPECT_EQ(Record(), "xdg-open\n" + ShownPath() + "\n");
+
+    viewerSettings.startupProgram = "recorder --select 'two words'";
+    Click(CMD_STARTUP_PROGRAM);
+    EXPECT_EQ(Record(), "recorder\n--select\ntwo words\n" + ShownPath() + "\n");
+
+    // With the preview closed the folder is passed.
+    Click(CMD_PREVIEW);
+    Click(CMD_STARTUP_PROGRAM);
+    EXPECT_EQ(Record(), "recorder\n--select\ntwo words\n" + currentFolder + "\n");
+}
+
+TEST_F(ListCommandsTest, SettingsDialogChangesTheNextTimer) {
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) WriteScene(m_frames / name, SCENES[0], 4);
+    Open();
+    OpenPreviewAndWait(3);
+    QTreeView* tree = m_window->findChild<QTreeView*>();
+    const auto setPreviewInterval = [&](const char* text, bool accept) {
+        WhenModal([=](QWidget* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("設定"));
+            QLineEdit* edit = dialog->findChild<QLineEdit*>(QStringLiteral("previewInterval"));
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            QDialogButtonBox* buttons = dialog->findChild<QDialogButtonBox*>();
+            QTest::mouseClick(
+                buttons->button(accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                Qt::LeftButton);
+        });
+        Click(CMD_SETTINGS);
+    };
+
+    setPreviewInterval("30", false);
+    EXPECT_EQ(viewerSettings.previewIntervalMs, 200);
+    setPreviewInterval("60000", true);
+    ASSERT_EQ(viewerSettings.previewIntervalMs, 60000);
+    QTest::keyClick(tree, Qt::Key_Space);  // automatic page advance at one minute
+    ASSERT_TRUE(m_window->TimerRunning());
+    QTest::qWait(400);
+    EXPECT_EQ(currentIndex, 0);
+    QTest::keyClick(tree, Qt::Key_Space);
+
+    setPreviewInterval("30", true);
+    ASSERT_EQ(viewerSettings.previewIntervalMs, 30);
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return currentIndex == 2; }, 5000));
+}
+
+TEST_F(ListCommandsTest, WhileAVideoIsShownSortAndSearchSpeakToTheHelper) {
+    for (const char* name : {"a.jpg", "b.jpg"}) WriteScene(m_frames / name, SCENES[0], 4);
+    Open();
+    OpenPreviewAndWait(2);
+    // A helper's window on a connection of its own.
+    const std::unique_ptr<x11::Connection> helper = x11::Connection::Open();
+    ASSERT_NE(helper, nullptr);
+    const x11::WindowId helperWindow = x11::CreateHiddenWindow(*helper, "Player");
+    ASSERT_NE(helperWindow, 0u);
+    x11::MessageDispatcher dispatcher(*helper);
+    x11::EventLoop loop(*helper, dispatcher);
+    std::vector<x11::Message> received;
+    dispatcher.SetMessageHandler(helperWindow, [&](const x11::Message& message) {
+        received.push_back(message);
+        loop.Quit();
+    });
+    m_window->VideoDisplayState = VIDEO_SHOWN;
+    m_window->currentHelperWindow = helperWindow;
+
+    for (const auto& [command, message] : {std::pair{CMD_SIMILARITY, WM_HELPER_MUTE},
+                                           std::pair{CMD_NAME_SEARCH, WM_HELPER_CAPTURE}}) {
+        SCOPED_TRACE(command);
+        received.clear();
+        Click(command);
+        ASSERT_EQ(loop.RunFor(std::chrono::seconds(5)), x11::EventLoop::End::Quit);
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].number, message);
+        EXPECT_EQ(received[0].wParam, 0u);
+        EXPECT_EQ(received[0].lParam, 0u);
+        EXPECT_EQ(m_window->workerState, 0);
+        EXPECT_FALSE(similarityTables.signaturesValid);
+        EXPECT_EQ(matchCount, -1);
+    }
+    m_window->VideoDisplayState = VIDEO_NONE;
+    m_window->currentHelperWindow = 0;
+    x11::DestroyWindow(*helper, helperWindow);
+}
+
+}  // namespace
+}  // namespace tofra
