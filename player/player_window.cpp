@@ -3,7 +3,6 @@
 // machine.
 #include "player/player_window.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -35,12 +34,11 @@ uint32_t ButtonsOf(Qt::MouseButtons buttons) {
     return flags;
 }
 
-// X reports the buttons held before the event.
-uint32_t ButtonsOf(const VideoPointerEvent& event) {
+uint32_t ButtonsOf(const x11::PointerEvent& event) {
     uint32_t flags = 0;
-    if (event.leftHeld) flags |= MK_LBUTTON;
-    if (event.middleHeld) flags |= MK_MBUTTON;
-    if (event.rightHeld) flags |= MK_RBUTTON;
+    if (event.held & x11::POINTER_LEFT) flags |= MK_LBUTTON;
+    if (event.held & x11::POINTER_MIDDLE) flags |= MK_MBUTTON;
+    if (event.held & x11::POINTER_RIGHT) flags |= MK_RBUTTON;
     return flags;
 }
 
@@ -90,22 +88,6 @@ class PlayerWindow::FullScreenWindow final : public QWidget {
     PlayerWindow& m_owner;
 };
 
-class PlayerWindow::ContainerFilter final : public QAbstractNativeEventFilter {
-  public:
-    explicit ContainerFilter(PlayerWindow& owner) : m_owner(owner) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~ContainerFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
-    ContainerFilter(const ContainerFilter&) = delete;
-    ContainerFilter& operator=(const ContainerFilter&) = delete;
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        return eventType == "xcb_generic_event_t" && m_owner.HandleContainerEvent(message);
-    }
-
-  private:
-    PlayerWindow& m_owner;
-};
-
 PlayerWindow::PlayerWindow(x11::Connection& connection)
     : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint),
       m_connection(connection),
@@ -122,7 +104,9 @@ PlayerWindow::PlayerWindow(x11::Connection& connection)
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
-    m_containerFilter = std::make_unique<ContainerFilter>(*this);
+    m_dispatcher.SetPointerHandler(m_graph.VideoWindow(), [this](const x11::PointerEvent& event) {
+        OnContainerPointer(event);
+    });
     m_dispatcher.SetMessageHandler(OwnWindow(), [this](const x11::Message& message) {
         m_controller.OnMessage(message.number, message.wParam, message.lParam);
     });
@@ -130,7 +114,7 @@ PlayerWindow::PlayerWindow(x11::Connection& connection)
 }
 
 PlayerWindow::~PlayerWindow() {
-    m_containerFilter.reset();
+    m_dispatcher.SetPointerHandler(m_graph.VideoWindow(), {});
     m_dispatcher.SetMessageHandler(OwnWindow(), {});
     m_graph.Close();
 }
@@ -280,27 +264,22 @@ std::unique_ptr<FrameDecoder> PlayerWindow::OpenDecoder(const std::string& path)
     return std::make_unique<DetectorDecoder>(std::move(detector));
 }
 
-bool PlayerWindow::HandleContainerEvent(const void* xcbEvent) {
-    const std::optional<VideoPointerEvent> event =
-        VideoPointerEventOf(xcbEvent, m_graph.VideoWindow());
-    if (!event) return false;
-    uint32_t held = ButtonsOf(*event);
-    const int x = event->rootX;
-    if (event->kind == VideoPointerEvent::Kind::MOTION) {
+void PlayerWindow::OnContainerPointer(const x11::PointerEvent& event) {
+    const uint32_t held = ButtonsOf(event);  // after the event, as a mouse message has them
+    const int x = event.rootX;
+    if (event.kind == x11::PointerEvent::Kind::Motion) {
         m_controller.OnMouse(MouseMessage::MOVE, held, x);
-        return true;
+        return;
     }
-    const bool press = event->kind == VideoPointerEvent::Kind::PRESS;
-    switch (event->button) {
+    const bool press = event.kind == x11::PointerEvent::Kind::Press;
+    switch (event.button) {
         case 1:
-            held = press ? held | MK_LBUTTON : held & ~MK_LBUTTON;
             m_controller.OnMouse(press ? MouseMessage::LEFT_DOWN : MouseMessage::LEFT_UP, held, x);
             break;
         case 2:
-            if (press) m_controller.OnMouse(MouseMessage::MIDDLE_DOWN, held | MK_MBUTTON, x);
+            if (press) m_controller.OnMouse(MouseMessage::MIDDLE_DOWN, held, x);
             break;
         case 3:
-            held = press ? held | MK_RBUTTON : held & ~MK_RBUTTON;
             m_controller.OnMouse(press ? MouseMessage::RIGHT_DOWN : MouseMessage::RIGHT_UP, held,
                                  x);
             break;
@@ -319,7 +298,6 @@ bool PlayerWindow::HandleContainerEvent(const void* xcbEvent) {
         default:
             break;
     }
-    return true;
 }
 
 void PlayerWindow::keyPressEvent(QKeyEvent* event) {

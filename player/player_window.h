@@ -53,9 +53,6 @@ class PlayerWindow final : public QWidget, public PlayerHost {
     bool ShiftHeld() const override;
     std::unique_ptr<FrameDecoder> OpenDecoder(const std::string& path) override;
 
-    // Button and motion events of the video container, which Qt does not know.
-    bool HandleContainerEvent(const void* xcbEvent);
-
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -68,10 +65,11 @@ class PlayerWindow final : public QWidget, public PlayerHost {
 
   private:
     class FullScreenWindow;
-    class ContainerFilter;
     friend class FullScreenWindow;
 
     void End();
+    // Button and motion events of the video container, which Qt does not know.
+    void OnContainerPointer(const x11::PointerEvent& event);
 
     x11::Connection& m_connection;
     x11::MessageDispatcher m_dispatcher;
@@ -80,7 +78,6 @@ class PlayerWindow final : public QWidget, public PlayerHost {
     PlayerController m_controller;
     QTimer m_timer;
     std::unique_ptr<FullScreenWindow> m_fullScreen;
-    std::unique_ptr<ContainerFilter> m_containerFilter;
     uint32_t m_viewerWindow = 0;
     uint32_t m_hostWindow = 0;
     bool m_chosenBefore = false;

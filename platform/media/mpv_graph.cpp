@@ -19,6 +19,7 @@ extern "C" {
 #include <string>
 
 #include "platform/media/media_detector.h"
+#include "platform/media/video_window_events.h"
 #include "platform/x11/windows.h"
 
 namespace tofra {
@@ -351,11 +352,7 @@ bool MpvGraph::SetMuted(bool muted) {
 uint32_t MpvGraph::VideoWindow() const { return m_container; }
 
 bool MpvGraph::VideoWindowExists() const {
-    xcb_connection_t* conn = m_connection.Raw();
-    xcb_get_geometry_reply_t* reply =
-        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, m_container), nullptr);
-    free(reply);
-    return reply != nullptr;
+    return WindowClientSize(m_connection, m_container).has_value();
 }
 
 bool MpvGraph::SetOwner(uint32_t parent) {

@@ -81,12 +81,6 @@ class Videos {
 
 Videos* videos = nullptr;
 
-struct Received {
-    uint32_t number;
-    uint32_t wParam;
-    uint32_t lParam;
-};
-
 struct Rgb {
     int r, g, b;
 };
@@ -171,9 +165,8 @@ class PlayerTest : public ::testing::Test {
         xcb_map_window(conn, m_viewer);
         m_carrier = x11::CreateHiddenWindow(*m_connection, "TofraCarrier");
         m_connection->Flush();
-        m_dispatcher->SetMessageHandler(m_viewer, [this](const x11::Message& message) {
-            m_received.push_back({message.number, message.wParam, message.lParam});
-        });
+        m_dispatcher->SetMessageHandler(
+            m_viewer, [this](const x11::Message& message) { m_received.push_back(message); });
         // Mapped and placed before the player comes.
         ASSERT_TRUE(WaitUntil([this] { return Viewable(m_host); }, 5s));
     }
@@ -218,7 +211,7 @@ class PlayerTest : public ::testing::Test {
 
     // Waits for a message from the player after index `from`; returns its
     // index or -1.
-    int WaitForMessage(uint32_t number, std::function<bool(const Received&)> match = {},
+    int WaitForMessage(uint32_t number, std::function<bool(const x11::Message&)> match = {},
                        size_t from = 0, std::chrono::milliseconds limit = 10s) {
         int found = -1;
         WaitUntil(
@@ -236,8 +229,8 @@ class PlayerTest : public ::testing::Test {
     }
 
     // Matches a message carrying exactly (wParam, lParam).
-    static std::function<bool(const Received&)> With(uint32_t wParam, uint32_t lParam) {
-        return [=](const Received& message) {
+    static std::function<bool(const x11::Message&)> With(uint32_t wParam, uint32_t lParam) {
+        return [=](const x11::Message& message) {
             return message.wParam == wParam && message.lParam == lParam;
         };
     }
@@ -250,7 +243,7 @@ class PlayerTest : public ::testing::Test {
     // message's index or -1.
     int WaitForHello() {
         const int hello =
-            WaitForMessage(WM_HELPER_HELLO, [](const Received& m) { return m.wParam != 0; });
+            WaitForMessage(WM_HELPER_HELLO, [](const x11::Message& m) { return m.wParam != 0; });
         if (hello >= 0) m_player = m_received[static_cast<size_t>(hello)].wParam;
         return hello;
     }
@@ -314,8 +307,8 @@ class PlayerTest : public ::testing::Test {
     }
 
     // The TIME messages received from index `from` on.
-    std::vector<Received> Times(size_t from) {
-        std::vector<Received> times;
+    std::vector<x11::Message> Times(size_t from) {
+        std::vector<x11::Message> times;
         for (size_t i = from; i < m_received.size(); ++i) {
             if (m_received[i].number == WM_HELPER_TIME) times.push_back(m_received[i]);
         }
@@ -365,7 +358,7 @@ class PlayerTest : public ::testing::Test {
         std::optional<uint32_t> still;
         WaitUntil(
             [&] {
-                const std::vector<Received> times = Times(from);
+                const std::vector<x11::Message> times = Times(from);
                 for (size_t i = 1; i < times.size(); ++i) {
                     if (times[i].wParam == times[i - 1].wParam) {
                         still = times[i].wParam;
@@ -383,7 +376,7 @@ class PlayerTest : public ::testing::Test {
         std::optional<uint32_t> moved;
         WaitUntil(
             [&] {
-                for (const Received& time : Times(from)) {
+                for (const x11::Message& time : Times(from)) {
                     if (time.wParam != old) {
                         moved = time.wParam;
                         return true;
@@ -402,7 +395,7 @@ class PlayerTest : public ::testing::Test {
     uint32_t m_carrier = 0;
     uint32_t m_player = 0;
     pid_t m_pid = 0;
-    std::vector<Received> m_received;
+    std::vector<x11::Message> m_received;
 };
 
 TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
@@ -415,11 +408,11 @@ TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
 
     // TIME every 200 ms, advancing from the start position, with the length.
     ASSERT_TRUE(WaitUntil([this] { return Times(0).size() >= 4; }, 5s));
-    const std::vector<Received> times = Times(0);
+    const std::vector<x11::Message> times = Times(0);
     EXPECT_GE(times.front().wParam, 150u);
     EXPECT_LT(times.front().wParam, 200u);
     EXPECT_GT(times.back().wParam, times.front().wParam);
-    for (const Received& time : times) EXPECT_EQ(time.lParam, 400u);
+    for (const x11::Message& time : times) EXPECT_EQ(time.lParam, 400u);
 
     // The video's pixels are inside the host window: 160×128 fitted into
     // 640×360 is 450×360 in the middle; the top half shows the second's colour.

@@ -3,13 +3,13 @@
 #include "viewer/viewer_app.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "viewer/tests/temp_folder.h"
 #include "viewer/viewer_command_line.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/viewer_state.h"
@@ -22,19 +22,13 @@ namespace fs = std::filesystem;
 class ViewerAppTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char folderTemplate[] = "/tmp/tofra-app-XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        m_root = fs::canonical(folderTemplate);
+        ASSERT_FALSE(m_temp.Path().empty());
+        m_root = fs::canonical(m_temp.Path());
         fs::create_directories(m_root / "my pictures");
         std::ofstream(m_root / "my pictures" / "a.jpg") << "x";
         m_settingsPath = m_root / "config" / "Tofra.ini";
         fs::create_directories(m_settingsPath.parent_path());
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-
     void WriteSettings(const std::string& content) const {
         std::ofstream(m_settingsPath, std::ios::binary) << content;
     }
@@ -43,6 +37,7 @@ class ViewerAppTest : public ::testing::Test {
         return "\"" + (m_root / "my pictures" / "a.jpg").string() + "\"";
     }
 
+    testing::TempFolder m_temp;
     fs::path m_root;
     fs::path m_settingsPath;
 };

@@ -3,13 +3,13 @@
 #include "viewer/viewer_command_line.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "viewer/tests/temp_folder.h"
 #include "viewer/viewer_settings.h"
 
 namespace tofra {
@@ -66,9 +66,8 @@ TEST(IsPictureFileName, MatchesTheFourSuffixesByteForByte) {
 class InterpretViewerCommandLineTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char folderTemplate[] = "/tmp/tofra-start-XXXXXX";
-        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-        m_root = fs::canonical(folderTemplate);
+        ASSERT_FALSE(m_temp.Path().empty());
+        m_root = fs::canonical(m_temp.Path());
         fs::create_directories(m_root / "my pictures" / "sub");
         for (const char* name : {"a.jpg", "b.JPEG", "c.Jpg"}) {
             std::ofstream(m_root / "my pictures" / name) << "x";
@@ -77,14 +76,15 @@ class InterpretViewerCommandLineTest : public ::testing::Test {
         m_oldWorkingFolder = fs::current_path();
         fs::current_path(m_root);
     }
+    // Before the folder goes with the fixture.
     void TearDown() override {
-        fs::current_path(m_oldWorkingFolder);
         std::error_code ignored;
-        fs::remove_all(m_root, ignored);
+        if (!m_oldWorkingFolder.empty()) fs::current_path(m_oldWorkingFolder, ignored);
     }
 
     std::string In(const std::string& relative) const { return (m_root / relative).string(); }
 
+    testing::TempFolder m_temp;
     fs::path m_root;
     fs::path m_oldWorkingFolder;
 };
