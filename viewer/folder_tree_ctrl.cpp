@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include "common/protocol.h"
@@ -56,6 +57,33 @@ void FolderTreeCtrl::HandleWheel(int delta) {
         return;
     }
     if (m_owner.ImageCount() > 0) m_owner.OnNavigationAction(ActionForWheel(delta));
+}
+
+// Only the left button chooses a folder: a right click opens the menu and a
+// middle or side button, pressed to browse the pictures, must not start a
+// scan of whatever folder lies under the pointer.
+void FolderTreeCtrl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void FolderTreeCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseReleaseEvent(event);
+}
+
+void FolderTreeCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseDoubleClickEvent(event);
 }
 
 void FolderTreeCtrl::inputMethodEvent(QInputMethodEvent* event) { event->accept(); }

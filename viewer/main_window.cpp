@@ -181,7 +181,10 @@ QPushButton* MainWindow::AddButton(int id, const QString& text) {
 void MainWindow::BindCommand(int id, std::function<void()> handler) {
     m_commands[id] = std::move(handler);
     // "起" and "設" are usable from the start; the others wait for pictures.
-    if (id == CMD_STARTUP_PROGRAM || id == CMD_SETTINGS) SetCommandEnabled(id, workerState == 0);
+    // "設" is never taken away, not even by a worker (a start-up scan may run
+    // while the commands are bound); "起" comes back with the worker's end.
+    if (id == CMD_SETTINGS) SetCommandEnabled(id, true);
+    if (id == CMD_STARTUP_PROGRAM) SetCommandEnabled(id, workerState == 0);
 }
 
 bool MainWindow::CommandBound(int id) const { return m_commands.contains(id); }
@@ -554,6 +557,9 @@ void MainWindow::PrepareForWorker() {
                    CMD_SOURCE_VIDEO}) {
         SetCommandEnabled(id, false);
     }
+    // "動" (and "再") are off now: the picture shown after the worker decides
+    // them afresh, even when it is a frame as the one before was.
+    m_videoButtonsState = -1;
     QPushButton* similarity = m_buttons.at(CMD_SIMILARITY);
     similarity->setText("中");
     similarity->setEnabled(true);

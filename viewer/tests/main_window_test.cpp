@@ -585,6 +585,99 @@ TEST_F(MainWindowTest, GroupJumpsWithTheWheelAndKeys) {
     EXPECT_TRUE(window.StatusLine().startsWith("4/9 "));
 }
 
+TEST_F(MainWindowTest, SourceVideoButtonComesBackAfterEveryScan) {
+    TempFolder frames;
+    MainWindow& window = Open(WriteFrames(frames.path()));
+    window.BindCommand(CMD_SOURCE_VIDEO, [] {});
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
+    EXPECT_TRUE(Button(CMD_SOURCE_VIDEO)->isEnabled());
+    // Subfolders off, then on again: the second rebuild runs as a worker,
+    // which takes the button away while it runs; a frame is shown again after
+    // it, as before it.
+    auto* subfolders = window.findChild<QCheckBox*>();
+    QTest::mouseClick(subfolders, Qt::LeftButton);
+    ASSERT_EQ(window.workerState, 0);
+    QTest::mouseClick(subfolders, Qt::LeftButton);
+    ASSERT_EQ(window.workerState, 1);
+    EXPECT_FALSE(Button(CMD_SOURCE_VIDEO)->isEnabled());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
+    EXPECT_TRUE(Button(CMD_SOURCE_VIDEO)->isEnabled());
+}
+
+TEST_F(MainWindowTest, SettingsButtonBoundDuringTheStartScanStaysUsable) {
+    // Started with a picture file: the preview opens and its scan starts
+    // before the commands are bound.
+    currentFolder = m_folder.path().string();
+    currentImagePath = (m_folder.path() / "p1.jpg").string();
+    startMode = 1;
+    m_window = std::make_unique<MainWindow>(m_folder.path().string(), m_intervals);
+    MainWindow& window = *m_window;
+    ASSERT_EQ(window.workerState, 1);
+    window.BindCommand(CMD_SETTINGS, [] {});
+    window.BindCommand(CMD_STARTUP_PROGRAM, [] {});
+    window.show();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 4; }));
+    EXPECT_EQ(window.StatusLine(), Status(2));
+    EXPECT_TRUE(Button(CMD_SETTINGS)->isEnabled());
+    EXPECT_TRUE(Button(CMD_STARTUP_PROGRAM)->isEnabled());
+}
+
+TEST_F(MainWindowTest, OnlyTheLeftButtonChoosesAFolderInTheTree) {
+    const fs::path other = m_folder.path() / "other";
+    fs::create_directory(other);
+    WritePicture(other / "x.jpg", 64, 48, 1);
+    MainWindow& window = Open(m_folder.path());
+    QTest::mouseClick(window.findChild<QCheckBox*>(), Qt::LeftButton);
+    OpenPreviewAndWait();
+    QTreeView* tree = Tree();
+    tree->expand(tree->currentIndex());
+    QModelIndex row;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QAbstractItemModel* model = tree->model();
+        for (int i = 0; i < model->rowCount(tree->currentIndex()); ++i) {
+            const QModelIndex child = model->index(i, 0, tree->currentIndex());
+            if (child.data().toString() == "other") row = child;
+        }
+        return row.isValid();
+    }));
+    tree->scrollTo(row);
+    QTest::qWait(50);
+    // Buttons pressed by the server over the row, as a user's mouse does.
+    const QPoint onRow = tree->viewport()->mapToGlobal(tree->visualRect(row).center());
+    ASSERT_EQ(Xdotool({"mousemove", QString::number(onRow.x()), QString::number(onRow.y())}), 0);
+    QTest::qWait(100);
+    for (const char* button : {"2", "8", "9"}) {
+        SCOPED_TRACE(button);
+        ASSERT_EQ(Xdotool({"click", button}), 0);
+        QTest::qWait(150);
+        EXPECT_EQ(currentFolder, m_folder.path().string());
+        EXPECT_EQ(window.workerState, 0);
+        EXPECT_EQ(imageTable.Count(), 4);
+    }
+    // The right button still opens the menu, and chooses nothing. The menu
+    // runs a loop of its own: it is looked at and closed from a timer.
+    bool menuShown = false;
+    QTimer menuWatch;
+    menuWatch.setInterval(20);
+    QObject::connect(&menuWatch, &QTimer::timeout, [&] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            menuShown = true;
+            menu->close();
+        }
+    });
+    menuWatch.start();
+    ASSERT_EQ(Xdotool({"click", "3"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuShown; }));
+    menuWatch.stop();
+    EXPECT_EQ(currentFolder, m_folder.path().string());
+    ASSERT_EQ(Xdotool({"click", "1"}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return currentFolder == other.string(); }));
+}
+
 TEST_F(MainWindowTest, ClosingDuringTheScanWaitsForTheWorker) {
     for (int i = 0; i < 30; ++i) {
         const fs::path sub = m_folder.path() / ("sub" + std::to_string(i));
