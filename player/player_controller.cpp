@@ -101,7 +101,8 @@ bool PlayerController::StartGraph() {
     }
     durationUnits = m_graph.Duration();
     durationSeconds = static_cast<double>(durationUnits) * 1e-7;
-    durationHundredths = static_cast<int32_t>(durationSeconds * 100 + 0.1);
+    // Saturating: a damaged file may claim a length no hundredths can hold.
+    durationHundredths = HundredthsOf(durationSeconds);
     if (!m_timerStarted) {
         m_host.StartTimer();
         m_timerStarted = true;

@@ -170,6 +170,15 @@ TEST(PlayerPosition, TheCaptionOrTheViewerIsTold) {
     }
 }
 
+TEST(PlayerPosition, ALengthBeyondTheHundredthsIsToldAsTheLargest) {
+    // A damaged file may claim any length.
+    Player p;
+    p.graph.duration = int64_t{1'000'000'000} * S;
+    p.Open(true);
+    p.controller.OnTimer();
+    EXPECT_EQ(p.Posts(), (std::vector<Posted>{ToViewer(WM_HELPER_TIME, 0, uint32_t{INT32_MAX})}));
+}
+
 TEST(PlayerPosition, CompletionEndsAndTellsAnEmbeddingViewer) {
     for (bool embedded : {false, true}) {
         SCOPED_TRACE(embedded ? "embedded" : "own window");
