@@ -144,12 +144,12 @@ void PlayerWindow::End() {
     if (m_ended) return;
     m_ended = true;
     m_controller.OnDestroy();
+    m_connection.Sync();  // the viewer must hear of our end before we hang up
     m_timer.stop();
     if (!m_graph.VideoWindowExists()) {
         // The host was destroyed with our container in it. Tearing mpv down now
         // would touch its dead window, and Xlib would end the process with an
         // error; the process ends at once instead, the viewer already told.
-        m_connection.Flush();
         std::_Exit(0);
     }
     m_graph.Close();

@@ -47,10 +47,7 @@ class SamplerWindow {
         m_dispatcher.SetMessageHandler(m_window, {});
         PostToViewer(WM_SAMPLER_QUIT, 0);
         x11::DestroyWindow(m_connection, m_window);
-        // The server drops what it has not yet read from a client that hangs up,
-        // so wait for a reply (any will do) before the process ends: requests
-        // are handled in order.
-        x11::WindowText(m_connection, m_window);
+        m_connection.Sync();
     }
 
   private:

@@ -47,11 +47,11 @@ constexpr int PREVIEW_TOP = 32;
 constexpr int MAXIMIZE_ECHO_MS = 1000;
 
 // The eleven buttons from the right edge of the folder part leftwards.
-struct ButtonSpec {
+struct ButtonDef {
     int id;
     const char* text;
 };
-constexpr ButtonSpec BUTTONS[] = {
+constexpr ButtonDef BUTTONS[] = {
     {CMD_PREVIEW, "≫"},          {CMD_END, "終"},        {CMD_PLAY, "再"},
     {CMD_SOURCE_VIDEO, "動"},    {CMD_SIMILARITY, "類"}, {CMD_NAME_SEARCH, "検"},
     {CMD_STARTUP_PROGRAM, "起"}, {CMD_DELETE, "削"},     {CMD_PREVIEW_SIZE, "拡"},
@@ -161,7 +161,7 @@ void MainWindow::CreateControls() {
     m_subfolders->setFocusPolicy(Qt::NoFocus);
     connect(m_subfolders, &QCheckBox::clicked, this, [this] { RunCommand(CMD_SUBFOLDERS); });
 
-    for (const ButtonSpec& spec : BUTTONS) AddButton(spec.id, QString::fromUtf8(spec.text));
+    for (const ButtonDef& button : BUTTONS) AddButton(button.id, QString::fromUtf8(button.text));
     for (const auto& [id, button] : m_buttons) button->setEnabled(OwnCommand(id));
     m_tree->setFocus();
 }
@@ -193,7 +193,8 @@ void MainWindow::SetCommandEnabled(int id, bool enabled) {
 }
 
 void MainWindow::ReturnFocus() {
-    activateWindow();
+    // Focus inside the window only: a timer stepping in the background must
+    // not pull the window in front of another program's.
     m_tree->setFocus();
 }
 
@@ -734,8 +735,8 @@ void MainWindow::LayOut() {
     // pixels the old dialog font needed.
     m_subfolders->setGeometry(8, cy - 32, std::max(88, m_subfolders->sizeHint().width()), 22);
     int offset = 25;
-    for (const ButtonSpec& spec : BUTTONS) {
-        m_buttons.at(spec.id)->setGeometry(d - offset, cy - 32, 22, 22);
+    for (const ButtonDef& button : BUTTONS) {
+        m_buttons.at(button.id)->setGeometry(d - offset, cy - 32, 22, 22);
         offset += 25;
     }
 }

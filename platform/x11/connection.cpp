@@ -74,11 +74,16 @@ Connection::Connection(xcb_connection_t* connection, bool owned, int screen)
 
 Connection::~Connection() {
     if (m_owned) {
+        Sync();
         xcb_disconnect(m_connection);
     }
 }
 
 void Connection::Flush() { xcb_flush(m_connection); }
+
+void Connection::Sync() {
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
 
 bool Connection::IsAlive() const { return xcb_connection_has_error(m_connection) == 0; }
 

@@ -46,6 +46,11 @@ class Connection {
     // order, so a window text set before a message is there when it arrives.
     void Flush();
 
+    // Waits until the server has handled every request sent so far (one round
+    // trip). A server drops what it has not yet read from a client that hangs
+    // up, so a program syncs before it ends after a last post.
+    void Sync();
+
     // False once the server has closed the connection.
     bool IsAlive() const;
 

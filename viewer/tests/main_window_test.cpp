@@ -94,6 +94,9 @@ double ScreenDifference(QRect rect, const uint8_t* bgr, int width, int height) {
     return sum / (width * height * 3.0);
 }
 
+// xdotool on the test's display: input that comes from the X server itself.
+int Xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments); }
+
 // Runs `check` once the next modal window is up, inside its loop.
 void WhenModal(std::function<void(QWidget*)> check) {
     auto* timer = new QTimer(&App());
@@ -134,6 +137,9 @@ class MainWindowTest : public ::testing::Test {
     }
     QPushButton* Button(int id) { return m_window->findChild<QPushButton*>(QString::number(id)); }
     QTreeView* Tree() { return m_window->findChild<QTreeView*>(); }
+    // The window's focus widget, whether or not the window manager has made
+    // the window active yet.
+    bool TreeHasFocus() { return m_window->focusWidget() == Tree(); }
     // By path: rows move while the model sorts folders that come and go.
     QString SelectedPath() {
         return Tree()->currentIndex().data(QFileSystemModel::FilePathRole).toString();
@@ -178,7 +184,7 @@ TEST_F(MainWindowTest, ControlsAtStart) {
                    CMD_SAMPLING, CMD_STARTUP_PROGRAM, CMD_SETTINGS}) {
         EXPECT_FALSE(Button(id)->isEnabled()) << id;
     }
-    EXPECT_TRUE(Tree()->hasFocus());
+    EXPECT_TRUE(TreeHasFocus());
     // The buttons sit right-aligned under the tree, 25 pixels apart.
     EXPECT_EQ(Button(CMD_PREVIEW)->geometry(), QRect(400 - 25, 390 - 32, 22, 22));
     EXPECT_EQ(Button(CMD_SETTINGS)->geometry(), QRect(400 - 275, 390 - 32, 22, 22));
@@ -198,7 +204,7 @@ TEST_F(MainWindowTest, BoundCommandsFollowTheWindowsRules) {
     EXPECT_FALSE(Button(CMD_SIMILARITY)->isEnabled());
     QTest::mouseClick(Button(CMD_SETTINGS), Qt::LeftButton);
     EXPECT_EQ(settings, 1);
-    EXPECT_TRUE(Tree()->hasFocus());
+    EXPECT_TRUE(TreeHasFocus());
     OpenPreviewAndWait();
     EXPECT_TRUE(Button(CMD_SIMILARITY)->isEnabled());
     QTest::mouseClick(Button(CMD_SIMILARITY), Qt::LeftButton);
@@ -283,7 +289,7 @@ TEST_F(MainWindowTest, ClickingAFolderRebuildsTheList) {
     EXPECT_EQ(imageTable.Count(), 2);
     EXPECT_EQ(window.StatusLine(),
               QString("1/2 %1").arg(QString::fromStdString((other / "x.jpg").string())));
-    EXPECT_TRUE(tree->hasFocus());
+    EXPECT_TRUE(TreeHasFocus());
 }
 
 TEST_F(MainWindowTest, DecodeScaleAndStatusFormats) {
@@ -316,6 +322,46 @@ TEST_F(MainWindowTest, DecodeScaleAndStatusFormats) {
               QString("2/7:2 (640×480)%1")
                   .arg(QString::fromStdString((folder.path() / "b.jpg").string())));
     matchCount = -1;
+}
+
+TEST_F(MainWindowTest, PreviewNeverTurnsPictures) {
+    TempFolder folder;
+    // Wide enough that turning would show it larger in the tall preview.
+    WritePicture(folder.path() / "wide.jpg", 2400, 800, 1);
+    viewerFlags |= FLAG_ROTATE_FULLSCREEN;
+    MainWindow& window = Open(folder.path());
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 1; }));
+    QTest::qWait(50);
+    EXPECT_GT(window.pictureRect.width(), window.pictureRect.height() * 2);
+    EXPECT_NE(viewerFlags & FLAG_ROTATE_FULLSCREEN, 0u);
+}
+
+TEST_F(MainWindowTest, FullScreenTurnsATallPictureWhenThatShowsItLarger) {
+    TempFolder folder;
+    WritePicture(folder.path() / "tall.jpg", 1200, 1600, 1);
+    viewerFlags |= FLAG_ROTATE_FULLSCREEN;
+    MainWindow& window = Open(folder.path());
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 1; }));
+    QRgb left = 0;
+    QRgb top = 0;
+    WhenModal([&](QWidget* modal) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        QTest::qWait(100);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        // Turned it fills the width (at 0.8); upright it would stand 1024
+        // high in the middle with black at both sides.
+        left = shot.pixel(20, screen.height() / 2);
+        top = shot.pixel(screen.width() / 2, 20);
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    KeyToTree(Qt::Key_Home);
+    EXPECT_NE(left, qRgb(0, 0, 0));
+    EXPECT_EQ(top, qRgb(0, 0, 0));
 }
 
 TEST_F(MainWindowTest, TimersRunToTheEndAndToggle) {
@@ -650,11 +696,8 @@ TEST_F(MainWindowTest, F1ShowsTheAbout) {
     });
     KeyToTree(Qt::Key_F1);
     EXPECT_EQ(title, "Tofraバージョン情報");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Tree()->hasFocus(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return TreeHasFocus(); }));
 }
-
-// xdotool on the test's display: input that comes from the X server itself.
-int Xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments); }
 
 TEST_F(MainWindowTest, RealKeysFromTheServer) {
     MainWindow& window = Open(m_folder.path());
@@ -721,14 +764,17 @@ TEST_F(MainWindowTest, MinimiseHoldsTheHelperUntilRestored) {
     ASSERT_NE(helper.id, 0u);
     MainWindow& window = Open(m_folder.path());
     window.currentHelperWindow = helper.id;
-    window.showMinimized();
+    // Through the window manager, as the title bar's boxes do.
+    const QString id = QString::number(window.winId());
+    ASSERT_EQ(Xdotool({"windowminimize", "--sync", id}), 0);
     ASSERT_TRUE(helper.WaitFor(1));
     EXPECT_TRUE(Is(helper.got[0], WM_HELPER_RUNSTATE, 1));
     EXPECT_TRUE(window.holdForMinimize);
-    window.showNormal();
+    ASSERT_EQ(Xdotool({"windowactivate", "--sync", id}), 0);
     ASSERT_TRUE(helper.WaitFor(2));
     EXPECT_TRUE(Is(helper.got[1], WM_HELPER_RUNSTATE, 2));
     EXPECT_FALSE(window.holdForMinimize);
+    EXPECT_TRUE(helper.Quiet(2));
 }
 
 TEST_F(MainWindowTest, ShownVideoTakesKeysMaximiseAndHearsTheClose) {
