@@ -54,7 +54,11 @@ void PlayerController::Open() {
         if (!chosen) return;
         mediaPath = std::move(*chosen);
     }
-    if (!StartGraph()) CloseMedia();
+    if (!StartGraph()) {
+        CloseMedia();
+        // Started by hand, no viewer would ever close a window never shown.
+        if (viewerWindow == 0) m_host.ShowOwnWindow();
+    }
 }
 
 bool PlayerController::StartGraph() {
