@@ -285,7 +285,9 @@ TEST_F(MessageLayerTest, ContainerReportsButtonsAndMotionWithHeldState) {
         events.push_back(event);
         m_loop->Quit();
     });
-    m_connection->Flush();
+    // xdotool is another client: the server must have mapped the container
+    // before it handles the first fake motion, or that motion is lost.
+    m_connection->Sync();
     // Real input through the server's test extension.
     const std::string command =
         "xdotool mousemove 60 30 sleep 0.05 mousedown 1 mousemove 80 32 mouseup 1 "

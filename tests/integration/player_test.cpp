@@ -65,7 +65,9 @@ class Videos {
         ok = Run({make, "h264", Clip(), "4", "160x128", "25"}) &&
              Run({make, "h264", Other(), "3", "160x128", "25"}) &&
              Run({make, "h264", Long(), "10", "160x128", "25"}) &&
-             Run({make, "audio", Audio(), "3"}) && Run({make, "m2v", Raw(), "3", "160x128", "25"});
+             Run({make, "audio", Audio(), "3"}) &&
+             Run({make, "m2v", Raw(), "3", "160x128", "25"}) &&
+             Run({make, "mpeg1", Program(), "3", "160x128", "25"});
     }
     ~Videos() {
         if (!folder.empty()) fs::remove_all(folder);
@@ -75,6 +77,7 @@ class Videos {
     std::string Long() const { return folder + "/long.mp4"; }
     std::string Audio() const { return folder + "/tone.mpg"; }
     std::string Raw() const { return folder + "/raw.m2v"; }
+    std::string Program() const { return folder + "/program.mpg"; }
     std::string folder;
     bool ok = false;
 };
@@ -317,11 +320,19 @@ class PlayerTest : public ::testing::Test {
 
     // Answers the player's message box (question or warning) with a key.
     void AnswerQuestion(const char* key) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_EQ(std::system("xdotool search --sync --onlyvisible --name '^Tofra Player$' "
                               "windowactivate --sync >/dev/null 2>&1"),
                   0);
         ASSERT_EQ(std::system(("xdotool key " + std::string(key)).c_str()), 0);
+        // Gone before the next question, which the search would otherwise
+        // take for this one.
+        ASSERT_TRUE(WaitUntil(
+            [] {
+                return std::system("xdotool search --onlyvisible --name '^Tofra Player$' "
+                                   ">/dev/null 2>&1") != 0;
+            },
+            10s))
+            << "the message box stays";
     }
 
     // The player process ends within a few seconds, with exit code 0.
@@ -368,6 +379,30 @@ class PlayerTest : public ::testing::Test {
                 return false;
             },
             5s);
+        return still;
+    }
+
+    // The position in the player's caption once it has come to rest. The
+    // caption is rewritten every 200 ms but only when it changes, so no event
+    // tells a repeated position: at rest is unchanged over five of those.
+    std::optional<double> WaitForStillCaption() {
+        std::string last;
+        auto lastChange = std::chrono::steady_clock::now();
+        std::optional<double> still;
+        WaitUntil(
+            [&] {
+                const std::string caption = x11::WindowText(*m_connection, m_player).value_or("");
+                const auto now = std::chrono::steady_clock::now();
+                if (caption != last) {
+                    last = caption;
+                    lastChange = now;
+                    return false;
+                }
+                if (caption.empty() || now - lastChange < 1s) return false;
+                still = std::strtod(caption.c_str(), nullptr);
+                return true;
+            },
+            10s);
         return still;
     }
 
@@ -538,6 +573,39 @@ TEST_F(PlayerTest, MouseOnTheEmbeddedVideoStepsAndDrags) {
     EXPECT_EQ(WaitForStill(from), 996u);
 }
 
+TEST_F(PlayerTest, StepsInAProgramStreamCrossItsKeyframes) {
+    // MPEG program streams seek imprecisely and their groups of pictures are
+    // open: steps next to the keyframe at 1 s once stuck or jumped.
+    StartAndWaitForPlay(videos->Program(), 80, true);
+    Send(WM_HELPER_STOP, 0, 0);
+    std::optional<uint32_t> at = WaitForStill(m_received.size());
+    ASSERT_TRUE(at.has_value());
+    const struct {
+        const char* name;
+        uint32_t key;
+        int delta;
+    } steps[] = {{"forward", vk::RETURN, 10}, {"forward", vk::RETURN, 10},
+                 {"forward", vk::RETURN, 10}, {"back", vk::BACK, -10},
+                 {"back", vk::BACK, -10},     {"back", vk::BACK, -10}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.name) + " from " + std::to_string(*at));
+        const size_t from = m_received.size();
+        Send(WM_KEYDOWN, step.key, 0);
+        const uint32_t target =
+            FirstFrameFrom(static_cast<uint32_t>(static_cast<int>(*at) + step.delta));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const std::vector<x11::Message> times = Times(from);
+                return times.size() >= 2 && times.back().wParam == times[times.size() - 2].wParam &&
+                       times.back().wParam != *at;
+            },
+            5s));
+        at = Times(from).back().wParam;
+        EXPECT_NEAR(*at, target, 4);
+    }
+    QuitPlayer();
+}
+
 TEST_F(PlayerTest, KeysInTheOwnWindowAndTheCaption) {
     StartAndWaitForPlay(videos->Long(), 300, false);
     ASSERT_TRUE(WaitUntil([&] { return Viewable(m_player); }, 5s));
@@ -545,24 +613,27 @@ TEST_F(PlayerTest, KeysInTheOwnWindowAndTheCaption) {
                            " key space >/dev/null 2>&1")
                               .c_str()),
               0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::optional<double> still = WaitForStillCaption();
+    ASSERT_TRUE(still.has_value()) << "space pauses";
+    const double paused = *still;
     const std::string caption = x11::WindowText(*m_connection, m_player).value_or("");
     const std::string suffix = "/10.00 " + videos->Long();
     ASSERT_GT(caption.size(), suffix.size()) << caption;
     EXPECT_EQ(caption.substr(caption.size() - suffix.size()), suffix);
-    const double paused = std::strtod(caption.c_str(), nullptr);
     EXPECT_GE(paused, 3.0);
     EXPECT_LT(paused, 4.0);
     ASSERT_EQ(std::system("xdotool key Return"), 0);
+    // While the seek is under way the caption shows its target, not yet the
+    // frame it lands on.
+    const uint32_t target = static_cast<uint32_t>(paused * 100 + 0.5) + 10;
     double stepped = paused;
-    EXPECT_TRUE(WaitUntil(
+    WaitUntil(
         [&] {
             stepped =
                 std::strtod(x11::WindowText(*m_connection, m_player).value_or("").c_str(), nullptr);
-            return stepped != paused;
+            return std::abs(stepped * 100 - FirstFrameFrom(target)) <= 1.0;
         },
-        5s));
-    const uint32_t target = static_cast<uint32_t>(paused * 100 + 0.5) + 10;
+        5s);
     EXPECT_NEAR(stepped * 100, FirstFrameFrom(target), 1.0) << "Return steps 0.1 s from " << paused;
 }
 
@@ -597,7 +668,8 @@ TEST_F(PlayerTest, AudioOnlyFileGetsTheSmallWindow) {
 TEST_F(PlayerTest, CaptureWritesTheFrameAtThePosition) {
     StartAndWaitForPlay(videos->Clip(), 150, false);
     Send(WM_HELPER_STOP, 0, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const std::optional<double> still = WaitForStillCaption();
+    ASSERT_TRUE(still.has_value()) << "STOP pauses";
     size_t from = m_received.size();
     Send(WM_HELPER_CAPTURE, 0, 0);
     AnswerQuestion("Return");
@@ -612,6 +684,7 @@ TEST_F(PlayerTest, CaptureWritesTheFrameAtThePosition) {
     EXPECT_EQ(video->videoPath, videos->Clip());
     EXPECT_GE(video->position, 150);
     EXPECT_LT(video->position, 200);
+    EXPECT_NEAR(video->position, *still * 100, 1.0) << "the frame where playback rests";
     const Jpeg picture = ReadJpeg(name);
     ASSERT_EQ(picture.width, 160);
     ASSERT_EQ(picture.height, 128);

@@ -250,6 +250,8 @@ TEST_F(QtMessageLayerTest, ContainerOnQtsConnectionReportsPointerEvents) {
     std::vector<PointerEvent> events;
     m_dispatcher->SetPointerHandler(container,
                                     [&](const PointerEvent& event) { events.push_back(event); });
+    // Mapped before xdotool, another client, moves the pointer onto it.
+    m_connection->Sync();
     ASSERT_EQ(std::system("xdotool mousemove 310 220 sleep 0.05 click 1 click 4"), 0);
     ASSERT_TRUE(RunUntil([&] { return events.size() >= 5; }));
     ASSERT_EQ(events.size(), 5u);
@@ -284,6 +286,11 @@ TEST_P(QtHostTest, DyingHostKeepsOnlyKeptGuests) {
     ASSERT_NE(guest, 0u);
     SetWindowText(*m_connection, guest, "guest");
     ASSERT_TRUE(ReparentWindow(*m_connection, guest, videoArea, 0, 0, 20, 10));
+    // The host answers after it has handled the reparenting, and the server
+    // handles its requests in order: whether to keep the guest is settled
+    // before the host dies.
+    PostMessage(*m_connection, videoArea, peer::PING, 0, 0);
+    ASSERT_TRUE(WaitFor(peer::PONG).has_value());
     bool destroyed = false;
     ASSERT_TRUE(m_dispatcher->WatchWindow(videoArea, [&](WindowId) { destroyed = true; }));
     PostMessage(*m_connection, videoArea, peer::QUIT, 0, 0);
@@ -304,8 +311,8 @@ INSTANTIATE_TEST_SUITE_P(Hosts, QtHostTest,
                          });
 
 // This program started again as the dying host: a shown window with a
-// native video area that, on QUIT, ends at once as a crash would, leaving
-// its windows to the server.
+// native video area that answers PING and, on QUIT, ends at once as a crash
+// would, leaving its windows to the server.
 int RunHost(int& argc, char** argv, const std::string& mode, WindowId partner) {
     const auto application = StartQtApplication(argc, argv, PROGRAM);
     if (!application) {
@@ -327,8 +334,10 @@ int RunHost(int& argc, char** argv, const std::string& mode, WindowId partner) {
     if (mode == "keep" && !dispatcher.KeepGuestsOnExit(area)) {
         return 1;
     }
-    dispatcher.SetMessageHandler(area, [](const Message& message) {
-        if (message.number == peer::QUIT) {
+    dispatcher.SetMessageHandler(area, [&](const Message& message) {
+        if (message.number == peer::PING) {
+            PostMessage(*connection, partner, peer::PONG, message.wParam, message.lParam);
+        } else if (message.number == peer::QUIT) {
             std::_Exit(0);
         }
     });

@@ -63,7 +63,8 @@ class ViewerStartTest : public ::testing::Test {
         EXPECT_TRUE(viewer.Started());
         std::string window;
         for (int attempt = 0; attempt < 200 && window.empty(); ++attempt) {
-            window = Xdotool({"search", "--name", "^Tofra$"});
+            // Mapped: a window found before would give no picture.
+            window = Xdotool({"search", "--onlyvisible", "--name", "^Tofra$"});
             if (window.empty()) std::this_thread::sleep_for(50ms);
         }
         EXPECT_FALSE(window.empty()) << "no window titled Tofra appeared";
