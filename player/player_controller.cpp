@@ -54,7 +54,11 @@ void PlayerController::Open() {
         if (!chosen) return;
         mediaPath = std::move(*chosen);
     }
-    if (!StartGraph()) CloseMedia();
+    if (!StartGraph()) {
+        CloseMedia();
+        // Started by hand, no viewer would ever close a window never shown.
+        if (viewerWindow == 0) m_host.ShowOwnWindow();
+    }
 }
 
 bool PlayerController::StartGraph() {
@@ -101,7 +105,8 @@ bool PlayerController::StartGraph() {
     }
     durationUnits = m_graph.Duration();
     durationSeconds = static_cast<double>(durationUnits) * 1e-7;
-    durationHundredths = static_cast<int32_t>(durationSeconds * 100 + 0.1);
+    // Saturating: a damaged file may claim a length no hundredths can hold.
+    durationHundredths = HundredthsOf(durationSeconds);
     if (!m_timerStarted) {
         m_host.StartTimer();
         m_timerStarted = true;

@@ -166,6 +166,11 @@ bool MpvGraph::Open(const std::string& path) {
         {"ytdl", "no"},
         {"load-unsafe-playlists", "no"},
         {"hr-seek", "yes"},
+        // Exact steps in MPEG program streams: their demuxer seeks land late
+        // and their open groups of pictures lose the frames before a keyframe;
+        // seeking in mpv's own packet cache, from a little earlier, does not.
+        {"cache", "yes"},
+        {"hr-seek-demuxer-offset", "0.5"},
         {"terminal", "no"},
     };
     for (const auto& option : options) mpv_set_option_string(m_mpv, option[0], option[1]);

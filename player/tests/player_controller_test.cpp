@@ -123,6 +123,19 @@ TEST(PlayerStart, RejectedFileIsReportedAndTheMediaClosed) {
     EXPECT_TRUE(p.host.posted.empty());
 }
 
+TEST(PlayerStart, ARejectedFileLeavesAWindowOnlyWhenStartedByHand) {
+    for (bool byHand : {true, false}) {
+        SCOPED_TRACE(byHand ? "by hand" : "by the viewer");
+        Player p;
+        p.graph.opens = false;
+        p.controller.Start("/v/missing.avi", 0, byHand ? 0 : VIEWER_WINDOW,
+                           byHand ? 0 : HOST_WINDOW, !byHand);
+        p.controller.OnOpenCommand();
+        EXPECT_EQ(p.host.errors, (std::vector<std::string>{NOT_SUPPORTED_TEXT}));
+        EXPECT_EQ(p.host.ownShown, byHand);
+    }
+}
+
 TEST(PlayerStart, WithoutAPathTheChooserDecides) {
     for (bool chosen : {true, false}) {
         SCOPED_TRACE(chosen ? "chosen" : "cancelled");
@@ -168,6 +181,15 @@ TEST(PlayerPosition, TheCaptionOrTheViewerIsTold) {
         EXPECT_EQ(p.host.caption, row.caption);
         EXPECT_EQ(p.Posts(), row.posts);
     }
+}
+
+TEST(PlayerPosition, ALengthBeyondTheHundredthsIsToldAsTheLargest) {
+    // A damaged file may claim any length.
+    Player p;
+    p.graph.duration = int64_t{1'000'000'000} * S;
+    p.Open(true);
+    p.controller.OnTimer();
+    EXPECT_EQ(p.Posts(), (std::vector<Posted>{ToViewer(WM_HELPER_TIME, 0, uint32_t{INT32_MAX})}));
 }
 
 TEST(PlayerPosition, CompletionEndsAndTellsAnEmbeddingViewer) {

@@ -65,7 +65,9 @@ class Videos {
         ok = Run({make, "h264", Clip(), "4", "160x128", "25"}) &&
              Run({make, "h264", Other(), "3", "160x128", "25"}) &&
              Run({make, "h264", Long(), "10", "160x128", "25"}) &&
-             Run({make, "audio", Audio(), "3"}) && Run({make, "m2v", Raw(), "3", "160x128", "25"});
+             Run({make, "audio", Audio(), "3"}) &&
+             Run({make, "m2v", Raw(), "3", "160x128", "25"}) &&
+             Run({make, "mpeg1", Program(), "3", "160x128", "25"});
     }
     ~Videos() {
         if (!folder.empty()) fs::remove_all(folder);
@@ -75,6 +77,7 @@ class Videos {
     std::string Long() const { return folder + "/long.mp4"; }
     std::string Audio() const { return folder + "/tone.mpg"; }
     std::string Raw() const { return folder + "/raw.m2v"; }
+    std::string Program() const { return folder + "/program.mpg"; }
     std::string folder;
     bool ok = false;
 };
@@ -569,6 +572,39 @@ TEST_F(PlayerTest, MouseOnTheEmbeddedVideoStepsAndDrags) {
     from = m_received.size();
     ASSERT_EQ(std::system("xdotool mousedown 1 mousemove_relative 12 0 mouseup 1"), 0);
     EXPECT_EQ(WaitForStill(from), 996u);
+}
+
+TEST_F(PlayerTest, StepsInAProgramStreamCrossItsKeyframes) {
+    // MPEG program streams seek imprecisely and their groups of pictures are
+    // open: steps next to the keyframe at 1 s once stuck or jumped.
+    StartAndWaitForPlay(videos->Program(), 80, true);
+    Send(WM_HELPER_STOP, 0, 0);
+    std::optional<uint32_t> at = WaitForStill(m_received.size());
+    ASSERT_TRUE(at.has_value());
+    const struct {
+        const char* name;
+        uint32_t key;
+        int delta;
+    } steps[] = {{"forward", vk::RETURN, 10}, {"forward", vk::RETURN, 10},
+                 {"forward", vk::RETURN, 10}, {"back", vk::BACK, -10},
+                 {"back", vk::BACK, -10},     {"back", vk::BACK, -10}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.name) + " from " + std::to_string(*at));
+        const size_t from = m_received.size();
+        Send(WM_KEYDOWN, step.key, 0);
+        const uint32_t target =
+            FirstFrameFrom(static_cast<uint32_t>(static_cast<int>(*at) + step.delta));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const std::vector<x11::Message> times = Times(from);
+                return times.size() >= 2 && times.back().wParam == times[times.size() - 2].wParam &&
+                       times.back().wParam != *at;
+            },
+            5s));
+        at = Times(from).back().wParam;
+        EXPECT_NEAR(*at, target, 4);
+    }
+    QuitPlayer();
 }
 
 TEST_F(PlayerTest, KeysInTheOwnWindowAndTheCaption) {

@@ -65,28 +65,25 @@ TEST(ExeDirectoryTest, IsOurOwnFolderWithTrailingSlash) {
     EXPECT_EQ(fs::path(directory + "process_test"), fs::read_symlink("/proc/self/exe"));
 }
 
-// Children of this process that have ended but were not collected.
-int ZombieChildren() {
-    int zombies = 0;
+// The processes whose parent this process is, running or ended but not
+// collected.
+int ChildProcesses() {
+    int children = 0;
     const std::string self = std::to_string(getpid());
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", ignored)) {
         std::ifstream status(entry.path() / "status");
-        std::string line;
-        bool zombie = false;
-        bool ours = false;
-        while (std::getline(status, line)) {
-            if (line.rfind("State:", 0) == 0) {
-                zombie = line.find('Z') != std::string::npos;
-            } else if (line.rfind("PPid:", 0) == 0) {
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("PPid:", 0) == 0) {
                 std::istringstream fields(line.substr(5));
                 std::string parent;
                 fields >> parent;
-                ours = parent == self;
+                children += parent == self ? 1 : 0;
+                break;
             }
         }
-        zombies += zombie && ours ? 1 : 0;
     }
-    return zombies;
+    return children;
 }
 
 class StartProgramTest : public ::testing::Test {
@@ -147,13 +144,14 @@ TEST_F(StartProgramTest, LeavesNoZombie) {
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(StartProgram(Directory(), "helper", std::to_string(i)));
     }
-    // Each child ends at once; its reaper must have collected it shortly after.
-    int zombies = -1;
-    for (int i = 0; i < 300 && zombies != 0; ++i) {
+    // Each child ends at once; once its reaper has collected it, no child is
+    // left in any state (an uncollected one stays as a zombie).
+    int children = -1;
+    for (int i = 0; i < 300 && children != 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        zombies = ZombieChildren();
+        children = ChildProcesses();
     }
-    EXPECT_EQ(zombies, 0);
+    EXPECT_EQ(children, 0);
 }
 
 TEST_F(StartProgramTest, ChildInheritsNoDescriptorBeyondTheStandardThree) {
