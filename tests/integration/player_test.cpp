@@ -398,7 +398,8 @@ class PlayerTest : public ::testing::Test {
                     lastChange = now;
                     return false;
                 }
-                if (caption.empty() || now - lastChange < 1s) return false;
+                // Before its first position the window has its plain title.
+                if (caption.find('/') == std::string::npos || now - lastChange < 1s) return false;
                 still = std::strtod(caption.c_str(), nullptr);
                 return true;
             },

@@ -53,13 +53,15 @@ QApplication& App() {
     return *app;
 }
 
-// Runs `act` on the next modal window once it is shown, inside its loop.
+// Runs `act` on the next modal window once it is shown and active, inside
+// its loop. Visible is not enough under a window manager: a message box
+// clicked before it is active can stay up with nobody left to answer it.
 void WhenModal(std::function<void(QWidget*)> act) {
     auto* timer = new QTimer(&App());
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) return;
+        if (modal == nullptr || !modal->isVisible() || !modal->isActiveWindow()) return;
         timer->stop();
         timer->deleteLater();
         act(modal);
