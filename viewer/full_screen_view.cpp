@@ -164,14 +164,5 @@ void FullScreenView::timerEvent(QTimerEvent* event) {
     m_navigator.Tick();
 }
 
-int FullScreenView::ViewHost::ImageCount() const { return imageTable.Count(); }
-int FullScreenView::ViewHost::CurrentIndex() const { return currentIndex; }
-void FullScreenView::ViewHost::SetCurrentIndex(int displayPosition) {
-    currentIndex = displayPosition;
-}
-ImageEntry FullScreenView::ViewHost::EntryAt(int displayPosition) const {
-    return tofra::EntryAt(displayPosition);
-}
-bool FullScreenView::ViewHost::SubfoldersOn() const { return (viewerFlags & FLAG_SUBFOLDERS) != 0; }
 
 }  // namespace tofra

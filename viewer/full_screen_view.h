@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include "viewer/jpeg_loader.h"
+#include "viewer/list_navigator_host.h"
 #include "viewer/navigator.h"
 #include "viewer/timer_table.h"
 
@@ -40,14 +41,9 @@ class FullScreenView : public QDialog {
     void accept() override;
 
   private:
-    class ViewHost : public NavigatorHost {
+    class ViewHost : public ListNavigatorHost {
       public:
         explicit ViewHost(FullScreenView& view) : m_view(view) {}
-        int ImageCount() const override;
-        int CurrentIndex() const override;
-        void SetCurrentIndex(int displayPosition) override;
-        ImageEntry EntryAt(int displayPosition) const override;
-        bool SubfoldersOn() const override;
         void ShowCurrent() override { m_view.LoadAndShowCurrent(); }
 
       private:

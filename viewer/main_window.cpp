@@ -485,15 +485,6 @@ void MainWindow::timerEvent(QTimerEvent* event) {
     m_navigator.Tick();
 }
 
-int MainWindow::PreviewHost::ImageCount() const { return imageTable.Count(); }
-int MainWindow::PreviewHost::CurrentIndex() const { return currentIndex; }
-void MainWindow::PreviewHost::SetCurrentIndex(int displayPosition) {
-    currentIndex = displayPosition;
-}
-ImageEntry MainWindow::PreviewHost::EntryAt(int displayPosition) const {
-    return tofra::EntryAt(displayPosition);
-}
-bool MainWindow::PreviewHost::SubfoldersOn() const { return (viewerFlags & FLAG_SUBFOLDERS) != 0; }
 void MainWindow::PreviewHost::ShowCurrent() {
     m_window.LoadAndShowCurrent();
     m_window.ReturnFocus();

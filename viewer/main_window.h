@@ -16,6 +16,7 @@
 #include "viewer/folder_tree_ctrl.h"
 #include "viewer/image_list_host.h"
 #include "viewer/jpeg_loader.h"
+#include "viewer/list_navigator_host.h"
 #include "viewer/navigator.h"
 #include "viewer/timer_table.h"
 
@@ -139,14 +140,9 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void accept() override;
 
   private:
-    class PreviewHost : public NavigatorHost {
+    class PreviewHost : public ListNavigatorHost {
       public:
         explicit PreviewHost(MainWindow& window) : m_window(window) {}
-        int ImageCount() const override;
-        int CurrentIndex() const override;
-        void SetCurrentIndex(int displayPosition) override;
-        ImageEntry EntryAt(int displayPosition) const override;
-        bool SubfoldersOn() const override;
         void ShowCurrent() override;
 
       private:

@@ -1,4 +1,4 @@
-// Moving a file to the desktop's trash (freedesktop.org trash specification),
+// Moving a file to the desktop's trash (the freedesktop.org trash),
 // so that the user can restore it from the file manager.
 #pragma once
 
