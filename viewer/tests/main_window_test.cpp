@@ -103,7 +103,8 @@ void WhenModal(std::function<void(QWidget*)> check) {
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [timer, check] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) return;
+        // Answered only once active: input sent earlier can be lost.
+        if (modal == nullptr || !modal->isVisible() || !modal->isActiveWindow()) return;
         timer->stop();
         timer->deleteLater();
         check(modal);

@@ -76,7 +76,9 @@ class ViewerStartTest : public ::testing::Test {
         return viewer.Wait(20s);
     }
 
-    testing::TempFolder m_temp;
+    // Away from the busy temporary folder: folders that parallel tests create
+    // there would shift the tree's rows between its picture and a click.
+    testing::TempFolder m_temp{"/var/tmp"};
     fs::path m_root;
 };
 
