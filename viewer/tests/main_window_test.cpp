@@ -31,12 +31,14 @@
 #include "viewer/full_screen_view.h"
 #include "viewer/image_list.h"
 #include "viewer/jpeg_loader.h"
+#include "viewer/tests/temp_folder.h"
 #include "viewer/viewer_state.h"
 
 namespace tofra {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::TempFolder;
 
 QApplication& App() {
     static int argc = 1;
@@ -60,19 +62,6 @@ void WritePicture(const fs::path& path, int width, int height, int seed) {
     }
     ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "JPEG", 95));
 }
-
-class TempFolder {
-  public:
-    TempFolder() {
-        char pattern[] = "/tmp/tofra-mw-XXXXXX";
-        m_path = mkdtemp(pattern);
-    }
-    ~TempFolder() { fs::remove_all(m_path); }
-    const fs::path& path() const { return m_path; }
-
-  private:
-    fs::path m_path;
-};
 
 // Mean absolute difference between the screen at `rect` and a bottom-up BGR
 // picture of the same size.
@@ -119,7 +108,7 @@ class MainWindowTest : public ::testing::Test {
     void SetUp() override {
         App();
         for (int i = 0; i < 4; ++i) {
-            WritePicture(m_folder.path() / ("p" + std::to_string(i) + ".jpg"), 640, 480, i);
+            WritePicture(m_folder.Join("p" + std::to_string(i) + ".jpg"), 640, 480, i);
         }
         startMode = 0;
         currentIndex = 0;
@@ -153,10 +142,29 @@ class MainWindowTest : public ::testing::Test {
     }
     QString Status(int position) {
         return QString("%1/4 %2").arg(position).arg(QString::fromStdString(
-            (m_folder.path() / ("p" + std::to_string(position - 1) + ".jpg")).string()));
+            m_folder.Join("p" + std::to_string(position - 1) + ".jpg")));
     }
     void KeyToTree(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(Tree(), key, modifiers);
+    }
+    // Expands the current folder of the tree and scrolls to its child `name`
+    // once the model has read it; invalid if it never shows.
+    QModelIndex ShowChildRow(const QString& name) {
+        QTreeView* tree = Tree();
+        tree->expand(tree->currentIndex());
+        QModelIndex row;
+        const bool shown = QTest::qWaitFor([&] {
+            const QAbstractItemModel* model = tree->model();
+            for (int i = 0; i < model->rowCount(tree->currentIndex()); ++i) {
+                const QModelIndex child = model->index(i, 0, tree->currentIndex());
+                if (child.data().toString() == name) row = child;
+            }
+            return row.isValid();
+        });
+        if (!shown) return {};
+        tree->scrollTo(row);
+        QTest::qWait(50);
+        return row;
     }
 
     int32_t m_previewMs = 40;
@@ -168,12 +176,12 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, ControlsAtStart) {
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     EXPECT_EQ(window.windowTitle(), "Tofra");
     // The first size notification only grows the window by 50 pixels.
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.height() == 340 + 50; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Button(CMD_PREVIEW)->y() == 390 - 32; }));
-    EXPECT_EQ(currentFolder, m_folder.path().string());
+    EXPECT_EQ(currentFolder, m_folder.Path());
     EXPECT_TRUE(window.findChild<QCheckBox*>()->isChecked());
     EXPECT_NE(viewerFlags & FLAG_SUBFOLDERS, 0u);
     for (int id : {CMD_PREVIEW, CMD_END, CMD_PREVIEW_SIZE}) {
@@ -196,7 +204,7 @@ TEST_F(MainWindowTest, ControlsAtStart) {
 }
 
 TEST_F(MainWindowTest, BoundCommandsFollowTheWindowsRules) {
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     int settings = 0;
     int similarity = 0;
     window.BindCommand(CMD_SETTINGS, [&] { ++settings; });
@@ -216,7 +224,7 @@ TEST_F(MainWindowTest, BoundCommandsFollowTheWindowsRules) {
 }
 
 TEST_F(MainWindowTest, PreviewShowsThePictureAndSteps) {
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     const int folderWidth = window.width();
     OpenPreviewAndWait();
     EXPECT_EQ(window.width(), folderWidth + 250);
@@ -225,7 +233,7 @@ TEST_F(MainWindowTest, PreviewShowsThePictureAndSteps) {
     // 640 x 480 at a quarter, drawn 1:1 in the middle of the preview.
     int w = 0;
     int h = 0;
-    const BgrPicture expected = LoadPictureBgr((m_folder.path() / "p0.jpg").string(), w, h, 4);
+    const BgrPicture expected = LoadPictureBgr(m_folder.Join("p0.jpg"), w, h, 4);
     ASSERT_EQ(w, 160);
     ASSERT_EQ(window.pictureRect.size(), QSize(160, 120));
     const QRect onScreen(window.mapToGlobal(window.pictureRect.topLeft()), QSize(w, h));
@@ -264,27 +272,17 @@ TEST_F(MainWindowTest, PreviewShowsThePictureAndSteps) {
 }
 
 TEST_F(MainWindowTest, ClickingAFolderRebuildsTheList) {
-    const fs::path other = m_folder.path() / "other";
+    const fs::path other = m_folder.Join("other");
     fs::create_directory(other);
     WritePicture(other / "x.jpg", 64, 48, 1);
     WritePicture(other / "y.jpg", 64, 48, 2);
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     QTest::mouseClick(window.findChild<QCheckBox*>(), Qt::LeftButton);
     EXPECT_EQ(viewerFlags & FLAG_SUBFOLDERS, 0u);
     OpenPreviewAndWait();
     QTreeView* tree = Tree();
-    tree->expand(tree->currentIndex());
-    QModelIndex row;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const QAbstractItemModel* model = tree->model();
-        for (int i = 0; i < model->rowCount(tree->currentIndex()); ++i) {
-            const QModelIndex child = model->index(i, 0, tree->currentIndex());
-            if (child.data().toString() == "other") row = child;
-        }
-        return row.isValid();
-    }));
-    tree->scrollTo(row);
-    QTest::qWait(50);
+    const QModelIndex row = ShowChildRow("other");
+    ASSERT_TRUE(row.isValid());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
     EXPECT_EQ(currentFolder, other.string());
     EXPECT_EQ(imageTable.Count(), 2);
@@ -295,9 +293,9 @@ TEST_F(MainWindowTest, ClickingAFolderRebuildsTheList) {
 
 TEST_F(MainWindowTest, DecodeScaleAndStatusFormats) {
     TempFolder folder;
-    WritePicture(folder.path() / "a.jpg", 320, 240, 1);
-    WritePicture(folder.path() / "b.jpg", 640, 480, 2);
-    MainWindow& window = Open(folder.path());
+    WritePicture(folder.Join("a.jpg"), 320, 240, 1);
+    WritePicture(folder.Join("b.jpg"), 640, 480, 2);
+    MainWindow& window = Open(folder.Path());
     // Opened at the larger size the preview widens by 500.
     QTest::mouseClick(Button(CMD_PREVIEW_SIZE), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.height() == 390 + 250; }));
@@ -321,16 +319,16 @@ TEST_F(MainWindowTest, DecodeScaleAndStatusFormats) {
     KeyToTree(Qt::Key_Return);
     EXPECT_EQ(window.StatusLine(),
               QString("2/7:2 (640×480)%1")
-                  .arg(QString::fromStdString((folder.path() / "b.jpg").string())));
+                  .arg(QString::fromStdString(folder.Join("b.jpg"))));
     matchCount = -1;
 }
 
 TEST_F(MainWindowTest, PreviewNeverTurnsPictures) {
     TempFolder folder;
     // Wide enough that turning would show it larger in the tall preview.
-    WritePicture(folder.path() / "wide.jpg", 2400, 800, 1);
+    WritePicture(folder.Join("wide.jpg"), 2400, 800, 1);
     viewerFlags |= FLAG_ROTATE_FULLSCREEN;
-    MainWindow& window = Open(folder.path());
+    MainWindow& window = Open(folder.Path());
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 1; }));
@@ -341,9 +339,9 @@ TEST_F(MainWindowTest, PreviewNeverTurnsPictures) {
 
 TEST_F(MainWindowTest, FullScreenTurnsATallPictureWhenThatShowsItLarger) {
     TempFolder folder;
-    WritePicture(folder.path() / "tall.jpg", 1200, 1600, 1);
+    WritePicture(folder.Join("tall.jpg"), 1200, 1600, 1);
     viewerFlags |= FLAG_ROTATE_FULLSCREEN;
-    MainWindow& window = Open(folder.path());
+    MainWindow& window = Open(folder.Path());
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 1; }));
@@ -366,7 +364,7 @@ TEST_F(MainWindowTest, FullScreenTurnsATallPictureWhenThatShowsItLarger) {
 }
 
 TEST_F(MainWindowTest, TimersRunToTheEndAndToggle) {
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     OpenPreviewAndWait();
     KeyToTree(Qt::Key_Space);
     EXPECT_TRUE(window.TimerRunning());
@@ -401,7 +399,7 @@ class FullScreenTest : public MainWindowTest,
                        public ::testing::WithParamInterface<FullScreenCase> {};
 
 TEST_P(FullScreenTest, ShowsThePictureAndCloses) {
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     OpenPreviewAndWait();
     KeyToTree(Qt::Key_Return);  // second picture
     bool checked = false;
@@ -416,7 +414,7 @@ TEST_P(FullScreenTest, ShowsThePictureAndCloses) {
         QTest::qWait(100);
         int w = 0;
         int h = 0;
-        const BgrPicture expected = LoadPictureBgr((m_folder.path() / "p1.jpg").string(), w, h, 0);
+        const BgrPicture expected = LoadPictureBgr(m_folder.Join("p1.jpg"), w, h, 0);
         const QRect middle((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
         EXPECT_LT(ScreenDifference(middle, expected.get(), w, h), 1.0);
         // The status in white at the top left, over black.
@@ -476,7 +474,7 @@ INSTANTIATE_TEST_SUITE_P(Closing, FullScreenTest,
                          });
 
 TEST_F(MainWindowTest, MaximiseOpensFullScreenInstead) {
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     OpenPreviewAndWait();
     bool opened = false;
     WhenModal([&](QWidget* modal) {
@@ -491,7 +489,7 @@ TEST_F(MainWindowTest, MaximiseOpensFullScreenInstead) {
 
 TEST_F(MainWindowTest, EmptyFolderGivesTheMessage) {
     TempFolder empty;
-    Open(empty.path());
+    Open(empty.Path());
     QString text;
     WhenModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
@@ -508,8 +506,8 @@ TEST_F(MainWindowTest, EmptyFolderGivesTheMessage) {
 }
 
 TEST_F(MainWindowTest, StartModeTwoOpensFullScreenOnTheStartFile) {
-    currentFolder = m_folder.path().string();
-    currentImagePath = (m_folder.path() / "p2.jpg").string();
+    currentFolder = m_folder.Path();
+    currentImagePath = m_folder.Join("p2.jpg");
     startMode = 2;
     QString status;
     WhenModal([&](QWidget* modal) {
@@ -518,7 +516,7 @@ TEST_F(MainWindowTest, StartModeTwoOpensFullScreenOnTheStartFile) {
         if (view != nullptr) status = view->StatusText();
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !status.isEmpty(); }));
     EXPECT_EQ(status, Status(3));
     EXPECT_FALSE(window.PreviewOpen());
@@ -541,7 +539,7 @@ fs::path WriteFrames(const fs::path& folder) {
 
 TEST_F(MainWindowTest, FullScreenWheelJumpsBetweenVideos) {
     TempFolder frames;
-    MainWindow& window = Open(WriteFrames(frames.path()));
+    MainWindow& window = Open(WriteFrames(frames.Path()));
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
@@ -562,7 +560,7 @@ TEST_F(MainWindowTest, FullScreenWheelJumpsBetweenVideos) {
 
 TEST_F(MainWindowTest, GroupJumpsWithTheWheelAndKeys) {
     TempFolder frames;
-    MainWindow& window = Open(WriteFrames(frames.path()));
+    MainWindow& window = Open(WriteFrames(frames.Path()));
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
@@ -588,7 +586,7 @@ TEST_F(MainWindowTest, GroupJumpsWithTheWheelAndKeys) {
 
 TEST_F(MainWindowTest, SourceVideoButtonComesBackAfterEveryScan) {
     TempFolder frames;
-    MainWindow& window = Open(WriteFrames(frames.path()));
+    MainWindow& window = Open(WriteFrames(frames.Path()));
     window.BindCommand(CMD_SOURCE_VIDEO, [] {});
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
     ASSERT_TRUE(
@@ -611,10 +609,10 @@ TEST_F(MainWindowTest, SourceVideoButtonComesBackAfterEveryScan) {
 TEST_F(MainWindowTest, SettingsButtonBoundDuringTheStartScanStaysUsable) {
     // Started with a picture file: the preview opens and its scan starts
     // before the commands are bound.
-    currentFolder = m_folder.path().string();
-    currentImagePath = (m_folder.path() / "p1.jpg").string();
+    currentFolder = m_folder.Path();
+    currentImagePath = m_folder.Join("p1.jpg");
     startMode = 1;
-    m_window = std::make_unique<MainWindow>(m_folder.path().string(), m_intervals);
+    m_window = std::make_unique<MainWindow>(m_folder.Path(), m_intervals);
     MainWindow& window = *m_window;
     ASSERT_EQ(window.workerState, 1);
     window.BindCommand(CMD_SETTINGS, [] {});
@@ -628,25 +626,15 @@ TEST_F(MainWindowTest, SettingsButtonBoundDuringTheStartScanStaysUsable) {
 }
 
 TEST_F(MainWindowTest, OnlyTheLeftButtonChoosesAFolderInTheTree) {
-    const fs::path other = m_folder.path() / "other";
+    const fs::path other = m_folder.Join("other");
     fs::create_directory(other);
     WritePicture(other / "x.jpg", 64, 48, 1);
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     QTest::mouseClick(window.findChild<QCheckBox*>(), Qt::LeftButton);
     OpenPreviewAndWait();
     QTreeView* tree = Tree();
-    tree->expand(tree->currentIndex());
-    QModelIndex row;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        const QAbstractItemModel* model = tree->model();
-        for (int i = 0; i < model->rowCount(tree->currentIndex()); ++i) {
-            const QModelIndex child = model->index(i, 0, tree->currentIndex());
-            if (child.data().toString() == "other") row = child;
-        }
-        return row.isValid();
-    }));
-    tree->scrollTo(row);
-    QTest::qWait(50);
+    const QModelIndex row = ShowChildRow("other");
+    ASSERT_TRUE(row.isValid());
     // Buttons pressed by the server over the row, as a user's mouse does.
     const QPoint onRow = tree->viewport()->mapToGlobal(tree->visualRect(row).center());
     ASSERT_EQ(Xdotool({"mousemove", QString::number(onRow.x()), QString::number(onRow.y())}), 0);
@@ -655,7 +643,7 @@ TEST_F(MainWindowTest, OnlyTheLeftButtonChoosesAFolderInTheTree) {
         SCOPED_TRACE(button);
         ASSERT_EQ(Xdotool({"click", button}), 0);
         QTest::qWait(150);
-        EXPECT_EQ(currentFolder, m_folder.path().string());
+        EXPECT_EQ(currentFolder, m_folder.Path());
         EXPECT_EQ(window.workerState, 0);
         EXPECT_EQ(imageTable.Count(), 4);
     }
@@ -674,18 +662,18 @@ TEST_F(MainWindowTest, OnlyTheLeftButtonChoosesAFolderInTheTree) {
     ASSERT_EQ(Xdotool({"click", "3"}), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return menuShown; }));
     menuWatch.stop();
-    EXPECT_EQ(currentFolder, m_folder.path().string());
+    EXPECT_EQ(currentFolder, m_folder.Path());
     ASSERT_EQ(Xdotool({"click", "1"}), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return currentFolder == other.string(); }));
 }
 
 TEST_F(MainWindowTest, ClosingDuringTheScanWaitsForTheWorker) {
     for (int i = 0; i < 30; ++i) {
-        const fs::path sub = m_folder.path() / ("sub" + std::to_string(i));
+        const fs::path sub = m_folder.Join("sub" + std::to_string(i));
         fs::create_directory(sub);
         WritePicture(sub / "x.jpg", 32, 32, i);
     }
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     int released = 0;
     window.BindDerivedTablesRelease([&] { ++released; });
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
@@ -706,11 +694,11 @@ TEST_F(MainWindowTest, ClosingDuringTheScanWaitsForTheWorker) {
 
 TEST_F(MainWindowTest, StopButtonDuringTheScanReturnsToIdle) {
     for (int i = 0; i < 30; ++i) {
-        const fs::path sub = m_folder.path() / ("sub" + std::to_string(i));
+        const fs::path sub = m_folder.Join("sub" + std::to_string(i));
         fs::create_directory(sub);
         WritePicture(sub / "x.jpg", 32, 32, i);
     }
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
     ASSERT_EQ(window.workerState, 1);
     QTest::mouseClick(Button(CMD_SIMILARITY), Qt::LeftButton);
@@ -722,7 +710,7 @@ TEST_F(MainWindowTest, StopButtonDuringTheScanReturnsToIdle) {
 }
 
 TEST_F(MainWindowTest, MouseButtonsStepAndStartTimers) {
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     OpenPreviewAndWait();
     const QPoint inside = window.pictureRect.center();
     m_previewMs = 100000;
@@ -751,20 +739,20 @@ TEST_F(MainWindowTest, MouseButtonsStepAndStartTimers) {
 TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
     TempFolder folder;
     {
-        std::FILE* file = std::fopen((folder.path() / "broken.jpg").c_str(), "wb");
+        std::FILE* file = std::fopen(folder.Join("broken.jpg").c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fputs("not a picture at all", file);
         std::fclose(file);
     }
-    WritePicture(folder.path() / "good.jpg", 640, 480, 3);
-    MainWindow& window = Open(folder.path());
+    WritePicture(folder.Join("good.jpg"), 640, 480, 3);
+    MainWindow& window = Open(folder.Path());
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 2; }));
     QTest::qWait(100);
     EXPECT_EQ(
         window.StatusLine(),
-        QString("1/2 %1").arg(QString::fromStdString((folder.path() / "broken.jpg").string())));
+        QString("1/2 %1").arg(QString::fromStdString(folder.Join("broken.jpg"))));
     const int previewLeft = window.width() - 256;
     const QImage shot =
         QGuiApplication::primaryScreen()
@@ -782,7 +770,7 @@ TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
 }
 
 TEST_F(MainWindowTest, F1ShowsTheAbout) {
-    Open(m_folder.path());
+    Open(m_folder.Path());
     QString title;
     WhenModal([&](QWidget* modal) {
         title = modal->windowTitle();
@@ -794,7 +782,7 @@ TEST_F(MainWindowTest, F1ShowsTheAbout) {
 }
 
 TEST_F(MainWindowTest, RealKeysFromTheServer) {
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     OpenPreviewAndWait();
     const QString before = SelectedPath();
     const QString id = QString::number(window.winId());
@@ -856,7 +844,7 @@ bool Is(const x11::Message& message, uint32_t number, uint32_t wParam) {
 TEST_F(MainWindowTest, MinimiseHoldsTheHelperUntilRestored) {
     HelperWindow helper;
     ASSERT_NE(helper.id, 0u);
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     window.currentHelperWindow = helper.id;
     // Through the window manager, as the title bar's boxes do.
     const QString id = QString::number(window.winId());
@@ -874,7 +862,7 @@ TEST_F(MainWindowTest, MinimiseHoldsTheHelperUntilRestored) {
 TEST_F(MainWindowTest, ShownVideoTakesKeysMaximiseAndHearsTheClose) {
     HelperWindow helper;
     ASSERT_NE(helper.id, 0u);
-    MainWindow& window = Open(m_folder.path());
+    MainWindow& window = Open(m_folder.Path());
     OpenPreviewAndWait();
     window.currentHelperWindow = helper.id;
     window.playerWindow = helper.id;
