@@ -21,11 +21,14 @@
 #include "viewer/name_search_dialog.h"
 #include "viewer/resort_dialog.h"
 #include "viewer/settings_dialog.h"
+#include "viewer/tests/when_modal.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/viewer_state.h"
 
 namespace tofra {
 namespace {
+
+using testing::WhenModal;
 
 QApplication& App() {
     static int argc = 1;
@@ -34,20 +37,6 @@ QApplication& App() {
     // Kept to the end of the process: Qt's own statics go first.
     static QApplication* app = StartQtApplication(argc, argv, "dialogs_test").release();
     return *app;
-}
-
-// Runs `act` on the next modal window once it is shown, inside its loop.
-void WhenModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer(&App());
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(modal);
-    });
-    timer->start();
 }
 
 QPushButton* DialogButton(QWidget* dialog, QDialogButtonBox::StandardButton which) {

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
 #include <chrono>
 #include <cstdlib>
@@ -36,6 +35,7 @@
 #include "viewer/main_window.h"
 #include "viewer/name_search.h"
 #include "viewer/similarity_sort.h"
+#include "viewer/tests/when_modal.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/viewer_state.h"
 
@@ -43,6 +43,7 @@ namespace tofra {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::WhenModal;
 
 QApplication& App() {
     static int argc = 1;
@@ -51,22 +52,6 @@ QApplication& App() {
     // Kept to the end of the process: Qt's own statics go first.
     static QApplication* app = StartQtApplication(argc, argv, "list_commands_test").release();
     return *app;
-}
-
-// Runs `act` on the next modal window once it is shown and active, inside
-// its loop. Visible is not enough under a window manager: a message box
-// clicked before it is active can stay up with nobody left to answer it.
-void WhenModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer(&App());
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible() || !modal->isActiveWindow()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(modal);
-    });
-    timer->start();
 }
 
 // Answers the next message box with `button`, after checking its text.

@@ -32,6 +32,7 @@
 #include "viewer/image_list.h"
 #include "viewer/jpeg_loader.h"
 #include "viewer/tests/temp_folder.h"
+#include "viewer/tests/when_modal.h"
 #include "viewer/viewer_state.h"
 
 namespace tofra {
@@ -86,21 +87,13 @@ double ScreenDifference(QRect rect, const uint8_t* bgr, int width, int height) {
 // xdotool on the test's display: input that comes from the X server itself.
 int Xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments); }
 
-// Runs `check` once the next modal window is up, inside its loop.
-void WhenModal(std::function<void(QWidget*)> check) {
-    auto* timer = new QTimer(&App());
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, check] {
-        QWidget* modal = QApplication::activeModalWidget();
-        // Answered only once active: input sent earlier can be lost.
-        if (modal == nullptr || !modal->isVisible() || !modal->isActiveWindow()) return;
-        timer->stop();
-        timer->deleteLater();
+// Runs `check` on the next modal window, then closes it if still up.
+void CheckModal(std::function<void(QWidget*)> check) {
+    testing::WhenModal([check](QWidget* modal) {
         check(modal);
         // A failed check must not leave the test waiting in the modal loop.
         if (modal->isVisible()) QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
     });
-    timer->start();
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -347,7 +340,7 @@ TEST_F(MainWindowTest, FullScreenTurnsATallPictureWhenThatShowsItLarger) {
         QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 1; }));
     QRgb left = 0;
     QRgb top = 0;
-    WhenModal([&](QWidget* modal) {
+    CheckModal([&](QWidget* modal) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
         QTest::qWait(100);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -403,7 +396,7 @@ TEST_P(FullScreenTest, ShowsThePictureAndCloses) {
     OpenPreviewAndWait();
     KeyToTree(Qt::Key_Return);  // second picture
     bool checked = false;
-    WhenModal([&](QWidget* modal) {
+    CheckModal([&](QWidget* modal) {
         auto* view = qobject_cast<FullScreenView*>(modal);
         ASSERT_NE(view, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
@@ -477,7 +470,7 @@ TEST_F(MainWindowTest, MaximiseOpensFullScreenInstead) {
     MainWindow& window = Open(m_folder.Path());
     OpenPreviewAndWait();
     bool opened = false;
-    WhenModal([&](QWidget* modal) {
+    CheckModal([&](QWidget* modal) {
         opened = qobject_cast<FullScreenView*>(modal) != nullptr;
         QTest::keyClick(modal, Qt::Key_Escape);
     });
@@ -491,7 +484,7 @@ TEST_F(MainWindowTest, EmptyFolderGivesTheMessage) {
     TempFolder empty;
     Open(empty.Path());
     QString text;
-    WhenModal([&](QWidget* modal) {
+    CheckModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         text = box->text();
@@ -510,7 +503,7 @@ TEST_F(MainWindowTest, StartModeTwoOpensFullScreenOnTheStartFile) {
     currentImagePath = m_folder.Join("p2.jpg");
     startMode = 2;
     QString status;
-    WhenModal([&](QWidget* modal) {
+    CheckModal([&](QWidget* modal) {
         auto* view = qobject_cast<FullScreenView*>(modal);
         EXPECT_NE(view, nullptr) << modal->metaObject()->className();
         if (view != nullptr) status = view->StatusText();
@@ -544,7 +537,7 @@ TEST_F(MainWindowTest, FullScreenWheelJumpsBetweenVideos) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
     std::vector<int> positions;
-    WhenModal([&](QWidget* modal) {
+    CheckModal([&](QWidget* modal) {
         for (int delta : {-120, -120, 120}) {
             QWheelEvent turn(QPointF(50, 50), modal->mapToGlobal(QPointF(50, 50)), QPoint(),
                              QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
@@ -772,7 +765,7 @@ TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
 TEST_F(MainWindowTest, F1ShowsTheAbout) {
     Open(m_folder.Path());
     QString title;
-    WhenModal([&](QWidget* modal) {
+    CheckModal([&](QWidget* modal) {
         title = modal->windowTitle();
         QTest::keyClick(modal, Qt::Key_Escape);
     });
@@ -791,7 +784,7 @@ TEST_F(MainWindowTest, RealKeysFromTheServer) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusLine() == Status(3); }));
     EXPECT_EQ(SelectedPath(), before);
     bool opened = false;
-    WhenModal([&](QWidget* modal) {
+    CheckModal([&](QWidget* modal) {
         opened = qobject_cast<FullScreenView*>(modal) != nullptr;
         EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
         const QString viewId = QString::number(modal->winId());
