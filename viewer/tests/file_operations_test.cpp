@@ -4,25 +4,22 @@
 #include "viewer/file_operations.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "platform/x11/qt_application.h"
 #include "viewer/image_list.h"
 #include "viewer/name_search_dialog.h"
 #include "viewer/similarity_sort.h"
+#include "viewer/tests/recording_home.h"
 #include "viewer/similarity_worker.h"
 #include "viewer/tests/test_jpeg.h"
 #include "viewer/viewer_settings.h"
@@ -33,6 +30,7 @@ namespace tofra {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadAll;
 
 QApplication& App() {
     static int argc = 1;
@@ -58,13 +56,6 @@ void AnswerMessage(QMessageBox::StandardButton button, QString* text) {
     timer->start();
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(SourceVideoTest, ParentOfTheFrameFolder) {
     struct Row {
         const char* frame;
@@ -85,26 +76,10 @@ class FileOperationsTest : public ::testing::Test {
     void SetUp() override {
         App();
         m_window = std::make_unique<QWidget>();
-        std::string pattern = (fs::temp_directory_path() / "tofra-fileops-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_root = m_home.Root();
+        ASSERT_FALSE(m_root.empty());
         m_frames = m_root / "videos" / "jpg";
         fs::create_directories(m_frames);
-        setenv("HOME", m_root.c_str(), 1);
-        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        fs::create_directories(m_root / "data");
-        fs::create_directories(m_root / "bin");
-        for (const char* name : {"xdg-open", "recorder"}) {
-            const fs::path stub = m_root / "bin" / name;
-            std::ofstream(stub) << "#!/bin/sh\n"
-                                   "{ basename \"$0\"; for a in \"$@\"; do printf '%s\\n' "
-                                   "\"$a\"; done; } > \"$RECORD.tmp\"\n"
-                                   "mv \"$RECORD.tmp\" \"$RECORD\"\n";
-            chmod(stub.c_str(), 0755);
-        }
-        m_oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-        setenv("PATH", ((m_root / "bin").string() + ":" + m_oldPath).c_str(), 1);
-        setenv("RECORD", (m_root / "record").c_str(), 1);
         for (const char* name : {"a.avi.0000100.jpg", "a.avi.0000200.jpg", "photo.jpg"}) {
             testing::JpegSpec spec;
             spec.width = 320;
@@ -125,8 +100,6 @@ class FileOperationsTest : public ::testing::Test {
         similarityTables.Release();
         currentFolder.clear();
         currentImagePath.clear();
-        setenv("PATH", m_oldPath.c_str(), 1);
-        fs::remove_all(m_root);
     }
 
     void Show(int position) {
@@ -134,17 +107,11 @@ class FileOperationsTest : public ::testing::Test {
         currentImagePath = std::string(EntryAt(position).path);
     }
     // The stub's record, once written; removed for the next run.
-    std::string Record() {
-        const fs::path record = m_root / "record";
-        for (int i = 0; i < 500 && !fs::exists(record); ++i) QTest::qWait(10);
-        const std::string text = ReadAll(record);
-        fs::remove(record);
-        return text;
-    }
+    std::string Record() { return m_home.Record(); }
 
+    testing::RecordingHome m_home;
     fs::path m_root;
     fs::path m_frames;
-    std::string m_oldPath;
     std::unique_ptr<QWidget> m_window;
 };
 

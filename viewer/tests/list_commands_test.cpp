@@ -3,7 +3,6 @@
 // trash of a temporary home, and recording stubs first on PATH in place of
 // xdg-open and the external program.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,11 +16,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,6 +32,7 @@
 #include "viewer/main_window.h"
 #include "viewer/name_search.h"
 #include "viewer/similarity_sort.h"
+#include "viewer/tests/recording_home.h"
 #include "viewer/tests/when_modal.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/viewer_state.h"
@@ -43,6 +41,7 @@ namespace tofra {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadAll;
 using testing::WhenModal;
 
 QApplication& App() {
@@ -78,13 +77,6 @@ void WriteScene(const fs::path& file, const std::string& source, int quality) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 const char* const SCENES[] = {
     "testsrc2=size=320x240",          "mandelbrot=size=320x240", "smptehdbars=size=320x240",
     "sierpinski=size=320x240:seed=3", "yuvtestsrc=size=320x240", "colorspectrum=size=320x240",
@@ -94,28 +86,10 @@ class ListCommandsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         App();
-        std::string pattern = (fs::temp_directory_path() / "tofra-commands-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_root = m_home.Root();
+        ASSERT_FALSE(m_root.empty());
         m_frames = m_root / "videos" / "jpg";
         fs::create_directories(m_frames);
-        // The home trash of a temporary home on the files' own volume.
-        setenv("HOME", m_root.c_str(), 1);
-        setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
-        fs::create_directories(m_root / "data");
-        // Recording stubs in place of xdg-open and of a configured program.
-        fs::create_directories(m_root / "bin");
-        for (const char* name : {"xdg-open", "recorder"}) {
-            const fs::path stub = m_root / "bin" / name;
-            std::ofstream(stub) << "#!/bin/sh\n"
-                                   "{ basename \"$0\"; for a in \"$@\"; do printf '%s\\n' "
-                                   "\"$a\"; done; } > \"$RECORD.tmp\"\n"
-                                   "mv \"$RECORD.tmp\" \"$RECORD\"\n";
-            chmod(stub.c_str(), 0755);
-        }
-        m_oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-        setenv("PATH", ((m_root / "bin").string() + ":" + m_oldPath).c_str(), 1);
-        setenv("RECORD", (m_root / "record").c_str(), 1);
 
         viewerSettings = ViewerSettings{};
         viewerFlags = FLAG_NO_SAME_VIDEO_SIMILARITY | FLAG_ROTATE_FULLSCREEN;
@@ -131,8 +105,6 @@ class ListCommandsTest : public ::testing::Test {
         matchCount = -1;
         similarityTables.Release();
         nameSearch.Reset();
-        setenv("PATH", m_oldPath.c_str(), 1);
-        fs::remove_all(m_root);
     }
 
     // Two videos of four one-second scenes, cut into frames by `sampling` in
@@ -185,17 +157,11 @@ class ListCommandsTest : public ::testing::Test {
         }
         return -1;
     }
-    std::string Record() {
-        const fs::path record = m_root / "record";
-        for (int i = 0; i < 500 && !fs::exists(record); ++i) QTest::qWait(10);
-        const std::string text = ReadAll(record);
-        fs::remove(record);
-        return text;
-    }
+    std::string Record() { return m_home.Record(); }
 
+    testing::RecordingHome m_home;
     fs::path m_root;
     fs::path m_frames;
-    std::string m_oldPath;
     StepIntervals m_intervals{viewerSettings.previewIntervalMs, viewerSettings.fullScreenIntervalMs,
                               viewerSettings.fastStepIntervalMs};
     std::unique_ptr<MainWindow> m_window;
