@@ -77,7 +77,7 @@ void FullScreenView::LoadAndShowCurrent() {
     if (isVisible()) repaint();
 }
 
-QString FullScreenView::StatusText() const {
+QString PictureStatusText(int width, int height) {
     const QString path = QString::fromStdString(currentImagePath);
     if (matchCount == -1) {
         return QString("%1/%2 %3").arg(currentIndex + 1).arg(imageTable.Count()).arg(path);
@@ -86,9 +86,13 @@ QString FullScreenView::StatusText() const {
         .arg(currentIndex + 1)
         .arg(matchCount)
         .arg(imageTable.Count())
-        .arg(m_pictureWidth)
-        .arg(m_pictureHeight)
+        .arg(width)
+        .arg(height)
         .arg(path);
+}
+
+QString FullScreenView::StatusText() const {
+    return PictureStatusText(m_pictureWidth, m_pictureHeight);
 }
 
 void FullScreenView::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include "viewer/jpeg_loader.h"
 #include "viewer/list_navigator_host.h"
@@ -12,6 +13,10 @@
 #include "viewer/timer_table.h"
 
 namespace tofra {
+
+// The status of the current picture, "position/count path", or once sorted by
+// similarity "position/matches:count (width×height)path". GUI thread only.
+QString PictureStatusText(int width, int height);
 
 // GUI thread only. Open only while the image list is not empty and no worker
 // runs; currentIndex and currentImagePath keep the view's last picture.

@@ -782,17 +782,7 @@ void MainWindow::LoadAndShowCurrent() {
 }
 
 QString MainWindow::StatusText() const {
-    const QString path = QString::fromStdString(currentImagePath);
-    if (matchCount == -1) {
-        return QString("%1/%2 %3").arg(currentIndex + 1).arg(imageTable.Count()).arg(path);
-    }
-    return QString("%1/%2:%3 (%4×%5)%6")
-        .arg(currentIndex + 1)
-        .arg(matchCount)
-        .arg(imageTable.Count())
-        .arg(m_decodeScale * m_pictureWidth)
-        .arg(m_decodeScale * m_pictureHeight)
-        .arg(path);
+    return PictureStatusText(m_decodeScale * m_pictureWidth, m_decodeScale * m_pictureHeight);
 }
 
 QString MainWindow::StatusLine() const { return m_status->text(); }
