@@ -29,8 +29,6 @@ class FullScreenView : public QDialog {
 
     void LoadAndShowCurrent();
     bool TimerRunning() const { return m_navigator.TimerRunning(); }
-    int PictureWidth() const { return m_pictureWidth; }
-    int PictureHeight() const { return m_pictureHeight; }
     QString StatusText() const;
     // Pictures drawn since the view opened (for measurements).
     int PaintCount() const { return m_paintCount; }

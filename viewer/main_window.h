@@ -82,7 +82,6 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void EnterFullScreen();
 
     bool PreviewOpen() const { return m_previewLeft != 0; }
-    int PreviewScale() const { return m_previewScale; }
     int DecodeScale() const { return m_decodeScale; }
     int workerState = 0;  // 0 idle, 1 a worker runs, 2 closing after it
 
