@@ -8,44 +8,15 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWheelEvent>
+#include <optional>
 
 #include "platform/x11/virtual_keys.h"
 #include "viewer/canvas.h"
 #include "viewer/image_list.h"
+#include "viewer/qt_mouse_buttons.h"
 #include "viewer/viewer_state.h"
 
 namespace tofra {
-
-namespace {
-
-HeldButtons HeldOf(Qt::MouseButtons held) {
-    return {(held & Qt::LeftButton) != 0, (held & Qt::RightButton) != 0,
-            (held & Qt::MiddleButton) != 0};
-}
-
-bool ButtonOf(Qt::MouseButton qtButton, MouseButton& button) {
-    switch (qtButton) {
-        case Qt::LeftButton:
-            button = MouseButton::LEFT;
-            return true;
-        case Qt::RightButton:
-            button = MouseButton::RIGHT;
-            return true;
-        case Qt::MiddleButton:
-            button = MouseButton::MIDDLE;
-            return true;
-        case Qt::XButton1:
-            button = MouseButton::X1;
-            return true;
-        case Qt::XButton2:
-            button = MouseButton::X2;
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
 
 FullScreenView::FullScreenView(const int& fullScreenIntervalMs, const int& fastStepIntervalMs,
                                QWidget* parent)
@@ -143,15 +114,15 @@ void FullScreenView::keyPressEvent(QKeyEvent* event) {
 }
 
 void FullScreenView::mousePressEvent(QMouseEvent* event) {
-    MouseButton button{};
-    if (!ButtonOf(event->button(), button)) return;
-    Run(FullScreenButtonDown(button, HeldOf(event->buttons() & ~event->button())));
+    const std::optional<MouseButton> button = NavigationButtonOf(event->button());
+    if (!button) return;
+    Run(FullScreenButtonDown(*button, HeldButtonsOf(event->buttons() & ~event->button())));
 }
 
 void FullScreenView::mouseReleaseEvent(QMouseEvent* event) {
-    MouseButton button{};
-    if (!ButtonOf(event->button(), button)) return;
-    Run(FullScreenButtonUp(button, HeldOf(event->buttons())));
+    const std::optional<MouseButton> button = NavigationButtonOf(event->button());
+    if (!button) return;
+    Run(FullScreenButtonUp(*button, HeldButtonsOf(event->buttons())));
 }
 
 void FullScreenView::wheelEvent(QWheelEvent* event) {

@@ -3,6 +3,7 @@
 #include "viewer/main_window.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -31,6 +32,7 @@
 #include "viewer/canvas.h"
 #include "viewer/full_screen_view.h"
 #include "viewer/image_list.h"
+#include "viewer/qt_mouse_buttons.h"
 #include "viewer/viewer_state.h"
 #include "viewer/worker_thread.h"
 
@@ -442,30 +444,11 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 void MainWindow::mousePressEvent(QMouseEvent* event) {
     QDialog::mousePressEvent(event);
     if (ImageCount() == 0 || workerState != 0) return;
+    const std::optional<MouseButton> pressed = NavigationButtonOf(event->button());
+    if (!pressed) return;
+    const MouseButton button = *pressed;
     // Qt counts the pressed button among the held ones.
-    const Qt::MouseButtons held = event->buttons() & ~event->button();
-    const HeldButtons others{(held & Qt::LeftButton) != 0, (held & Qt::RightButton) != 0,
-                             (held & Qt::MiddleButton) != 0};
-    MouseButton button = MouseButton::LEFT;
-    switch (event->button()) {
-        case Qt::LeftButton:
-            button = MouseButton::LEFT;
-            break;
-        case Qt::RightButton:
-            button = MouseButton::RIGHT;
-            break;
-        case Qt::MiddleButton:
-            button = MouseButton::MIDDLE;
-            break;
-        case Qt::XButton1:
-            button = MouseButton::X1;
-            break;
-        case Qt::XButton2:
-            button = MouseButton::X2;
-            break;
-        default:
-            return;
-    }
+    const HeldButtons others = HeldButtonsOf(event->buttons() & ~event->button());
     const bool xButton = button == MouseButton::X1 || button == MouseButton::X2;
     if (!xButton && HelperVideoShown()) return;
     m_navigator.Execute(MainWindowButtonDown(button, others));
