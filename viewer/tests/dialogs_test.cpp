@@ -17,10 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/x11/qt_application.h"
 #include "viewer/name_search_dialog.h"
 #include "viewer/resort_dialog.h"
 #include "viewer/settings_dialog.h"
+#include "viewer/tests/test_application.h"
 #include "viewer/tests/when_modal.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/viewer_state.h"
@@ -30,14 +30,7 @@ namespace {
 
 using testing::WhenModal;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "dialogs_test";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: Qt's own statics go first.
-    static QApplication* app = StartQtApplication(argc, argv, "dialogs_test").release();
-    return *app;
-}
+QApplication& App() { return testing::TestApplication("dialogs_test"); }
 
 QPushButton* DialogButton(QWidget* dialog, QDialogButtonBox::StandardButton which) {
     return dialog->findChild<QDialogButtonBox*>()->button(which);

@@ -15,12 +15,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/x11/qt_application.h"
 #include "viewer/image_list.h"
 #include "viewer/name_search_dialog.h"
 #include "viewer/similarity_sort.h"
 #include "viewer/tests/recording_home.h"
 #include "viewer/similarity_worker.h"
+#include "viewer/tests/test_application.h"
 #include "viewer/tests/test_jpeg.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/viewer_state.h"
@@ -32,14 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::ReadAll;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "file_operations_test";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: Qt's own statics go first.
-    static QApplication* app = StartQtApplication(argc, argv, "file_operations_test").release();
-    return *app;
-}
+QApplication& App() { return testing::TestApplication("file_operations_test"); }
 
 // Answers the next message box with `button` once it is shown.
 void AnswerMessage(QMessageBox::StandardButton button, QString* text) {

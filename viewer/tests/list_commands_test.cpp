@@ -25,7 +25,6 @@
 #include "common/protocol.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/message_dispatcher.h"
-#include "platform/x11/qt_application.h"
 #include "platform/x11/windows.h"
 #include "viewer/image_list.h"
 #include "viewer/list_commands.h"
@@ -33,6 +32,7 @@
 #include "viewer/name_search.h"
 #include "viewer/similarity_sort.h"
 #include "viewer/tests/recording_home.h"
+#include "viewer/tests/test_application.h"
 #include "viewer/tests/when_modal.h"
 #include "viewer/viewer_settings.h"
 #include "viewer/viewer_state.h"
@@ -44,14 +44,7 @@ namespace fs = std::filesystem;
 using testing::ReadAll;
 using testing::WhenModal;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "list_commands_test";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: Qt's own statics go first.
-    static QApplication* app = StartQtApplication(argc, argv, "list_commands_test").release();
-    return *app;
-}
+QApplication& App() { return testing::TestApplication("list_commands_test"); }
 
 // Answers the next message box with `button`, after checking its text.
 void AnswerMessage(const QString& text, QMessageBox::StandardButton button, bool* seen) {

@@ -26,12 +26,12 @@
 #include "platform/x11/connection.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/message_dispatcher.h"
-#include "platform/x11/qt_application.h"
 #include "platform/x11/windows.h"
 #include "viewer/full_screen_view.h"
 #include "viewer/image_list.h"
 #include "viewer/jpeg_loader.h"
 #include "viewer/tests/temp_folder.h"
+#include "viewer/tests/test_application.h"
 #include "viewer/tests/when_modal.h"
 #include "viewer/viewer_state.h"
 
@@ -41,14 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "main_window_test";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: Qt's own statics go first.
-    static QApplication* app = StartQtApplication(argc, argv, "main_window_test").release();
-    return *app;
-}
+QApplication& App() { return testing::TestApplication("main_window_test"); }
 
 // A picture of four colour blocks, so that a wrong place or a turn shows.
 void WritePicture(const fs::path& path, int width, int height, int seed) {
