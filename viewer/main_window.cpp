@@ -711,8 +711,8 @@ void MainWindow::LayOut() {
     m_status->setGeometry(8, 1, cx - 16, 29);
     m_timeLabel->setGeometry(cx - 128, 1, 120, 29);
     m_progressBar->setGeometry(8, 6, cx - 20, 18);
-    // At least as wide as its text: the fonts here run wider than the 88
-    // pixels the old dialog font needed.
+    // At least as wide as its text: 88 pixels cut "サブフォルダ" off in the
+    // IPA fonts.
     m_subfolders->setGeometry(8, cy - 32, std::max(88, m_subfolders->sizeHint().width()), 22);
     int offset = 25;
     for (const ButtonDef& button : BUTTONS) {

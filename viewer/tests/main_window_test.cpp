@@ -157,7 +157,9 @@ class MainWindowTest : public ::testing::Test {
     int32_t m_fullScreenMs = 40;
     int32_t m_fastMs = 20;
     StepIntervals m_intervals{m_previewMs, m_fullScreenMs, m_fastMs};
-    TempFolder m_folder;
+    // Away from the busy temporary folder: folders that parallel tests create
+    // there would move the tree's rows under a click.
+    TempFolder m_folder{"/var/tmp"};
     std::unique_ptr<MainWindow> m_window;
 };
 
