@@ -26,6 +26,7 @@
 #include "platform/x11/connection.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/message_dispatcher.h"
+#include "platform/x11/qt_connection.h"
 #include "platform/x11/windows.h"
 #include "viewer/full_screen_view.h"
 #include "viewer/image_list.h"
@@ -623,6 +624,7 @@ TEST_F(MainWindowTest, OnlyTheLeftButtonChoosesAFolderInTheTree) {
     QTreeView* tree = Tree();
     const QModelIndex row = ShowChildRow("other");
     ASSERT_TRUE(row.isValid());
+    const QPersistentModelIndex otherRow(row);
     // Buttons pressed by the server over the row, as a user's mouse does.
     const QPoint onRow = tree->viewport()->mapToGlobal(tree->visualRect(row).center());
     ASSERT_EQ(Xdotool({"mousemove", QString::number(onRow.x()), QString::number(onRow.y())}), 0);
@@ -651,7 +653,17 @@ TEST_F(MainWindowTest, OnlyTheLeftButtonChoosesAFolderInTheTree) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return menuShown; }));
     menuWatch.stop();
     EXPECT_EQ(currentFolder, m_folder.Path());
-    ASSERT_EQ(Xdotool({"click", "1"}), 0);
+    // The menu's pointer grab must be gone before the next click, or the
+    // click goes to the closing menu.
+    EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    if (const std::unique_ptr<x11::Connection> connection = x11::QtConnection()) {
+        connection->Sync();
+    }
+    // Aimed again: folders that other programs create meanwhile move rows.
+    const QPoint nowOnRow = tree->viewport()->mapToGlobal(tree->visualRect(otherRow).center());
+    ASSERT_EQ(Xdotool({"mousemove", QString::number(nowOnRow.x()), QString::number(nowOnRow.y()),
+                       "click", "1"}),
+              0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return currentFolder == other.string(); }));
 }
 
