@@ -82,14 +82,14 @@ class PlayerController {
     void SizeToVideo(int numerator, int denominator);
     void FitVideo();
     void PlaceOverHost();
-    void ShowPosition(int64_t position);
+    void ShowPosition(double position);
     void ShowCurrentPosition();
     void ToggleFullScreen();
     void ToggleSize();
     void ToggleEmbedding();
     void ToggleMute();
     void TogglePlay();
-    void Step(int64_t delta);
+    void Step(double delta);
     void Drag(int x);
     void ToggleScan(ScanMode direction);
     void ChordAction();
@@ -112,7 +112,6 @@ class PlayerController {
     bool fullScreen = false;
     bool halfSize = false;
     bool minimized = false;
-    int64_t durationUnits = 0;
     double durationSeconds = 0;
     int32_t durationHundredths = 0;
     double videoAspect = 1.0;

@@ -138,7 +138,7 @@ struct MediaDetector::State {
     // the data (a broken index): from then on the detector only decodes
     // forward, and goes back by starting again.
     bool seeksBroken = false;
-    int64_t dataEnd = AV_NOPTS_VALUE;  // the end of the last video packet read since the seek
+    int64_t dataEnd = AV_NOPTS_VALUE;  // the end of the last picture passed over since the seek
     bool decodeTimesOnly = false;      // the first video packet came without a showing time
     bool packetSeen = false;
     int64_t target = AV_NOPTS_VALUE;     // the time being decoded towards
@@ -222,14 +222,15 @@ bool MediaDetector::State::DecodeInto(HeldFrame& held) {
                 packetSeen = true;
                 decodeTimesOnly = packet->pts == AV_NOPTS_VALUE;
             }
-            if (packet->pts != AV_NOPTS_VALUE) {
+            // A picture that nobody will ask for need not be decoded when no
+            // other picture refers to it.
+            const bool unseen = Unseen(packet->pts, packet->duration);
+            if (unseen && packet->pts != AV_NOPTS_VALUE) {
+                // Passed over, but there: it counts where the data end.
                 const int64_t end =
                     packet->pts + (packet->duration > 0 ? packet->duration : nominalDuration);
                 dataEnd = dataEnd == AV_NOPTS_VALUE || end > dataEnd ? end : dataEnd;
             }
-            // A picture that nobody will ask for need not be decoded when no
-            // other picture refers to it.
-            const bool unseen = Unseen(packet->pts, packet->duration);
             decoder->skip_frame = unseen ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             // A damaged packet is skipped; the decoder recovers at the next picture.
             avcodec_send_packet(decoder.get(), packet.get());
@@ -604,6 +605,10 @@ int MediaDetector::Height() const { return m_state->height; }
 double MediaDetector::Length() const { return m_state->length; }
 bool MediaDetector::Seekable() const { return m_state->seekable; }
 double MediaDetector::VideoStart() const { return HasVideo() ? m_state->VideoStart() : 0; }
+double MediaDetector::FrameDuration() const {
+    return HasVideo() ? static_cast<double>(m_state->nominalDuration) * av_q2d(m_state->timeBase)
+                      : 0;
+}
 
 size_t MediaDetector::BitmapSize() const {
     if (!HasVideo()) {

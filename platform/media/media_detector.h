@@ -51,6 +51,9 @@ class MediaDetector {
     // seconds: later than the container's start when audio comes first. 0
     // without video.
     double VideoStart() const;
+    // How long one picture is shown by the stream's frame rate, in seconds;
+    // 0 when the stream does not tell.
+    double FrameDuration() const;
     // The file is in a format that positions by time; a raw elementary
     // stream (whose length is only a guess from its bit rate) is not.
     bool Seekable() const;

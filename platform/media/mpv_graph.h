@@ -34,9 +34,9 @@ class MpvGraph final : public PlaybackGraph {
     bool Pause() override;
     bool HasVideo() const override;
     bool CanSeek() const override;
-    int64_t Duration() const override;
-    int64_t CurrentPosition() const override;
-    bool SetPosition(int64_t units) override;
+    double Duration() const override;
+    double CurrentPosition() const override;
+    bool SetPosition(double seconds) override;
     std::optional<VideoSize> NativeSize() const override;
     std::optional<bool> Muted() const override;
     bool SetMuted(bool muted) override;
@@ -67,11 +67,15 @@ class MpvGraph final : public PlaybackGraph {
     bool m_hasVideo = false;
     bool m_hasAudio = false;
     std::optional<VideoSize> m_nativeSize;
-    int64_t m_duration = 0;
+    double m_duration = 0;
     bool m_seekable = false;
     bool m_seekPending = false;
-    int64_t m_seekTarget = 0;
-    mutable int64_t m_lastPosition = 0;
+    double m_seekTarget = 0;
+    mutable double m_lastPosition = 0;
+    // mpv counts in the container's own timestamps: time 0 of the system's
+    // clock lies there (the first picture's time, from the media detector).
+    double m_videoStart = 0;
+    double m_frameDuration = 0;  // 0: unknown
 };
 
 }  // namespace tofra
