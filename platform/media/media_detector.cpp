@@ -604,7 +604,16 @@ int MediaDetector::Width() const { return m_state->width; }
 int MediaDetector::Height() const { return m_state->height; }
 double MediaDetector::Length() const { return m_state->length; }
 bool MediaDetector::Seekable() const { return m_state->seekable; }
-double MediaDetector::VideoStart() const { return HasVideo() ? m_state->VideoStart() : 0; }
+double MediaDetector::VideoStart() const {
+    if (!HasVideo()) {
+        return 0;
+    }
+    // Where packets carry decode times only, FFmpeg places each picture the
+    // reordering delay after its packet; players that time the pictures by
+    // their packets see them that much earlier.
+    const int64_t reorder = m_state->decodeTimesOnly ? m_state->ReorderDelay() : 0;
+    return static_cast<double>(m_state->origin - reorder) * av_q2d(m_state->timeBase);
+}
 double MediaDetector::FrameDuration() const {
     return HasVideo() ? static_cast<double>(m_state->nominalDuration) * av_q2d(m_state->timeBase)
                       : 0;

@@ -47,9 +47,10 @@ class MediaDetector {
     // before the length the file claims (a cut download, a damaged header),
     // that end is the length.
     double Length() const;
-    // Where time 0 lies on the container's own clock (its raw timestamps), in
-    // seconds: later than the container's start when audio comes first. 0
-    // without video.
+    // Where time 0 lies on the container's own clock (its raw timestamps, as
+    // a player that times pictures by their packets sees them), in seconds:
+    // later than the container's start when audio comes first. 0 without
+    // video.
     double VideoStart() const;
     // How long one picture is shown by the stream's frame rate, in seconds;
     // 0 when the stream does not tell.

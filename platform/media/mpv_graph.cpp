@@ -357,6 +357,8 @@ bool MpvGraph::SetPosition(double seconds) {
         // at the position, as the detector decodes it.
         target += MPV_EXACT_SEEK_ALLOWANCE + 0.001 - m_frameDuration;
     }
+    // Never before the first picture: some demuxers seek from there to the end.
+    target = std::max(target, 0.0);
     const std::string text = SeekTarget(target + m_videoStart);
     const char* command[] = {"seek", text.c_str(), "absolute+exact", nullptr};
     if (mpv_command(m_mpv, command) < 0) return false;
@@ -492,8 +494,12 @@ bool MpvGraph::HandleEvent(const mpv_event& event) {
             return false;
         case MPV_EVENT_PROPERTY_CHANGE: {
             const auto* property = static_cast<const mpv_event_property*>(event.data);
-            return std::strcmp(property->name, "eof-reached") == 0 &&
-                   property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0;
+            const bool ended = std::strcmp(property->name, "eof-reached") == 0 &&
+                               property->format == MPV_FORMAT_FLAG &&
+                               *static_cast<int*>(property->data) != 0;
+            // A seek that runs into the end restarts nothing: it is over there.
+            if (ended) m_seekPending = false;
+            return ended;
         }
         case MPV_EVENT_LOG_MESSAGE: {
             const auto* message = static_cast<const mpv_event_log_message*>(event.data);
