@@ -1,13 +1,24 @@
-# tofra_add_test(<target> LABEL unit|gui|integration|fuzz [WM] [TIMEOUT s] SOURCES ... LIBS ...)
+# tofra_add_test(<target> LABEL unit|gui|integration|fuzz [WM] [THREADS] [TIMEOUT s]
+#                SOURCES ... LIBS ...)
 # builds a GoogleTest executable and registers it with ctest. gui and
 # integration tests run on a display of their own (scripts/with-display), and
-# WM adds a window manager to it. Every test learns where the programs are
-# through TOFRA_BIN_DIR. Both functions do nothing when TOFRA_TESTS is off.
+# WM adds a window manager to it. THREADS marks a test of our own threads
+# (hand-overs, pools, reapers): the ThreadSanitizer build (TOFRA_TSAN) has
+# only these, and builds them through the target tofra_thread_tests. Every
+# test learns where the programs are through TOFRA_BIN_DIR. Both functions do
+# nothing when TOFRA_TESTS is off.
+if(TOFRA_TESTS AND TOFRA_TSAN)
+  add_custom_target(tofra_thread_tests)
+endif()
+
 function(tofra_add_test target)
   if(NOT TOFRA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "WM" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "WM;THREADS" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(TOFRA_TSAN AND NOT T_THREADS)
+    return()
+  endif()
   if(NOT T_LABEL)
     set(T_LABEL unit)
   endif()
@@ -30,7 +41,10 @@ function(tofra_add_test target)
   set_tests_properties(${target} PROPERTIES
     LABELS ${T_LABEL}
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "TOFRA_BIN_DIR=${TOFRA_BIN_DIR};TOFRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "TOFRA_BIN_DIR=${TOFRA_BIN_DIR};TOFRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp")
+  if(TOFRA_TSAN)
+    add_dependencies(tofra_thread_tests ${target})
+  endif()
 endfunction()
 
 # tofra_add_fuzz(<target> CORPUS <dir> [SECONDS n] SOURCES ... LIBS ...) builds a
@@ -38,7 +52,7 @@ endfunction()
 # for a bounded time over a copy of its seed corpus.
 function(tofra_add_fuzz target)
   cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
-  if(NOT TOFRA_TESTS OR NOT TOFRA_FUZZ)
+  if(NOT TOFRA_TESTS OR NOT TOFRA_FUZZ OR TOFRA_TSAN)
     return()
   endif()
   if(NOT F_SECONDS)

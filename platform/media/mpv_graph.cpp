@@ -162,6 +162,10 @@ bool MpvGraph::Open(const std::string& path) {
         {"idle", "yes"},
         {"audio-display", "no"},
         {"audio-fallback-to-null", "yes"},
+        // The sound servers themselves, without mpv's later SDL fallback: SDL
+        // only reaches the same servers, and its audio start leaks when none
+        // is there.
+        {"ao", "pipewire,pulse,alsa,jack"},
         {"load-scripts", "no"},
         {"ytdl", "no"},
         {"load-unsafe-playlists", "no"},

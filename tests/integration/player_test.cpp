@@ -664,6 +664,9 @@ TEST_F(PlayerTest, AudioOnlyFileGetsTheSmallWindow) {
     ASSERT_TRUE(WaitUntil([&] { return Viewable(m_player); }, 5s));
     EXPECT_EQ(GeometryOf(m_player).width, 240);
     EXPECT_EQ(GeometryOf(m_player).height, 120);
+    // Probing for an audio output that is not there (no sound server here)
+    // must not end the player badly either.
+    QuitPlayer();
 }
 
 TEST_F(PlayerTest, CaptureWritesTheFrameAtThePosition) {
