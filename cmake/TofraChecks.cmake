@@ -60,14 +60,15 @@ function(tofra_write_layering_manifest file)
   file(WRITE ${file} "${lines}")
 endfunction()
 
+# The ThreadSanitizer build only runs the threaded tests; these checks are
+# the other builds' business.
 if(TOFRA_TESTS AND NOT TOFRA_TSAN)
   set(TOFRA_LAYERING_MANIFEST ${CMAKE_BINARY_DIR}/layering-manifest.txt)
   tofra_write_layering_manifest(${TOFRA_LAYERING_MANIFEST})
   add_test(NAME layering_check
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layering ${CMAKE_SOURCE_DIR} ${TOFRA_LAYERING_MANIFEST})
-  set_tests_properties(layering_check PROPERTIES LABELS unit TIMEOUT 120)
-endif()
-if(TOFRA_TESTS AND NOT TOFRA_TSAN)
   add_test(NAME check_layering_test COMMAND ${CMAKE_SOURCE_DIR}/scripts/tests/check_layering_test.sh)
-  set_tests_properties(check_layering_test PROPERTIES LABELS unit TIMEOUT 60)
+  add_test(NAME format_check COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-format ${CMAKE_SOURCE_DIR})
+  set_tests_properties(layering_check check_layering_test format_check PROPERTIES
+    LABELS unit TIMEOUT 120)
 endif()

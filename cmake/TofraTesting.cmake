@@ -16,7 +16,10 @@ function(tofra_add_test target)
     return()
   endif()
   cmake_parse_arguments(T "WM;THREADS" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  # Elsewhere tests may add dependencies to it, so the target stays, unbuilt.
   if(TOFRA_TSAN AND NOT T_THREADS)
+    add_executable(${target} EXCLUDE_FROM_ALL ${T_SOURCES})
+    target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     return()
   endif()
   if(NOT T_LABEL)
@@ -47,16 +50,20 @@ function(tofra_add_test target)
   endif()
 endfunction()
 
-# tofra_add_fuzz(<target> CORPUS <dir> [SECONDS n] SOURCES ... LIBS ...) builds a
-# libFuzzer target (only in a clang build with TOFRA_FUZZ) and has ctest run it
-# for a bounded time over a copy of its seed corpus.
+# tofra_add_fuzz(<target> CORPUS <dir> [SECONDS n] [INPUT_TIMEOUT s] SOURCES ... LIBS ...)
+# builds a libFuzzer target (only in a clang build with TOFRA_FUZZ) and has
+# ctest run it for a bounded time over a copy of its seed corpus. An input
+# that takes longer than INPUT_TIMEOUT seconds (default 10) is a finding.
 function(tofra_add_fuzz target)
-  cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS;SECONDS;INPUT_TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT TOFRA_TESTS OR NOT TOFRA_FUZZ OR TOFRA_TSAN)
     return()
   endif()
   if(NOT F_SECONDS)
     set(F_SECONDS 60)
+  endif()
+  if(NOT F_INPUT_TIMEOUT)
+    set(F_INPUT_TIMEOUT 10)
   endif()
   add_executable(${target} ${F_SOURCES})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
@@ -66,7 +73,7 @@ function(tofra_add_fuzz target)
   target_link_libraries(${target} PRIVATE ${F_LIBS} tofra_warnings)
   set(work ${CMAKE_BINARY_DIR}/fuzz/${target})
   add_test(NAME ${target}
-    COMMAND sh -c "rm -rf '${work}' && mkdir -p '${work}' && cp -r '${F_CORPUS}/.' '${work}/' && exec \"$0\" -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 '${work}'"
+    COMMAND sh -c "rm -rf '${work}' && mkdir -p '${work}' && cp -r '${F_CORPUS}/.' '${work}/' && exec \"$0\" -max_total_time=${F_SECONDS} -timeout=${F_INPUT_TIMEOUT} -rss_limit_mb=2048 '${work}'"
             $<TARGET_FILE:${target}>)
   set_tests_properties(${target} PROPERTIES LABELS fuzz TIMEOUT ${F_SECONDS}0
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0")

@@ -8,23 +8,23 @@
 namespace {
 
 class LeakOnPurpose : public QObject {
-  Q_OBJECT
-public slots:
-  void Leak() {
-    char* volatile block = new char[48];
-    block[0] = 1;
-    block = nullptr;
-    QCoreApplication::quit();
-  }
+    Q_OBJECT
+  public slots:
+    void Leak() {
+        char* volatile block = new char[48];
+        block[0] = 1;
+        block = nullptr;
+        QCoreApplication::quit();
+    }
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  LeakOnPurpose leaker;
-  QTimer::singleShot(0, &leaker, &LeakOnPurpose::Leak);
-  return QCoreApplication::exec();
+    QCoreApplication app(argc, argv);
+    LeakOnPurpose leaker;
+    QTimer::singleShot(0, &leaker, &LeakOnPurpose::Leak);
+    return QCoreApplication::exec();
 }
 
 #include "leak_in_slot.moc"
