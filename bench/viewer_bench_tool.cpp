@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "bench/bench_frames.h"
-#include "viewer/image_list.h"
-#include "viewer/jpeg_loader.h"
+#include "viewer/core/image_list.h"
+#include "viewer/jpeg/jpeg_loader.h"
 
 namespace {
 
@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
         return tofra::LoadGreyPicture(path, width, height, Number(argv[3])) ? 0 : 1;
     }
     if (command == "scan" && argc == 3) {
-        tofra::ScanFolder(path);
-        std::printf("%d\n", tofra::imageTable.Count());
+        tofra::ImageList list;
+        list.ScanFolder(path);
+        std::printf("%d\n", list.Count());
         return 0;
     }
     return Usage();

@@ -1,0 +1,73 @@
+// The full-screen view: the current picture decoded at full size and fitted
+// to the primary screen on black, its status in small white text at the top
+// left, the cursor hidden. Modal over the main window; it steps through the
+// same image list with its own timer.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "viewer/core/image_list.h"
+#include "viewer/core/list_navigator_host.h"
+#include "viewer/core/navigator.h"
+#include "viewer/jpeg/jpeg_loader.h"
+#include "viewer/ui/window_timers.h"
+
+namespace tofra {
+
+// The status of the current picture, "position/count path", or once sorted by
+// similarity "position/matches:count (width×height)path". GUI thread only.
+QString PictureStatusText(const ImageList& list, int width, int height);
+
+// GUI thread only. Open only while the image list is not empty and no worker
+// holds it; the list's currentIndex and currentImagePath keep the view's last
+// picture. Pictures turn to fit when the context's viewerFlags say so.
+class FullScreenView : public QDialog {
+    Q_OBJECT
+  public:
+    // The intervals are the context's settings, read at each timer start.
+    FullScreenView(WorkerHandOver& lists, const ViewerContext& context, QWidget* parent);
+    ~FullScreenView() override;
+
+    void LoadAndShowCurrent();
+    bool TimerRunning() const { return m_navigator.TimerRunning(); }
+    QString StatusText() const;
+    // Pictures drawn since the view opened (for measurements).
+    int PaintCount() const { return m_paintCount; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void reject() override;
+    void accept() override;
+
+  private:
+    class ViewHost : public ListNavigatorHost {
+      public:
+        ViewHost(FullScreenView& view, WorkerHandOver& lists, const ViewerContext& context)
+            : ListNavigatorHost(lists, context, StepView::FULL_SCREEN), m_view(view) {}
+        void ShowCurrent() override { m_view.LoadAndShowCurrent(); }
+
+      private:
+        FullScreenView& m_view;
+    };
+
+    void Run(StepCommand command);
+    void Close();
+
+    ImageList& m_list;
+    const ViewerContext& m_context;
+    ViewHost m_host;
+    WindowTimers m_timers{this};
+    Navigator m_navigator;
+    BgrPicture m_picture;
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
+    int m_paintCount = 0;
+};
+
+}  // namespace tofra

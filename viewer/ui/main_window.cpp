@@ -1,0 +1,657 @@
+// The main window: the routing of commands, inputs, worker reports and
+// messages, the folder selection, the preview's opening and closing, the
+// full-screen view and the window's side of the worker hand-over.
+#include "viewer/ui/main_window.h"
+
+#include <optional>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "common/protocol.h"
+#include "platform/qt/virtual_keys.h"
+#include "viewer/ui/full_screen_view.h"
+#include "viewer/ui/qt_mouse_buttons.h"
+
+namespace tofra {
+
+namespace {
+
+// The folder part's client size before the first size notification.
+constexpr int INITIAL_WIDTH = 400;
+constexpr int INITIAL_HEIGHT = 340;
+
+// A strip of film: the pictures Tofra shows come from videos.
+QIcon AppIcon() {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.fillRect(QRect(4, 0, 24, 32), QColor(32, 32, 32));
+    painter.fillRect(QRect(9, 6, 14, 9), QColor(80, 160, 230));
+    painter.fillRect(QRect(9, 17, 14, 9), QColor(240, 190, 60));
+    for (int y = 2; y < 32; y += 6) {
+        painter.fillRect(QRect(5, y, 2, 3), Qt::white);
+        painter.fillRect(QRect(25, y, 2, 3), Qt::white);
+    }
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(ViewerContext& context, ImageList list, MainWindowStart start,
+                       QWidget* parent)
+    : QDialog(parent),
+      m_context(context),
+      m_initialFolder(std::move(start.initialFolder)),
+      m_controls(*this, *this, start.treeRoot),
+      m_titleBar(*this, {[this] { OnMaximizeBox(); }, [this] { OnMinimized(); },
+                         [this] { OnRestored(); }}),
+      m_relay(*this,
+              {[this] { StepProgress(); }, [this](int32_t maximum) { SetProgressRange(maximum); },
+               [this](WorkerDone done) { OnWorkerDone(std::move(done)); }}),
+      m_lists(std::move(list)) {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowTitle("Tofra");
+    setWindowIcon(AppIcon());
+    resize(INITIAL_WIDTH, INITIAL_HEIGHT);
+    ConnectControls();
+
+    m_preview.SetScale(4);
+    List().matchCount = -1;
+    m_context.viewerFlags |= FLAG_SUBFOLDERS;
+    m_controls.subfolders->setChecked(true);
+
+    // Set before a start-up scan begins: the scan is given it.
+    if (m_initialFolder.empty()) m_initialFolder = QDir::currentPath().toStdString();
+    m_context.currentFolder = m_initialFolder;
+
+    const int startMode = List().startMode;
+    if (startMode == 1) OpenPreview();
+    if (startMode == 2) EnterFullScreen();
+    SelectFolder(QString::fromStdString(m_initialFolder));
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::ConnectControls() {
+    FolderTreeCtrl* tree = m_controls.tree;
+    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { OnFolderChanged(current); });
+    connect(m_controls.model, &QFileSystemModel::rowsInserted, this,
+            [this](const QModelIndex& folder) { OnFoldersInserted(folder); });
+    connect(m_controls.model, &QFileSystemModel::layoutChanged, this, [this, tree] {
+        if (m_keepSelectionInView) {
+            tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+        }
+    });
+    connect(tree->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { m_keepSelectionInView = false; });
+    connect(m_controls.subfolders, &QCheckBox::clicked, this,
+            [this] { RunCommand(CMD_SUBFOLDERS); });
+    for (const auto& [id, button] : m_controls.buttons) {
+        connect(button, &QPushButton::clicked, this, [this, id = id] { RunCommand(id); });
+    }
+}
+
+void MainWindow::BindCommand(int id, std::function<void()> handler) {
+    m_commands.Bind(id, std::move(handler));
+    // "起" and "設" are usable from the start; the others wait for pictures.
+    // "設" is never taken away, not even by a worker (a start-up scan may run
+    // while the commands are bound); "起" comes back with the worker's end.
+    if (id == CMD_SETTINGS) m_commands.SetEnabled(id, true);
+    if (id == CMD_STARTUP_PROGRAM) m_commands.SetEnabled(id, workerState == 0);
+}
+
+void MainWindow::ReturnFocus() {
+    // Focus inside the window only: a timer stepping in the background must
+    // not pull the window in front of another program's.
+    m_controls.tree->setFocus();
+}
+
+void MainWindow::RunCommand(int id) {
+    switch (id) {
+        case CMD_OK:
+            if (ImageCount() > 0 && workerState == 0) m_navigator.Next();
+            break;
+        case CMD_CANCEL:
+        case CMD_END:
+            OnEnd();
+            break;
+        case CMD_PREVIEW:
+            OnTogglePreview();
+            break;
+        case CMD_SUBFOLDERS:
+            OnSubfolders();
+            break;
+        case CMD_PREVIEW_SIZE:
+            OnPreviewSizeToggle();
+            break;
+        case CMD_SIMILARITY:
+            OnSimilarityButton();
+            break;
+        default:
+            m_commands.Run(id);
+            break;
+    }
+    ReturnFocus();
+}
+
+// --- messages --------------------------------------------------------------
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The window has its X id once shown; helpers learn it from their
+    // command lines, which are built only after that.
+    x11::MessageDispatcher* dispatcher = m_messages.Dispatcher();
+    if (m_listening || dispatcher == nullptr) return;
+    m_listening = true;
+    dispatcher->SetMessageHandler(static_cast<x11::WindowId>(winId()),
+                                  [this](const x11::Message& message) { RouteMessage(message); });
+}
+
+void MainWindow::BindHelperMessages(std::function<void(const x11::Message&)> handler) {
+    m_helperMessages = std::move(handler);
+}
+
+void MainWindow::RouteMessage(const x11::Message& message) {
+    if (message.number >= WM_HELPER_HELLO && message.number <= WM_HELPER_MUTE && m_helperMessages) {
+        m_helperMessages(message);
+    }
+}
+
+void MainWindow::PostToHelper(uint32_t window, uint32_t number, uint32_t wParam) {
+    m_messages.Post(window, number, wParam);
+}
+
+// --- folder selection ------------------------------------------------------
+
+void MainWindow::SelectFolder(const QString& path) {
+    // A path that is no folder (a file, a missing path) selects the nearest
+    // folder that holds it; the model would otherwise add a file to the tree.
+    QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    while (!QFileInfo(folder).isDir() && folder != QStringLiteral("/")) {
+        folder = QFileInfo(folder).path();
+    }
+    const QModelIndex index = m_controls.model->index(folder);
+    if (!index.isValid()) return;
+    m_controls.tree->setCurrentIndex(index);
+    m_controls.tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+void MainWindow::OnFoldersInserted(const QModelIndex& parent) {
+    // The tree fills in and sorts asynchronously, and folders listed above
+    // the selection push it out of view; bring it back until the user
+    // scrolls.
+    if (!m_keepSelectionInView) return;
+    const QModelIndex current = m_controls.tree->currentIndex();
+    for (QModelIndex above = current.parent(); above.isValid(); above = above.parent()) {
+        if (above == parent) {
+            m_controls.tree->scrollTo(current, QAbstractItemView::PositionAtCenter);
+            return;
+        }
+    }
+}
+
+void MainWindow::OnFolderChanged(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    const QString path = m_controls.model->filePath(index);
+    // The tree is disabled while a worker runs, so only the start-up
+    // selection can come here then, naming the folder being scanned.
+    if (path.isEmpty() || workerState != 0) return;
+    m_context.currentFolder = path.toStdString();
+    if (PreviewOpen()) RebuildImageList(m_lists, m_context, *this, m_relay);
+}
+
+// --- commands ----------------------------------------------------------------
+
+void MainWindow::OnEnd() { RequestClose(); }
+
+void MainWindow::RequestClose() {
+    if (m_helpers.helperStarting) return;
+    // Closing while a worker runs only asks it to stop; its completion
+    // closes the window.
+    if (RequestWorkerStop()) return;
+    DestroyHandler();
+    m_closing = true;
+    done(0);
+}
+
+bool MainWindow::RequestWorkerStop() {
+    if (workerState == 0) return false;
+    workerState = 2;
+    m_lists.RequestStop();
+    return true;
+}
+
+void MainWindow::DestroyHandler() {
+    if (PreviewOpen()) {
+        m_preview.SetLeft(0);
+        m_navigator.StopTimer();
+        List().imageTable.Release();
+        m_preview.Drop();
+    }
+    PostToHelper(m_helpers.playerWindow, WM_HELPER_RUNSTATE, 0);
+    PostToHelper(m_helpers.bexmoWindow, WM_HELPER_RUNSTATE, 0);
+}
+
+void MainWindow::OnTogglePreview() {
+    if (PreviewOpen()) {
+        ClosePreview();
+    } else {
+        OpenPreview();
+    }
+}
+
+void MainWindow::OpenPreview() {
+    List().imageTable.Release();
+    m_preview.SetLeft(width() - 6);
+    m_controls.buttons.at(CMD_PREVIEW)->setText("≪");
+    const int delta = m_preview.Scale() == 4 ? 250 : 500;
+    resize(width() + delta, height());
+    LayOut();
+    if (!m_context.currentFolder.empty() && List().startMode == 0) {
+        RebuildImageList(m_lists, m_context, *this, m_relay);
+    }
+}
+
+void MainWindow::ClosePreview() {
+    m_navigator.StopTimer();
+    if (!HelperVideoShown()) m_commands.SetEnabled(CMD_PLAY, false);
+    for (int id : {CMD_SOURCE_VIDEO, CMD_SIMILARITY, CMD_NAME_SEARCH, CMD_DELETE, CMD_SAMPLING}) {
+        m_commands.SetEnabled(id, false);
+    }
+    // The buttons are off now; the next picture shown decides them afresh.
+    m_videoButtonsState = -1;
+    m_preview.Drop();
+    m_controls.buttons.at(CMD_PREVIEW)->setText("≫");
+    const int folderWidth = m_preview.Left() + 6;
+    m_preview.SetLeft(0);
+    resize(folderWidth, height());
+    LayOut();
+    update();
+}
+
+void MainWindow::OnSubfolders() {
+    if (m_controls.subfolders->isChecked()) {
+        m_context.viewerFlags |= FLAG_SUBFOLDERS;
+    } else {
+        m_context.viewerFlags &= ~FLAG_SUBFOLDERS;
+    }
+    if (PreviewOpen() && !m_context.currentFolder.empty() && workerState == 0) {
+        RebuildImageList(m_lists, m_context, *this, m_relay);
+    }
+}
+
+void MainWindow::OnPreviewSizeToggle() {
+    QLabel* timeLabel = m_controls.timeLabel;
+    const bool timeShown = timeLabel->isVisible();
+    timeLabel->hide();
+    int delta = 0;
+    if (m_preview.Scale() == 2) {
+        m_preview.SetScale(4);
+        m_controls.buttons.at(CMD_PREVIEW_SIZE)->setText("拡");
+        delta = -250;
+    } else {
+        m_preview.SetScale(2);
+        m_controls.buttons.at(CMD_PREVIEW_SIZE)->setText("縮");
+        delta = 250;
+    }
+    resize(width() + (PreviewOpen() ? delta : 0), height() + delta);
+    LayOut();
+    timeLabel->setVisible(timeShown);
+    if (!HelperVideoShown() && PreviewOpen()) LoadAndShowCurrent();
+}
+
+void MainWindow::OnSimilarityButton() {
+    // While a worker runs the button reads "中" and stops it.
+    if (workerState == 1) {
+        m_lists.RequestStop();
+        return;
+    }
+    m_commands.Run(CMD_SIMILARITY);
+}
+
+void MainWindow::OnOkCommand() { RunCommand(CMD_OK); }
+
+void MainWindow::OnCancelCommand() { RunCommand(CMD_CANCEL); }
+
+void MainWindow::OnAboutCommand() {
+    QMessageBox::about(this, "Tofraバージョン情報", "Tofra Version " TOFRA_VERSION);
+    ReturnFocus();
+}
+
+void MainWindow::reject() { RunCommand(CMD_CANCEL); }
+
+void MainWindow::accept() { RunCommand(CMD_OK); }
+
+// --- input -------------------------------------------------------------------
+
+int MainWindow::ImageCount() const { return m_previewHost.ImageCount(); }
+
+void MainWindow::OnNavigationAction(NavigationAction action) {
+    if (ImageCount() == 0 || workerState != 0) return;
+    switch (action) {
+        case NavigationAction::FULL_SCREEN:
+            EnterFullScreen();
+            break;
+        case NavigationAction::PREVIEW_SIZE_TOGGLE:
+            RunCommand(CMD_PREVIEW_SIZE);
+            break;
+        default:
+            m_navigator.Execute(MainWindowCommand(action));
+            break;
+    }
+}
+
+void MainWindow::ForwardKeyToHelper(uint32_t virtualKey) {
+    PostToHelper(m_helpers.keyTarget, WM_KEYDOWN, virtualKey);
+}
+
+void MainWindow::BindHelperWheel(std::function<void(int)> handler) {
+    m_helperWheel = std::move(handler);
+}
+
+void MainWindow::OnHelperWheel(int delta) {
+    if (m_helperWheel) m_helperWheel(delta);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // The dialog keys when the tree does not hold the focus; typed
+    // characters are swallowed.
+    event->accept();
+    const uint32_t key = VirtualKeyOf(*event);
+    if (key == vk::RETURN) {
+        OnOkCommand();
+    } else if (key == vk::ESCAPE) {
+        OnCancelCommand();
+    } else if (key == vk::F1 && !HelperVideoShown()) {
+        OnAboutCommand();
+    }
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    QDialog::mousePressEvent(event);
+    if (ImageCount() == 0 || workerState != 0) return;
+    const std::optional<MouseButton> pressed = NavigationButtonOf(event->button());
+    if (!pressed) return;
+    const MouseButton button = *pressed;
+    // Qt counts the pressed button among the held ones.
+    const HeldButtons others = HeldButtonsOf(event->buttons() & ~event->button());
+    const bool xButton = button == MouseButton::X1 || button == MouseButton::X2;
+    if (!xButton && HelperVideoShown()) return;
+    m_navigator.Execute(MainWindowButtonDown(button, others));
+    ReturnFocus();
+}
+
+void MainWindow::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    m_controls.tree->HandleWheel(event->angleDelta().y());
+}
+
+void MainWindow::timerEvent(QTimerEvent* event) {
+    if (m_timers.IdOf(event->timerId()) == 0) {
+        QDialog::timerEvent(event);
+        return;
+    }
+    m_navigator.Tick();
+}
+
+void MainWindow::PreviewHost::ShowCurrent() {
+    m_window.LoadAndShowCurrent();
+    m_window.ReturnFocus();
+}
+
+// --- full screen -------------------------------------------------------------
+
+void MainWindow::EnterFullScreen() {
+    if (workerState != 0) return;
+    m_navigator.StopTimer();
+    if (PreviewOpen() && List().startMode == 0) {
+        m_preview.Drop();
+    } else {
+        m_fullScreenPending = true;
+        if (RebuildImageList(m_lists, m_context, *this, m_relay) == 0) return;
+        m_fullScreenPending = false;
+    }
+    RunFullScreenView();
+}
+
+void MainWindow::RunFullScreenView() {
+    // One view at a time: the main window's own inputs are blocked while it
+    // runs, but a late maximise report is not.
+    if (m_fullScreenOpen) return;
+    if (List().Empty()) {
+        QMessageBox box(QMessageBox::Critical, "Tofra", "ファイルが存在しません！", QMessageBox::Ok,
+                        this);
+        box.exec();
+        ReturnFocus();
+        return;
+    }
+    {
+        m_fullScreenOpen = true;
+        FullScreenView view(m_lists, m_context, this);
+        view.exec();
+        m_fullScreenOpen = false;
+    }
+    if (PreviewOpen()) {
+        m_videoButtonsState = -1;
+        LoadAndShowCurrent();
+    }
+    ReturnFocus();
+}
+
+// --- worker hand-over --------------------------------------------------------
+
+void MainWindow::PrepareForWorker() {
+    m_controls.subfolders->setEnabled(false);
+    m_controls.tree->setEnabled(false);
+    m_commands.SetEnabled(CMD_PREVIEW, false);
+    if (!HelperVideoShown()) m_commands.SetEnabled(CMD_PLAY, false);
+    for (int id : {CMD_STARTUP_PROGRAM, CMD_DELETE, CMD_PREVIEW_SIZE, CMD_NAME_SEARCH, CMD_SAMPLING,
+                   CMD_SOURCE_VIDEO}) {
+        m_commands.SetEnabled(id, false);
+    }
+    // "動" (and "再") are off now: the picture shown after the worker decides
+    // them afresh, even when it is a frame as the one before was.
+    m_videoButtonsState = -1;
+    QPushButton* similarity = m_controls.buttons.at(CMD_SIMILARITY);
+    similarity->setText("中");
+    similarity->setEnabled(true);
+    m_controls.status->hide();
+    QProgressBar* progressBar = m_controls.progressBar;
+    m_controls.PlaceProgressBar(width());
+    progressBar->setRange(0, 10000);
+    progressBar->setValue(0);
+    progressBar->show();
+    workerState = 1;
+}
+
+void MainWindow::StepProgress() {
+    QProgressBar* progressBar = m_controls.progressBar;
+    if (progressBar->value() < progressBar->maximum()) {
+        progressBar->setValue(progressBar->value() + 1);
+    }
+}
+
+void MainWindow::SetProgressRange(int32_t maximum) {
+    m_controls.progressBar->setRange(0, maximum);
+    m_controls.progressBar->setValue(0);
+}
+
+void MainWindow::OnWorkerDone(WorkerDone done) {
+    m_lists.TakeBack(std::move(done.list));
+    if (workerState == 2) {
+        workerState = 0;
+        RequestClose();
+        return;
+    }
+    m_controls.progressBar->hide();
+    m_controls.status->show();
+    m_controls.subfolders->setEnabled(true);
+    m_controls.tree->setEnabled(true);
+    for (int id : {CMD_PREVIEW, CMD_STARTUP_PROGRAM, CMD_DELETE, CMD_PREVIEW_SIZE, CMD_NAME_SEARCH,
+                   CMD_SAMPLING}) {
+        m_commands.SetEnabled(id, true);
+    }
+    m_controls.buttons.at(CMD_SIMILARITY)->setText("類");
+    m_commands.SetEnabled(CMD_SIMILARITY, true);
+    workerState = 0;
+    if (done.worker == WorkerKind::FOLDER_SCAN) {
+        if (!List().Empty()) {
+            if (m_fullScreenPending) {
+                m_fullScreenPending = false;
+                RunFullScreenView();
+            } else if (PreviewOpen()) {
+                LoadAndShowCurrent();
+            }
+        } else {
+            // An empty list asked for full screen says so, as the list that
+            // is ready at once does.
+            if (m_fullScreenPending) {
+                m_fullScreenPending = false;
+                RunFullScreenView();
+            }
+            ShowEmptyList();
+        }
+    } else if (!done.stopped) {
+        List().currentIndex = 0;
+        if (PreviewOpen()) LoadAndShowCurrent();
+    }
+    ReturnFocus();
+}
+
+void MainWindow::AfterFolderScan() {
+    const bool any = !List().Empty();
+    for (int id : {CMD_SIMILARITY, CMD_NAME_SEARCH, CMD_DELETE}) m_commands.SetEnabled(id, any);
+    m_commands.SetEnabled(CMD_SAMPLING, true);
+    if (!PreviewOpen()) return;
+    if (any) {
+        LoadAndShowCurrent();
+    } else {
+        ShowEmptyList();
+    }
+}
+
+void MainWindow::ShowEmptyList() {
+    m_controls.status->clear();
+    for (int id : {CMD_DELETE, CMD_SIMILARITY, CMD_NAME_SEARCH}) m_commands.SetEnabled(id, false);
+    m_preview.Drop();
+    update();
+}
+
+// --- close, minimise, maximise -----------------------------------------------
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    RequestClose();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) m_titleBar.OnWindowStateChange();
+}
+
+void MainWindow::OnMaximizeBox() {
+    if (HelperVideoShown()) {
+        m_helpers.fullScreenWanted = true;
+        PostToHelper(m_helpers.currentHelperWindow, WM_HELPER_DISPLAY, 2);
+        return;
+    }
+    EnterFullScreen();
+}
+
+void MainWindow::OnMinimized() {
+    if (m_helpers.currentHelperWindow == 0) return;
+    m_helpers.holdForMinimize = true;
+    PostToHelper(m_helpers.currentHelperWindow, WM_HELPER_RUNSTATE, 1);
+}
+
+void MainWindow::OnRestored() {
+    if (!m_helpers.holdForMinimize) return;
+    m_helpers.holdForMinimize = false;
+    PostToHelper(m_helpers.currentHelperWindow, WM_HELPER_RUNSTATE, 2);
+}
+
+// --- layout and painting -----------------------------------------------------
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (!m_sizedOnce) {
+        m_sizedOnce = true;
+        resize(width(), height() + 50);
+        // The grown size may come back as no notification of its own.
+        LayOut();
+        return;
+    }
+    LayOut();
+}
+
+void MainWindow::LayOut() { m_controls.LayOut(width(), height(), m_preview.Left()); }
+
+void MainWindow::LoadAndShowCurrent() {
+    m_preview.Drop();
+    ImageList& list = List();
+    const int count = list.Count();
+    if (count == 0 || list.currentIndex < 0 || list.currentIndex >= count) return;
+    const bool frame = list.EntryAt(list.currentIndex).videoPrefixLength != 0;
+    if (m_preview.Load(list)) {
+        if (m_fileButtonsOff) {
+            m_fileButtonsOff = false;
+            m_commands.SetEnabled(CMD_DELETE, true);
+            m_commands.SetEnabled(CMD_STARTUP_PROGRAM, true);
+        }
+        if (frame && m_videoButtonsState != 1) {
+            m_commands.SetEnabled(CMD_PLAY, true);
+            m_commands.SetEnabled(CMD_SOURCE_VIDEO, true);
+            m_videoButtonsState = 1;
+        } else if (!frame && m_videoButtonsState != 0) {
+            if (!HelperVideoShown()) m_commands.SetEnabled(CMD_PLAY, false);
+            m_commands.SetEnabled(CMD_SOURCE_VIDEO, false);
+            m_videoButtonsState = 0;
+        }
+    } else {
+        for (int id : {CMD_PLAY, CMD_SOURCE_VIDEO, CMD_DELETE, CMD_STARTUP_PROGRAM}) {
+            m_commands.SetEnabled(id, false);
+        }
+        m_fileButtonsOff = true;
+        m_videoButtonsState = -1;
+    }
+    UpdateStatus();
+    repaint();
+}
+
+QString MainWindow::StatusLine() const { return m_controls.status->text(); }
+
+void MainWindow::UpdateStatus() {
+    const ImageList& list = List();
+    if (!list.Empty()) m_controls.status->setText(m_preview.StatusText(list));
+}
+
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (!PreviewOpen()) return;
+    const bool listed = workerState == 0 && !List().Empty();
+    QPainter painter(this);
+    m_preview.Paint(painter, width(), height(), listed && !HelperVideoShown());
+    if (listed && !HelperVideoShown()) UpdateStatus();
+}
+
+}  // namespace tofra

@@ -1,0 +1,192 @@
+// The viewer's main window: the folder tree with the viewer's controls and
+// the preview to its right. It routes: each command, key, mouse input,
+// worker report and posted message goes to the part that carries it out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <QDialog>
+#include <QString>
+
+#include "platform/x11/messages.h"
+#include "viewer/core/helper_windows.h"
+#include "viewer/core/image_list_host.h"
+#include "viewer/core/list_navigator_host.h"
+#include "viewer/core/navigator.h"
+#include "viewer/core/viewer_context.h"
+#include "viewer/core/worker_hand_over.h"
+#include "viewer/ui/command_registry.h"
+#include "viewer/ui/folder_tree_ctrl.h"
+#include "viewer/ui/main_controls.h"
+#include "viewer/ui/preview_pane.h"
+#include "viewer/ui/title_bar_boxes.h"
+#include "viewer/ui/viewer_messages.h"
+#include "viewer/ui/window_timers.h"
+#include "viewer/ui/worker_relay.h"
+
+namespace tofra {
+
+// What the window starts with besides the context.
+struct MainWindowStart {
+    // The folder the tree selects first; the current folder when empty.
+    std::string initialFolder;
+    // The tree shows the folders below this one.
+    QString treeRoot = QStringLiteral("/");
+};
+
+// GUI thread only. Run with exec(); it ends when the user closes it (never
+// while a worker holds the image list). `context` must outlive the window.
+class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost {
+    Q_OBJECT
+  public:
+    // `list` carries the start file (startMode, currentImagePath), if any.
+    MainWindow(ViewerContext& context, ImageList list, MainWindowStart start,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The seam for the commands other parts carry out: binding a handler
+    // makes its button usable; the button's enabled state then follows the
+    // window's rules ("起" and "設" enabled at once, the others when pictures
+    // are there). Until bound a command's button stays disabled.
+    void BindCommand(int id, std::function<void()> handler);
+    // Wheel turns over the tree while the helper's video is shown.
+    void BindHelperWheel(std::function<void(int delta)> handler);
+    // The seam for the helper video: every message a helper posts to this
+    // window (WM_HELPER_HELLO … WM_HELPER_TIME) is handed to `handler`, in
+    // the order they arrive. Messages to other windows (a sampling dialog's)
+    // go to the handlers those windows register with Messages().Dispatcher().
+    void BindHelperMessages(std::function<void(const x11::Message&)> handler);
+    // Runs a command as its button would; the focus returns to the tree.
+    void RunCommand(int id);
+
+    // Load and show the picture at currentIndex in the preview.
+    void LoadAndShowCurrent();
+    // Opens the full-screen view (maximise box, Home, start mode 2).
+    void EnterFullScreen();
+
+    ViewerContext& Context() { return m_context; }
+    // The image list and the worker that may borrow it.
+    WorkerHandOver& Lists() { return m_lists; }
+    // The list; precondition: no worker holds it (WorkerState() == 0).
+    ImageList& List() { return m_lists.List(); }
+    // The worker side of the hand-over, for commands that start a worker.
+    WorkerHost& Worker() { return m_relay; }
+    // The one X connection and message dispatcher of the viewer.
+    ViewerMessages& Messages() { return m_messages; }
+    // The video helpers as far as they are known.
+    HelperWindows& Helpers() { return m_helpers; }
+    // Posts (number, wParam, 0) to a helper's window when it is known.
+    void PostToHelper(uint32_t window, uint32_t number, uint32_t wParam);
+
+    bool PreviewOpen() const { return m_preview.Open(); }
+    int DecodeScale() const { return m_preview.DecodeScale(); }
+    // 0 idle, 1 a worker runs, 2 closing after it.
+    int WorkerState() const { return workerState; }
+    bool TimerRunning() const { return m_navigator.TimerRunning(); }
+    QString StatusLine() const;
+    // The window rectangle the preview's picture covered when last drawn.
+    QRect PictureRect() const { return m_preview.PictureRect(); }
+
+    // FolderTreeOwner
+    void OnNavigationAction(NavigationAction action) override;
+    void OnOkCommand() override;
+    void OnCancelCommand() override;
+    bool HelperVideoShown() const override { return m_helpers.VideoDisplayState == VIDEO_SHOWN; }
+    void ForwardKeyToHelper(uint32_t virtualKey) override;
+    void OnHelperWheel(int delta) override;
+    int ImageCount() const override;
+    void OnAboutCommand() override;
+
+    // ImageListHost
+    void PrepareForWorker() override;
+    void AfterFolderScan() override;
+
+    // The title bar's boxes: minimise holds the current helper until the
+    // window is restored; maximise asks the shown video for full screen, or
+    // opens the full-screen view.
+    void OnMinimized();
+    void OnRestored();
+    void OnMaximizeBox();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void reject() override;
+    void accept() override;
+
+  private:
+    class PreviewHost : public ListNavigatorHost {
+      public:
+        PreviewHost(MainWindow& window, WorkerHandOver& lists, const ViewerContext& context)
+            : ListNavigatorHost(lists, context, StepView::PREVIEW), m_window(window) {}
+        void ShowCurrent() override;
+
+      private:
+        MainWindow& m_window;
+    };
+
+    void ConnectControls();
+    void LayOut();
+    void ReturnFocus();
+    void SelectFolder(const QString& path);
+    void OnFolderChanged(const QModelIndex& index);
+    void OnFoldersInserted(const QModelIndex& parent);
+    void RouteMessage(const x11::Message& message);
+    void DestroyHandler();
+    void RequestClose();
+    bool RequestWorkerStop();
+    void OnWorkerDone(WorkerDone done);
+    void StepProgress();
+    void SetProgressRange(int32_t maximum);
+
+    void OnEnd();
+    void OnTogglePreview();
+    void OnSubfolders();
+    void OnPreviewSizeToggle();
+    void OnSimilarityButton();
+    void OpenPreview();
+    void ClosePreview();
+    void ShowEmptyList();
+    void RunFullScreenView();
+    void UpdateStatus();
+
+    ViewerContext& m_context;
+    std::string m_initialFolder;
+    int workerState = 0;
+    HelperWindows m_helpers;
+    bool m_fullScreenPending = false;
+    bool m_sizedOnce = false;
+    int m_videoButtonsState = 0;
+    bool m_fileButtonsOff = false;
+    bool m_closing = false;
+    bool m_keepSelectionInView = true;
+    bool m_fullScreenOpen = false;
+    bool m_listening = false;
+
+    MainControls m_controls;
+    CommandRegistry m_commands{m_controls.buttons};
+    PreviewPane m_preview;
+    TitleBarBoxes m_titleBar;
+    ViewerMessages m_messages;
+    std::function<void(int)> m_helperWheel;
+    std::function<void(const x11::Message&)> m_helperMessages;
+
+    // The hand-over comes after the relay and so goes first: a worker still
+    // running is stopped and joined while the relay it reports to is there.
+    WorkerRelay m_relay;
+    WorkerHandOver m_lists;
+    PreviewHost m_previewHost{*this, m_lists, m_context};
+    WindowTimers m_timers{this};
+    Navigator m_navigator{m_previewHost, m_timers};
+};
+
+}  // namespace tofra
