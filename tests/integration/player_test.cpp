@@ -773,10 +773,20 @@ TEST_F(PlayerTest, ShowsAndCapturesThePictureSamplingWritesForAPosition) {
             size_t from = m_received.size();
             Send(WM_HELPER_NAVIGATE, position, 0);
             Send(WM_HELPER_STOP, 0, 0);
-            const std::optional<uint32_t> still = WaitForStill(from);
-            ASSERT_TRUE(still.has_value());
+            // Answered once the jump is under way; while it is, TIME tells the
+            // position asked for, then the frame it rests on.
+            const int answer = WaitForMessage(WM_HELPER_NAVIGATE, With(0, 0), from);
+            ASSERT_GE(answer, 0);
             const uint32_t n = FrameAt(position);
-            EXPECT_EQ(*still, n) << "rests on the frame shown at the position";
+            const bool rests = WaitUntil(
+                [&] {
+                    const std::vector<x11::Message> times = Times(static_cast<size_t>(answer) + 1);
+                    return times.size() >= 2 && times.back().wParam == n &&
+                           times[times.size() - 2].wParam == n;
+                },
+                10s);
+            ASSERT_TRUE(rests) << "rests on the frame shown at the position, " << n;
+            const std::optional<uint32_t> still = n;
             const int expected = static_cast<int>(n) / 4 % 200;
             // At rest, the picture is drawn a little later.
             int shown = -1;
