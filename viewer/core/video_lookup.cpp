@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "viewer/folder_reader.h"
+#include "viewer/core/folder_reader.h"
 
 namespace tofra {
 
