@@ -99,4 +99,36 @@ bool ReparentWindow(Connection& connection, WindowId window, WindowId newParent,
     return true;
 }
 
+void MoveAndActivateTopLevel(Connection& connection, WindowId window, int x, int y) {
+    xcb_connection_t* c = connection.Raw();
+    // A window manager redirects the request and places the frame there.
+    const uint32_t place[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                              XCB_STACK_MODE_ABOVE};
+    Discard(c,
+            xcb_configure_window_checked(
+                c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_STACK_MODE,
+                place));
+    constexpr std::string_view ACTIVE = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(ACTIVE.size()), ACTIVE.data()), nullptr);
+    if (atom != nullptr) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom->atom;
+        event.data.data32[0] = 2;  // source: a pager
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        std::free(atom);
+        Discard(c, xcb_send_event_checked(
+                       c, 0, connection.Root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event)));
+    }
+    // Without a window manager nobody answers the request above.
+    Discard(c,
+            xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME));
+    connection.Flush();
+}
+
 }  // namespace tofra::x11
