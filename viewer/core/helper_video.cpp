@@ -217,6 +217,9 @@ void HelperVideo::OnHello(uint32_t wParam, uint32_t lParam) {
             playerWindow = wParam;
             keyTarget = wParam;
         }
+        // A helper that dies without its farewell must not hold the picture
+        // area (or the close box, while it starts) for ever.
+        m_host.WatchHelperWindow(wParam);
         return;
     }
     // The video area shows only while the viewer holds the video shown: an

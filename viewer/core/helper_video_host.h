@@ -37,6 +37,9 @@ class HelperVideoHost {
     // Posts a protocol message to another program's window; lost when it is
     // gone.
     virtual void Post(WindowId window, uint32_t number, uint32_t wParam, uint32_t lParam) = 0;
+    // Watches a helper's announced window: when it is destroyed the window
+    // calls HelperVideo::OnHelperWindowGone, at once when it is gone already.
+    virtual void WatchHelperWindow(WindowId window) = 0;
     // Starts a helper program from the viewer's folder. std::nullopt when it
     // started; otherwise why it could not (one line, for a person).
     virtual std::optional<std::string> StartHelper(const CommandLine& line) = 0;

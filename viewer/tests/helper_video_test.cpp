@@ -64,6 +64,7 @@ class FakeHost : public HelperVideoHost {
         posts.push_back(Hex(window) + " " + NameOf(number) + " " + std::to_string(wParam) + " " +
                         std::to_string(lParam));
     }
+    void WatchHelperWindow(WindowId window) override { watched.push_back(window); }
     std::optional<std::string> StartHelper(const CommandLine& line) override {
         if (startFails) return "player cannot start: no such file";
         starts.push_back(line.program + " " + line.tail);
@@ -115,6 +116,7 @@ class FakeHost : public HelperVideoHost {
     std::vector<std::string> moves;
     std::vector<std::string> problems;
     std::vector<PixelRect> placed;
+    std::vector<WindowId> watched;
     std::map<int, bool> enabledCommands;
     std::string carrierText;
     std::string timeText;
@@ -186,6 +188,7 @@ TEST_F(HelperVideoTest, TheFirstPlayStartsThePlayerInsideTheVideoArea) {
     EXPECT_EQ(video.PlayerWindow(), PLAYER_WINDOW);
     EXPECT_EQ(video.CurrentHelperWindow(), PLAYER_WINDOW);
     EXPECT_EQ(video.KeyTarget(), PLAYER_WINDOW);
+    EXPECT_EQ(host.watched, std::vector<WindowId>{PLAYER_WINDOW});
     Helper(WM_HELPER_HELLO, 0, 0);
     EXPECT_TRUE(host.areaShown);
     Helper(WM_HELPER_NAVIGATE, 0, 0);

@@ -25,6 +25,7 @@
 #include "common/protocol.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/message_dispatcher.h"
+#include "platform/x11/messages.h"
 #include "platform/x11/windows.h"
 #include "viewer/core/image_list.h"
 #include "viewer/core/name_search.h"
@@ -372,8 +373,11 @@ TEST_F(ListCommandsTest, WhileAVideoIsShownSortAndSearchSpeakToTheHelper) {
         received.push_back(message);
         loop.Quit();
     });
-    m_window->VideoDisplayState = VIDEO_SHOWN;
-    m_window->currentHelperWindow = helperWindow;
+    // The helper announces itself and embeds its video.
+    const auto viewer = static_cast<uint32_t>(m_window->winId());
+    x11::PostMessage(*helper, viewer, WM_HELPER_HELLO, helperWindow, 0);
+    x11::PostMessage(*helper, viewer, WM_HELPER_DISPLAY, 1, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->Video().Shown(); }));
 
     for (const auto& [command, message] : {std::pair{CMD_SIMILARITY, WM_HELPER_MUTE},
                                            std::pair{CMD_NAME_SEARCH, WM_HELPER_CAPTURE}}) {
@@ -389,9 +393,9 @@ TEST_F(ListCommandsTest, WhileAVideoIsShownSortAndSearchSpeakToTheHelper) {
         EXPECT_FALSE(similarityTables.signaturesValid);
         EXPECT_EQ(matchCount, -1);
     }
-    m_window->VideoDisplayState = VIDEO_NONE;
-    m_window->currentHelperWindow = 0;
     x11::DestroyWindow(*helper, helperWindow);
+    // Its window gone, the viewer forgets it and shows its pictures again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->Video().DisplayState() == VIDEO_NONE; }));
 }
 
 }  // namespace

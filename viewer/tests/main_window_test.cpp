@@ -27,6 +27,7 @@
 #include "platform/x11/connection.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/message_dispatcher.h"
+#include "platform/x11/messages.h"
 #include "platform/x11/windows.h"
 #include "viewer/core/image_list.h"
 #include "viewer/core/viewer_state.h"
@@ -224,17 +225,17 @@ TEST_F(MainWindowTest, PreviewShowsThePictureAndSteps) {
     int h = 0;
     const BgrPicture expected = LoadPictureBgr(m_folder.Join("p0.jpg"), w, h, 4);
     ASSERT_EQ(w, 160);
-    ASSERT_EQ(window.pictureRect.size(), QSize(160, 120));
-    const QRect onScreen(window.mapToGlobal(window.pictureRect.topLeft()), QSize(w, h));
+    ASSERT_EQ(window.PictureRect().size(), QSize(160, 120));
+    const QRect onScreen(window.mapToGlobal(window.PictureRect().topLeft()), QSize(w, h));
     EXPECT_LT(ScreenDifference(onScreen, expected.get(), w, h), 1.0);
 
     KeyToTree(Qt::Key_Backspace);
     EXPECT_EQ(window.StatusLine(), Status(4));
     KeyToTree(Qt::Key_Return);
     EXPECT_EQ(window.StatusLine(), Status(1));
-    QTest::mouseClick(&window, Qt::RightButton, {}, window.pictureRect.center());
+    QTest::mouseClick(&window, Qt::RightButton, {}, window.PictureRect().center());
     EXPECT_EQ(window.StatusLine(), Status(2));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, window.pictureRect.center());
+    QTest::mouseClick(&window, Qt::LeftButton, {}, window.PictureRect().center());
     EXPECT_EQ(window.StatusLine(), Status(1));
 
     // Arrows and letters leave the tree's selection alone.
@@ -295,11 +296,11 @@ TEST_F(MainWindowTest, DecodeScaleAndStatusFormats) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.width() == folderWidth + 500; }));
     // 320 x 240 at a half is 120 high: decoded again at full size.
     EXPECT_EQ(window.DecodeScale(), 1);
-    EXPECT_EQ(window.pictureRect.size(), QSize(320, 240));
+    EXPECT_EQ(window.PictureRect().size(), QSize(320, 240));
     QTest::mouseClick(Button(CMD_PREVIEW_SIZE), Qt::LeftButton);
     // At a quarter it is 60 high: decoded again at a half.
     EXPECT_EQ(window.DecodeScale(), 2);
-    EXPECT_EQ(window.pictureRect.size(), QSize(160, 120));
+    EXPECT_EQ(window.PictureRect().size(), QSize(160, 120));
     KeyToTree(Qt::Key_Return);
     EXPECT_EQ(window.DecodeScale(), 4);
     // With search or similarity results the status shows the full size.
@@ -321,7 +322,7 @@ TEST_F(MainWindowTest, PreviewNeverTurnsPictures) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 1; }));
     QTest::qWait(50);
-    EXPECT_GT(window.pictureRect.width(), window.pictureRect.height() * 2);
+    EXPECT_GT(window.PictureRect().width(), window.PictureRect().height() * 2);
     EXPECT_NE(viewerFlags & FLAG_ROTATE_FULLSCREEN, 0u);
 }
 
@@ -563,7 +564,7 @@ TEST_F(MainWindowTest, GroupJumpsWithTheWheelAndKeys) {
     KeyToTree(Qt::Key_Insert);
     EXPECT_EQ(currentIndex, 3);
     // Over the preview the wheel does the same.
-    const QPoint inside = window.pictureRect.center();
+    const QPoint inside = window.PictureRect().center();
     QWheelEvent awayFromUser(inside, window.mapToGlobal(inside), QPoint(), QPoint(0, 120),
                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&window, &awayFromUser);
@@ -711,7 +712,7 @@ TEST_F(MainWindowTest, StopButtonDuringTheScanReturnsToIdle) {
 TEST_F(MainWindowTest, MouseButtonsStepAndStartTimers) {
     MainWindow& window = Open(m_folder.Path());
     OpenPreviewAndWait();
-    const QPoint inside = window.pictureRect.center();
+    const QPoint inside = window.PictureRect().center();
     m_previewMs = 100000;
     m_fastMs = 100000;
     QTest::mouseClick(&window, Qt::MiddleButton, {}, inside);
@@ -764,7 +765,7 @@ TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
     EXPECT_EQ(nonBlack, 0);
     // The next picture is drawn again.
     KeyToTree(Qt::Key_Return);
-    EXPECT_EQ(window.pictureRect.size(), QSize(160, 120));
+    EXPECT_EQ(window.PictureRect().size(), QSize(160, 120));
 }
 
 TEST_F(MainWindowTest, F1ShowsTheAbout) {
@@ -813,6 +814,20 @@ class HelperWindow {
         m_dispatcher.SetMessageHandler(id, [this](const x11::Message& m) { got.push_back(m); });
     }
     ~HelperWindow() { x11::DestroyWindow(*m_connection, id); }
+    // Posts to the viewer as a helper does.
+    void Tell(const QWidget& viewer, uint32_t number, uint32_t wParam, uint32_t lParam) {
+        x11::PostMessage(*m_connection, static_cast<uint32_t>(viewer.winId()), number, wParam,
+                         lParam);
+    }
+    // Announces itself as the viewer's player; with `embedded` its video
+    // then takes the picture area.
+    bool Announce(const MainWindow& viewer, bool embedded) {
+        Tell(viewer, WM_HELPER_HELLO, id, 0);
+        if (embedded) Tell(viewer, WM_HELPER_DISPLAY, 1, 0);
+        return QTest::qWaitFor([&] {
+            return viewer.Video().PlayerWindow() == id && viewer.Video().Shown() == embedded;
+        });
+    }
     bool WaitFor(size_t count) {
         return QTest::qWaitFor([&] {
             m_loop.DispatchPending();
@@ -843,17 +858,17 @@ TEST_F(MainWindowTest, MinimiseHoldsTheHelperUntilRestored) {
     HelperWindow helper;
     ASSERT_NE(helper.id, 0u);
     MainWindow& window = Open(m_folder.Path());
-    window.currentHelperWindow = helper.id;
+    ASSERT_TRUE(helper.Announce(window, false));
     // Through the window manager, as the title bar's boxes do.
     const QString id = QString::number(window.winId());
     ASSERT_EQ(Xdotool({"windowminimize", "--sync", id}), 0);
     ASSERT_TRUE(helper.WaitFor(1));
     EXPECT_TRUE(Is(helper.got[0], WM_HELPER_RUNSTATE, 1));
-    EXPECT_TRUE(window.holdForMinimize);
+    EXPECT_TRUE(window.Video().HoldForMinimize());
     ASSERT_EQ(Xdotool({"windowactivate", "--sync", id}), 0);
     ASSERT_TRUE(helper.WaitFor(2));
     EXPECT_TRUE(Is(helper.got[1], WM_HELPER_RUNSTATE, 2));
-    EXPECT_FALSE(window.holdForMinimize);
+    EXPECT_FALSE(window.Video().HoldForMinimize());
     EXPECT_TRUE(helper.Quiet(2));
 }
 
@@ -862,13 +877,9 @@ TEST_F(MainWindowTest, ShownVideoTakesKeysMaximiseAndHearsTheClose) {
     ASSERT_NE(helper.id, 0u);
     MainWindow& window = Open(m_folder.Path());
     OpenPreviewAndWait();
-    window.currentHelperWindow = helper.id;
-    window.playerWindow = helper.id;
-    window.keyTarget = helper.id;
-
     // While the video is shown every key goes to it unchanged, except Enter,
     // which stays the window's next picture.
-    window.VideoDisplayState = VIDEO_SHOWN;
+    ASSERT_TRUE(helper.Announce(window, true));
     KeyToTree(Qt::Key_Left);
     KeyToTree(Qt::Key_A);
     KeyToTree(Qt::Key_Space);
@@ -885,11 +896,13 @@ TEST_F(MainWindowTest, ShownVideoTakesKeysMaximiseAndHearsTheClose) {
     window.showMaximized();
     ASSERT_TRUE(helper.WaitFor(4));
     EXPECT_TRUE(Is(helper.got[3], WM_HELPER_DISPLAY, 2));
-    EXPECT_TRUE(window.fullScreenWanted);
+    EXPECT_TRUE(window.Video().FullScreenWanted());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(helper.Quiet(4));
 
-    window.VideoDisplayState = VIDEO_NONE;
+    // The video put away, as at its end.
+    helper.Tell(window, WM_HELPER_STOP, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Video().DisplayState() == VIDEO_PUT_AWAY; }));
     window.close();
     ASSERT_TRUE(helper.WaitFor(5));
     EXPECT_TRUE(Is(helper.got.back(), WM_HELPER_RUNSTATE, 0));

@@ -62,7 +62,9 @@ constexpr ButtonDef BUTTONS[] = {
 
 // The commands whose buttons are this window's own; the others wait for a
 // handler to be bound.
-bool OwnCommand(int id) { return id == CMD_END || id == CMD_PREVIEW || id == CMD_PREVIEW_SIZE; }
+bool OwnCommand(int id) {
+    return id == CMD_END || id == CMD_PREVIEW || id == CMD_PREVIEW_SIZE || id == CMD_PLAY;
+}
 
 // A strip of film: the pictures Tofra shows come from videos.
 QIcon AppIcon() {
@@ -92,6 +94,7 @@ MainWindow::MainWindow(std::string initialFolder, StepIntervals intervals, QWidg
     setWindowIcon(AppIcon());
     resize(INITIAL_WIDTH, INITIAL_HEIGHT);
     CreateControls();
+    ConnectToHelpers();
 
     m_previewScale = 4;
     matchCount = -1;
@@ -149,9 +152,16 @@ void MainWindow::CreateControls() {
     m_timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_timeLabel->hide();
 
+    // Native children: a helper's video window lives inside videoArea, and
+    // pathCarrier's window text crosses to the helper.
     m_videoArea = new QWidget(this);
     m_videoArea->setObjectName("videoArea");
+    m_videoArea->setAttribute(Qt::WA_NativeWindow);
     m_videoArea->hide();
+    m_pathCarrier = new QWidget(this);
+    m_pathCarrier->setObjectName("pathCarrier");
+    m_pathCarrier->setAttribute(Qt::WA_NativeWindow);
+    m_pathCarrier->hide();
 
     m_progressBar = new QProgressBar(this);
     m_progressBar->setObjectName("progressBar");
@@ -164,7 +174,8 @@ void MainWindow::CreateControls() {
     connect(m_subfolders, &QCheckBox::clicked, this, [this] { RunCommand(CMD_SUBFOLDERS); });
 
     for (const ButtonDef& button : BUTTONS) AddButton(button.id, QString::fromUtf8(button.text));
-    for (const auto& [id, button] : m_buttons) button->setEnabled(OwnCommand(id));
+    // "再" waits for a frame.
+    for (const auto& [id, button] : m_buttons) button->setEnabled(OwnCommand(id) && id != CMD_PLAY);
     m_tree->setFocus();
 }
 
@@ -222,9 +233,14 @@ void MainWindow::RunCommand(int id) {
             OnPreviewSizeToggle();
             break;
         case CMD_SIMILARITY:
-            OnSimilarityButton();
+            // "中" stops a worker whatever the video does.
+            if (workerState == 1 || !m_helperVideo.OnVideoCommand(id)) OnSimilarityButton();
+            break;
+        case CMD_PLAY:
+            m_helperVideo.OnPlayCommand();
             break;
         default: {
+            if (m_helperVideo.OnVideoCommand(id)) break;
             const auto it = m_commands.find(id);
             if (it != m_commands.end()) it->second();
             break;
@@ -277,7 +293,7 @@ void MainWindow::OnFolderChanged(const QModelIndex& index) {
 void MainWindow::OnEnd() { RequestClose(); }
 
 void MainWindow::RequestClose() {
-    if (helperStarting) return;
+    if (m_helperVideo.HelperStarting()) return;
     // Closing while a worker runs only asks it to stop; its completion
     // closes the window.
     if (RequestWorkerStop()) return;
@@ -300,14 +316,7 @@ void MainWindow::DestroyHandler() {
         imageTable.Release();
         m_picture.reset();
     }
-    PostToHelper(playerWindow, WM_HELPER_RUNSTATE, 0);
-    PostToHelper(bexmoWindow, WM_HELPER_RUNSTATE, 0);
-}
-
-void MainWindow::PostToHelper(uint32_t window, uint32_t number, uint32_t wParam) {
-    if (window == 0) return;
-    if (!m_x11) m_x11 = x11::QtConnection();
-    if (m_x11) x11::PostMessage(*m_x11, window, number, wParam, 0);
+    m_helperVideo.OnViewerDestroyed();
 }
 
 void MainWindow::OnTogglePreview() {
@@ -370,7 +379,11 @@ void MainWindow::OnPreviewSizeToggle() {
     resize(width() + (PreviewOpen() ? delta : 0), height() + delta);
     LayOut();
     m_timeLabel->setVisible(timeShown);
-    if (!HelperVideoShown() && PreviewOpen()) LoadAndShowCurrent();
+    if (HelperVideoShown()) {
+        m_helperVideo.AfterPreviewSizeToggle(m_previewLeft, width(), height(), m_previewScale);
+    } else if (PreviewOpen()) {
+        LoadAndShowCurrent();
+    }
 }
 
 void MainWindow::OnSimilarityButton() {
@@ -415,17 +428,9 @@ void MainWindow::OnNavigationAction(NavigationAction action) {
     }
 }
 
-void MainWindow::ForwardKeyToHelper(uint32_t virtualKey) {
-    PostToHelper(keyTarget, WM_KEYDOWN, virtualKey);
-}
+void MainWindow::ForwardKeyToHelper(uint32_t virtualKey) { m_helperVideo.ForwardKey(virtualKey); }
 
-void MainWindow::BindHelperWheel(std::function<void(int)> handler) {
-    m_helperWheel = std::move(handler);
-}
-
-void MainWindow::OnHelperWheel(int delta) {
-    if (m_helperWheel) m_helperWheel(delta);
-}
+void MainWindow::OnHelperWheel(int delta) { m_helperVideo.OnWheel(delta); }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     // The dialog keys when the tree does not hold the focus; typed
@@ -669,25 +674,12 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::OnMaximizeBox() {
-    if (HelperVideoShown()) {
-        fullScreenWanted = true;
-        PostToHelper(currentHelperWindow, WM_HELPER_DISPLAY, 2);
-        return;
-    }
-    EnterFullScreen();
+    if (!m_helperVideo.OnMaximizeBox()) EnterFullScreen();
 }
 
-void MainWindow::OnMinimized() {
-    if (currentHelperWindow == 0) return;
-    holdForMinimize = true;
-    PostToHelper(currentHelperWindow, WM_HELPER_RUNSTATE, 1);
-}
+void MainWindow::OnMinimized() { m_helperVideo.OnMinimizeBox(); }
 
-void MainWindow::OnRestored() {
-    if (!holdForMinimize) return;
-    holdForMinimize = false;
-    PostToHelper(currentHelperWindow, WM_HELPER_RUNSTATE, 2);
-}
+void MainWindow::OnRestored() { m_helperVideo.OnRestored(); }
 
 // --- layout and painting -------------------------------------------------
 
@@ -722,6 +714,7 @@ void MainWindow::LayOut() {
 }
 
 void MainWindow::LoadAndShowCurrent() {
+    m_statusNote.clear();
     m_picture.reset();
     const int count = imageTable.Count();
     if (count == 0 || currentIndex < 0 || currentIndex >= count) return;
@@ -771,7 +764,16 @@ QString MainWindow::StatusText() const {
 QString MainWindow::StatusLine() const { return m_status->text(); }
 
 void MainWindow::UpdateStatus() {
-    if (imageTable.Count() > 0) m_status->setText(StatusText());
+    if (!m_statusNote.isEmpty()) {
+        m_status->setText(m_statusNote);
+    } else if (imageTable.Count() > 0) {
+        m_status->setText(StatusText());
+    }
+}
+
+QRect MainWindow::PictureRect() const {
+    const PixelRect& rect = m_helperVideo.PictureRect();
+    return {rect.left, rect.top, rect.Width(), rect.Height()};
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
@@ -790,8 +792,7 @@ void MainWindow::paintEvent(QPaintEvent* event) {
                                {m_previewLeft, PREVIEW_TOP, width() - 4, height() - 4}, 4);
             viewerFlags = flags;
             const DeviceRect& drawn = canvas.pictureRect;
-            pictureRect =
-                QRect(QPoint(drawn.left, drawn.top), QPoint(drawn.right - 1, drawn.bottom - 1));
+            m_helperVideo.SetPictureRect({drawn.left, drawn.top, drawn.right, drawn.bottom});
         } else {
             canvas.Rectangle(PREVIEW_TOP, m_previewLeft, height() - 1, width() - 1, true);
         }

@@ -12,8 +12,12 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include "platform/qt/qt_connection.h"
 #include "platform/x11/connection.h"
+#include "platform/x11/message_dispatcher.h"
 #include "viewer/core/command_ids.h"
+#include "viewer/core/helper_video.h"
+#include "viewer/core/helper_video_host.h"
 #include "viewer/core/image_list_host.h"
 #include "viewer/core/list_navigator_host.h"
 #include "viewer/core/navigator.h"
@@ -53,8 +57,6 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     // Run at the start of every rebuild of the image list: the tables that
     // the similarity sort and the name search lay over the list.
     void BindDerivedTablesRelease(std::function<void()> release);
-    // Wheel turns over the tree while the helper's video is shown.
-    void BindHelperWheel(std::function<void(int delta)> handler);
     // Runs a command as its button would; the focus returns to the tree.
     void RunCommand(int id);
 
@@ -71,7 +73,7 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void OnNavigationAction(NavigationAction action) override;
     void OnOkCommand() override;
     void OnCancelCommand() override;
-    bool HelperVideoShown() const override { return VideoDisplayState == VIDEO_SHOWN; }
+    bool HelperVideoShown() const override { return m_helperVideo.Shown(); }
     void ForwardKeyToHelper(uint32_t virtualKey) override;
     void OnHelperWheel(int delta) override;
     int ImageCount() const override;
@@ -92,19 +94,10 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void OnRestored();
     void OnMaximizeBox();
 
-    // The video helpers' state, kept by the player launching; window ids are
-    // X window ids, 0 = none.
-    int VideoDisplayState = VIDEO_NONE;
-    uint32_t keyTarget = 0;  // where keys typed over the shown video go
-    uint32_t currentHelperWindow = 0;
-    uint32_t playerWindow = 0;
-    uint32_t bexmoWindow = 0;
-    bool helperStarting = false;  // no closing while a helper is being started
-    bool holdForMinimize = false;
-    bool fullScreenWanted = false;
-
+    // The video behind the shown frame, played by a helper.
+    const HelperVideo& Video() const { return m_helperVideo; }
     // The window rectangle the preview's picture covered when last drawn.
-    QRect pictureRect;
+    QRect PictureRect() const;
     bool TimerRunning() const { return m_navigator.TimerRunning(); }
     QString StatusLine() const;
 
@@ -130,6 +123,41 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
         MainWindow& m_window;
     };
 
+    // The window's side of the helper video (main_window_video.cpp).
+    class VideoHost : public HelperVideoHost {
+      public:
+        explicit VideoHost(MainWindow& window) : m_window(window) {}
+        void Post(WindowId window, uint32_t number, uint32_t wParam, uint32_t lParam) override;
+        void WatchHelperWindow(WindowId window) override;
+        std::optional<std::string> StartHelper(const CommandLine& line) override;
+        WindowId ViewerWindow() const override;
+        WindowId VideoAreaWindow() const override;
+        WindowId PathCarrierWindow() const override;
+        void SetPathCarrierText(const std::string& path) override;
+        bool ListUsable() const override;
+        std::optional<ShownPicture> Shown() const override;
+        void JumpToVideo(bool forward) override;
+        void RereadFolder() override;
+        void RedrawPicture() override;
+        void TogglePreviewSize() override;
+        void SetVideoCaptions(bool video) override;
+        void SetCommandEnabled(int id, bool enabled) override;
+        void PlaceVideoArea(const PixelRect& rect) override;
+        void ShowVideoArea(bool shown) override;
+        void SetTimeText(const std::string& text) override;
+        void ReportProblem(const std::string& text) override;
+        void FocusViewer() override;
+        void MoveViewerToBottomRight() override;
+        void MoveToTopLeftAndRaise(WindowId window) override;
+
+      private:
+        MainWindow& m_window;
+    };
+
+    // The X connection, and the helpers' messages and the video area's
+    // guests taken from it.
+    void ConnectToHelpers();
+
     void CreateControls();
     QPushButton* AddButton(int id, const QString& text);
     void LayOut();
@@ -141,8 +169,6 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void OnFoldersInserted(const QModelIndex& parent);
     void DestroyHandler();
     void RequestClose();
-    // Posts (number, wParam, 0) to a helper's window when it is known.
-    void PostToHelper(uint32_t window, uint32_t number, uint32_t wParam);
     bool RequestWorkerStop();
 
     void OnEnd();
@@ -184,13 +210,20 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     QLabel* m_status = nullptr;
     QLabel* m_timeLabel = nullptr;
     QWidget* m_videoArea = nullptr;
+    QWidget* m_pathCarrier = nullptr;
+    // A note on what just failed; the status line shows it until the next
+    // picture.
+    QString m_statusNote;
     QProgressBar* m_progressBar = nullptr;
     QCheckBox* m_subfolders = nullptr;
     std::map<int, QPushButton*> m_buttons;
     std::map<int, std::function<void()>> m_commands;
-    std::function<void(int)> m_helperWheel;
     std::function<void()> m_releaseDerivedTables;
     std::unique_ptr<x11::Connection> m_x11;
+    std::unique_ptr<x11::MessageDispatcher> m_dispatcher;
+    std::unique_ptr<x11::QtMessagePump> m_pump;
+    VideoHost m_videoHost{*this};
+    HelperVideo m_helperVideo{m_videoHost};
 };
 
 }  // namespace tofra
