@@ -166,8 +166,13 @@ void MainWindow::VideoHost::MoveViewerToBottomRight() {
 }
 
 void MainWindow::VideoHost::MoveToTopLeftAndRaise(WindowId window) {
-    if (window == 0 || !m_window.m_x11) return;
-    x11::MoveAndActivateTopLevel(*m_window.m_x11, window, 0, 0);
+    if (window == 0 || !m_window.m_dispatcher) return;
+    // A helper told to detach shows its own window only once it has the
+    // message; the window manager would place it anew then.
+    x11::Connection& connection = *m_window.m_x11;
+    m_window.m_dispatcher->WhenMapped(window, [&connection](WindowId mapped) {
+        x11::MoveAndActivateTopLevel(connection, mapped, 0, 0);
+    });
 }
 
 }  // namespace tofra
