@@ -246,6 +246,16 @@ class ViewerPlaybackTest : public ::testing::Test {
         std::free(reply);
         return pid;
     }
+    // Where a window's top-left corner is on the screen; (-1, -1) when it
+    // is gone.
+    QPoint ScreenPlaceOf(uint32_t window) {
+        xcb_connection_t* c = m_connection->Raw();
+        xcb_translate_coordinates_reply_t* where = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, window, m_connection->Root(), 0, 0), nullptr);
+        const QPoint at = where != nullptr ? QPoint(where->dst_x, where->dst_y) : QPoint(-1, -1);
+        std::free(where);
+        return at;
+    }
     static bool ProcessGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
     // Answers the player's question box with a key.
     void AnswerPlayer(const char* key) {
@@ -351,35 +361,15 @@ TEST_F(ViewerPlaybackTest, PlaysCapturesDetachesAndEndsWithTheViewer) {
         std::free(attributes);
         return viewable;
     })) << "the player's own window shows";
-    // Its frame at the screen's top-left corner.
+    // Its frame at the screen's top-left corner: the window inside it.
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        xcb_connection_t* c = m_connection->Raw();
-        xcb_translate_coordinates_reply_t* where = xcb_translate_coordinates_reply(
-            c, xcb_translate_coordinates(c, player, m_connection->Root(), 0, 0), nullptr);
-        // Inside the frame, whose top-left corner is at (0, 0).
-        const bool topLeft = where != nullptr && where->dst_x >= 0 && where->dst_x < 16 &&
-                             where->dst_y > 0 && where->dst_y < 48;
-        std::free(where);
-        return topLeft;
-    })) << "the player's window moves to the top-left corner: "
-        << [&] {
-               xcb_connection_t* c = m_connection->Raw();
-               xcb_translate_coordinates_reply_t* where = xcb_translate_coordinates_reply(
-                   c, xcb_translate_coordinates(c, player, m_connection->Root(), 0, 0), nullptr);
-               const std::string at = where != nullptr ? std::to_string(where->dst_x) + "," +
-                                                             std::to_string(where->dst_y)
-                                                       : "?";
-               std::free(where);
-               return at;
-           }();
+        const QPoint at = ScreenPlaceOf(player);
+        return at.x() >= 0 && at.x() < 16 && at.y() > 0 && at.y() < 48;
+    })) << "the player's window is at "
+        << ScreenPlaceOf(player).x() << "," << ScreenPlaceOf(player).y();
     // And it shows the video playing there.
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        xcb_connection_t* c = m_connection->Raw();
-        xcb_translate_coordinates_reply_t* where = xcb_translate_coordinates_reply(
-            c, xcb_translate_coordinates(c, player, m_connection->Root(), 0, 0), nullptr);
-        if (where == nullptr) return false;
-        const Rgb pixel = ScreenPixel(QPoint(where->dst_x + 160, where->dst_y + 64));
-        std::free(where);
+        const Rgb pixel = ScreenPixel(ScreenPlaceOf(player) + QPoint(160, 64));
         return std::max({pixel.r, pixel.g, pixel.b}) > 200;
     })) << "the player's own window shows the video";
     Shot("viewer-detached-player");
