@@ -313,6 +313,18 @@ TEST_F(ViewerPlaybackTest, PlaysCapturesDetachesAndEndsWithTheViewer) {
         << "at " << *rest;
     Shot("viewer-embedded-video");
 
+    // "拡" enlarges the picture area; the video area follows, and the player
+    // fills it again.
+    const PixelRect small{picture.left(), picture.top(), picture.right() + 1, picture.bottom() + 1};
+    Click(CMD_PREVIEW_SIZE);
+    const PixelRect large = window.Video().PictureRect();
+    EXPECT_EQ(large.Width(), 2 * small.Width());
+    EXPECT_EQ(large.Height(), 2 * small.Height());
+    EXPECT_EQ(VideoArea()->geometry(), window.PictureRect());
+    const QPoint corner = VideoArea()->mapToGlobal(QPoint(8, 8));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Near(ScreenPixel(corner), SecondColour(*rest), 40); }))
+        << "the video fills the enlarged area";
+
     // "Ｓ" captures the frame on screen; it is listed once the video is put
     // away with "停".
     Click(CMD_NAME_SEARCH);
