@@ -35,7 +35,7 @@
 #include "platform/x11/connection.h"
 #include "viewer/core/helper_video.h"
 #include "viewer/core/image_list.h"
-#include "viewer/core/viewer_state.h"
+#include "viewer/core/viewer_context.h"
 #include "viewer/tests/temp_folder.h"
 #include "viewer/tests/test_application.h"
 #include "viewer/ui/list_commands.h"
@@ -147,10 +147,10 @@ class ViewerPlaybackTest : public ::testing::Test {
     void SetUp() override {
         App();
         ASSERT_TRUE(media->ok);
-        startMode = 0;
-        currentIndex = 0;
-        viewerFlags = 0;
-        exeDirectory = media->bin.Path() + "/";
+        m_context.exeDirectory = media->bin.Path() + "/";
+        m_context.viewerSettings.previewIntervalMs = 40;
+        m_context.viewerSettings.fullScreenIntervalMs = 40;
+        m_context.viewerSettings.fastStepIntervalMs = 20;
         m_connection = x11::QtConnection();
         ASSERT_NE(m_connection, nullptr);
     }
@@ -160,11 +160,11 @@ class ViewerPlaybackTest : public ::testing::Test {
             m_window->close();
             m_window.reset();
         }
-        imageTable.Release();
     }
 
     MainWindow& OpenOnFrames(int pictures) {
-        m_window = std::make_unique<MainWindow>(media->Frames(), m_intervals);
+        m_window = std::make_unique<MainWindow>(
+            m_context, ImageList{}, MainWindowStart{media->Frames(), media->videos.Path()});
         BindListCommands(*m_window);
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
@@ -172,19 +172,20 @@ class ViewerPlaybackTest : public ::testing::Test {
                                               m_connection->Atoms().tofraMessage);
         Click(CMD_PREVIEW);
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return m_window->workerState == 0 && imageTable.Count() == pictures; }));
+            [&] { return m_window->WorkerState() == 0 && List().Count() == pictures; }));
         return *m_window;
     }
+    ImageList& List() { return m_window->List(); }
     QPushButton* Button(int id) { return m_window->findChild<QPushButton*>(QString::number(id)); }
     void Click(int id) { QTest::mouseClick(Button(id), Qt::LeftButton); }
     QWidget* VideoArea() { return m_window->findChild<QWidget*>("videoArea"); }
     QLabel* TimeLabel() { return m_window->findChild<QLabel*>("timeLabel"); }
     // Steps with Enter until the frame at that position is shown.
     bool ShowFrame(const std::string& path) {
-        for (int step = 0; step < imageTable.Count() && currentImagePath != path; ++step) {
+        for (int step = 0; step < List().Count() && List().currentImagePath != path; ++step) {
             m_window->RunCommand(CMD_OK);
         }
-        return currentImagePath == path;
+        return List().currentImagePath == path;
     }
     bool Xdotool(const QStringList& arguments) { return RunTool("xdotool", arguments); }
     void Type(const char* key) {
@@ -264,10 +265,7 @@ class ViewerPlaybackTest : public ::testing::Test {
         ASSERT_TRUE(Xdotool({"key", key}));
     }
 
-    int32_t m_previewMs = 40;
-    int32_t m_fullScreenMs = 40;
-    int32_t m_fastMs = 20;
-    StepIntervals m_intervals{m_previewMs, m_fullScreenMs, m_fastMs};
+    ViewerContext m_context;
     std::unique_ptr<x11::Connection> m_connection;
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<TimeWatch> m_times;
@@ -317,7 +315,9 @@ TEST_F(ViewerPlaybackTest, PlaysCapturesDetachesAndEndsWithTheViewer) {
     // fills it again.
     const PixelRect small{picture.left(), picture.top(), picture.right() + 1, picture.bottom() + 1};
     Click(CMD_PREVIEW_SIZE);
-    const PixelRect large = window.Video().PictureRect();
+    const QRect enlarged = window.PictureRect();
+    const PixelRect large{enlarged.left(), enlarged.top(), enlarged.right() + 1,
+                          enlarged.bottom() + 1};
     EXPECT_EQ(large.Width(), 2 * small.Width());
     EXPECT_EQ(large.Height(), 2 * small.Height());
     EXPECT_EQ(VideoArea()->geometry(), window.PictureRect());
@@ -330,17 +330,16 @@ TEST_F(ViewerPlaybackTest, PlaysCapturesDetachesAndEndsWithTheViewer) {
     Click(CMD_NAME_SEARCH);
     AnswerPlayer("Return");
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Video().RescanPending(); }, 10000));
-    EXPECT_EQ(imageTable.Count(), 6);
+    EXPECT_EQ(List().Count(), 6);
     Click(CMD_PLAY);
     EXPECT_EQ(window.Video().DisplayState(), VIDEO_PUT_AWAY);
     EXPECT_EQ(Button(CMD_PLAY)->text(), "再");
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 7; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.WorkerState() == 0 && List().Count() == 7; }));
     EXPECT_FALSE(VideoArea()->isVisible());
     // The new entry is the frame at the instant the player rests on.
     std::optional<FrameVideo> captured;
-    for (int i = 0; i < imageTable.Count(); ++i) {
-        const ImageEntry entry = EntryAt(i);
+    for (int i = 0; i < List().Count(); ++i) {
+        const ImageEntry entry = List().EntryAt(i);
         const std::optional<FrameVideo> frame = VideoOfFrame(entry.path, entry.videoPrefixLength);
         ASSERT_TRUE(frame);
         if (frame->position % 100 != 0) captured = frame;

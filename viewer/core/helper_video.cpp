@@ -119,7 +119,7 @@ void HelperVideo::OnPlayCommand() {
             VideoDisplayState = VIDEO_SHOWN;
             if (embedVideo == 1) {
                 SetVideoControls(true);
-                m_host.PlaceVideoArea(pictureRect);
+                m_host.PlaceVideoArea(m_host.PictureRect());
             }
         }
         uint32_t carrier = 0;
@@ -146,7 +146,7 @@ void HelperVideo::OnPlayCommand() {
         LastEmbedFlagOf(kind) = embedVideo;
         if (embedVideo == 1) {
             VideoDisplayState = VIDEO_SHOWN;
-            m_host.PlaceVideoArea(pictureRect);
+            m_host.PlaceVideoArea(m_host.PictureRect());
         }
         for (int id : STARTING_DISABLED) m_host.SetCommandEnabled(id, false);
         helperStarting = true;
@@ -387,10 +387,10 @@ void HelperVideo::AfterPreviewSizeToggle(int previewLeft, int windowWidth, int w
                                          int newScale) {
     if (VideoDisplayState != VIDEO_SHOWN) return;
     if (previewLeft != 0) {
-        pictureRect =
-            ToggledPictureRect(pictureRect, previewLeft, windowWidth, windowHeight, newScale);
+        m_host.SetPictureRect(ToggledPictureRect(m_host.PictureRect(), previewLeft, windowWidth,
+                                                 windowHeight, newScale));
     }
-    m_host.PlaceVideoArea(pictureRect);
+    m_host.PlaceVideoArea(m_host.PictureRect());
     m_host.Post(currentHelperWindow, WM_HELPER_DISPLAY, 1, 0);
     m_host.FocusViewer();
 }

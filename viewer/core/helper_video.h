@@ -62,9 +62,6 @@ class HelperVideo {
     // The main window goes: every known helper is told to quit.
     void OnViewerDestroyed();
 
-    // The rectangle the shown picture covered when last drawn.
-    void SetPictureRect(const PixelRect& rect) { pictureRect = rect; }
-
     int DisplayState() const { return VideoDisplayState; }
     bool Shown() const { return VideoDisplayState == VIDEO_SHOWN; }
     bool EmbedVideo() const { return embedVideo != 0; }
@@ -80,7 +77,6 @@ class HelperVideo {
     bool FullScreenWanted() const { return fullScreenWanted; }
     bool RescanPending() const { return rescanPending; }
     bool HoldForMinimize() const { return holdForMinimize; }
-    const PixelRect& PictureRect() const { return pictureRect; }
 
   private:
     void OnHello(uint32_t wParam, uint32_t lParam);
@@ -118,7 +114,6 @@ class HelperVideo {
     bool fullScreenWanted = false;
     bool rescanPending = false;
     bool holdForMinimize = false;
-    PixelRect pictureRect;
 };
 
 }  // namespace tofra

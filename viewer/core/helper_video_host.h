@@ -71,6 +71,11 @@ class HelperVideoHost {
     // "Ｍ", "Ｓ") or the normal ones.
     virtual void SetVideoCaptions(bool video) = 0;
     virtual void SetCommandEnabled(int id, bool enabled) = 0;
+    // The rectangle (window client coordinates) the shown picture covered
+    // when it was last drawn; the preview size toggle sets it anew while the
+    // video is shown.
+    virtual PixelRect PictureRect() const = 0;
+    virtual void SetPictureRect(const PixelRect& rect) = 0;
     // Moves `videoArea` onto the rectangle, shown or hidden as it is.
     virtual void PlaceVideoArea(const PixelRect& rect) = 0;
     // Shows or hides `videoArea` and `timeLabel` together.

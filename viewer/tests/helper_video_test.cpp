@@ -90,6 +90,8 @@ class FakeHost : public HelperVideoHost {
     void TogglePreviewSize() override { ++sizeToggles; }
     void SetVideoCaptions(bool video) override { videoCaptions = video; }
     void SetCommandEnabled(int id, bool enabled) override { enabledCommands[id] = enabled; }
+    PixelRect PictureRect() const override { return pictureRect; }
+    void SetPictureRect(const PixelRect& rect) override { pictureRect = rect; }
     void PlaceVideoArea(const PixelRect& rect) override { placed.push_back(rect); }
     void ShowVideoArea(bool visible) override { areaShown = visible; }
     void SetTimeText(const std::string& text) override { timeText = text; }
@@ -116,6 +118,7 @@ class FakeHost : public HelperVideoHost {
     std::vector<std::string> moves;
     std::vector<std::string> problems;
     std::vector<PixelRect> placed;
+    PixelRect pictureRect;
     std::vector<WindowId> watched;
     std::map<int, bool> enabledCommands;
     std::string carrierText;
@@ -169,7 +172,7 @@ class HelperVideoTest : public ::testing::Test {
 };
 
 TEST_F(HelperVideoTest, TheFirstPlayStartsThePlayerInsideTheVideoArea) {
-    video.SetPictureRect({10, 40, 330, 280});
+    host.pictureRect = {10, 40, 330, 280};
     Show(CLIP_1);
     video.OnPlayCommand();
     EXPECT_EQ(host.starts, std::vector<std::string>{"player /v/clip.avi 1250 100001 100002 1"});
@@ -552,19 +555,19 @@ TEST_F(HelperVideoTest, TheViewerGoingClosesEveryKnownHelper) {
 }
 
 TEST_F(HelperVideoTest, TheSizeToggleReplacesTheVideoArea) {
-    video.SetPictureRect({420, 72, 620, 232});  // 200 × 160
+    host.pictureRect = {420, 72, 620, 232};  // 200 × 160
     PlayerShowing();
     // Enlarged: 400 × 320 centred in the preview from 400 to 896 − 4, 32 to
     // 640 − 4.
     video.AfterPreviewSizeToggle(400, 896, 640, 2);
-    EXPECT_EQ(video.PictureRect(), (PixelRect{446, 174, 846, 494}));
-    EXPECT_EQ(host.placed, std::vector<PixelRect>{video.PictureRect()});
+    EXPECT_EQ(host.pictureRect, (PixelRect{446, 174, 846, 494}));
+    EXPECT_EQ(host.placed, std::vector<PixelRect>{host.pictureRect});
     EXPECT_EQ(host.posts, std::vector<std::string>{"200001 DISPLAY 1 0"});
 
     // The preview closed: the rectangle stays.
     Clear();
     video.AfterPreviewSizeToggle(0, 400, 390, 4);
-    EXPECT_EQ(video.PictureRect(), (PixelRect{446, 174, 846, 494}));
+    EXPECT_EQ(host.pictureRect, (PixelRect{446, 174, 846, 494}));
     EXPECT_EQ(host.placed.size(), 1u);
 }
 

@@ -1,8 +1,6 @@
 // The seam between the main window and the list commands.
 #include "viewer/ui/list_commands.h"
 
-#include "viewer/core/image_list.h"
-#include "viewer/core/name_search.h"
 #include "viewer/ui/file_operations.h"
 #include "viewer/ui/main_window.h"
 #include "viewer/ui/name_search_dialog.h"
@@ -11,27 +9,39 @@
 
 namespace tofra {
 
+namespace {
+
+// The commands that need the list do nothing while a worker holds it (their
+// buttons are off then) or when it is empty.
+bool ListReady(MainWindow& window) { return window.WorkerState() == 0 && !window.List().Empty(); }
+
+}  // namespace
+
 void BindListCommands(MainWindow& window) {
     const auto showCurrent = [&window] { window.LoadAndShowCurrent(); };
     window.BindCommand(CMD_SIMILARITY, [&window, showCurrent] {
-        if (imageTable.Empty()) return;
-        OnSimilaritySort(&window, window, window.workerState, showCurrent);
+        // A second "中" while the window closes after the worker only asks
+        // the worker to stop again.
+        if (window.WorkerState() == 0 && window.List().Empty()) return;
+        OnSimilaritySort(&window, window, window.Worker(), window.Lists(), window.Context(),
+                         window.WorkerState(), showCurrent);
     });
     window.BindCommand(CMD_NAME_SEARCH, [&window, showCurrent] {
-        if (imageTable.Empty()) return;
-        OnNameSearch(&window, showCurrent);
+        if (!ListReady(window)) return;
+        OnNameSearch(&window, window.Context(), window.List(), showCurrent);
     });
     window.BindCommand(CMD_DELETE, [&window, showCurrent] {
-        OnDeleteToRecycleBin(&window, window.PreviewOpen(), showCurrent);
+        if (!ListReady(window)) return;
+        OnDeleteToRecycleBin(&window, window.List(), window.PreviewOpen(), showCurrent);
     });
-    window.BindCommand(CMD_SOURCE_VIDEO, [&window] { OnOpenSourceVideo(window.workerState != 0); });
-    window.BindCommand(CMD_STARTUP_PROGRAM,
-                       [&window] { OnRunStartupProgram(window.PreviewOpen()); });
-    window.BindCommand(CMD_SETTINGS, [&window] { OnSettings(&window); });
-    window.BindDerivedTablesRelease([] {
-        similarityTables.Release();
-        nameSearch.Reset();
+    window.BindCommand(CMD_SOURCE_VIDEO, [&window] {
+        if (ListReady(window)) OnOpenSourceVideo(window.List());
     });
+    window.BindCommand(CMD_STARTUP_PROGRAM, [&window] {
+        if (window.WorkerState() != 0) return;
+        OnRunStartupProgram(window.Context(), window.List(), window.PreviewOpen());
+    });
+    window.BindCommand(CMD_SETTINGS, [&window] { OnSettings(&window, window.Context()); });
 }
 
 }  // namespace tofra

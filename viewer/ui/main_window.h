@@ -1,52 +1,50 @@
-// The viewer's main window: the folder tree with the viewer's controls, the
-// preview of the current picture to its right, and the dispatch of every
-// command, key and mouse input to the parts that carry them out.
+// The viewer's main window: the folder tree with the viewer's controls and
+// the preview to its right. It routes: each command, key, mouse input,
+// worker report and posted message goes to the part that carries it out.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 
 #include <QDialog>
-#include <QElapsedTimer>
+#include <QString>
 
-#include "platform/qt/qt_connection.h"
-#include "platform/x11/connection.h"
-#include "platform/x11/message_dispatcher.h"
-#include "viewer/core/command_ids.h"
+#include "platform/x11/messages.h"
 #include "viewer/core/helper_video.h"
 #include "viewer/core/helper_video_host.h"
 #include "viewer/core/image_list_host.h"
 #include "viewer/core/list_navigator_host.h"
 #include "viewer/core/navigator.h"
-#include "viewer/jpeg/jpeg_loader.h"
+#include "viewer/core/viewer_context.h"
+#include "viewer/core/worker_hand_over.h"
+#include "viewer/ui/command_registry.h"
 #include "viewer/ui/folder_tree_ctrl.h"
+#include "viewer/ui/main_controls.h"
+#include "viewer/ui/preview_pane.h"
+#include "viewer/ui/title_bar_boxes.h"
+#include "viewer/ui/viewer_messages.h"
 #include "viewer/ui/window_timers.h"
-
-class QCheckBox;
-class QFileSystemModel;
-class QLabel;
-class QProgressBar;
-class QPushButton;
+#include "viewer/ui/worker_relay.h"
 
 namespace tofra {
 
-// The settings' stepping intervals, read at each timer start so that changed
-// settings apply from the next start on.
-struct StepIntervals {
-    const int32_t& previewMs;
-    const int32_t& fullScreenMs;
-    const int32_t& fastStepMs;
+// What the window starts with besides the context.
+struct MainWindowStart {
+    // The folder the tree selects first; the current folder when empty.
+    std::string initialFolder;
+    // The tree shows the folders below this one.
+    QString treeRoot = QStringLiteral("/");
 };
 
 // GUI thread only. Run with exec(); it ends when the user closes it (never
-// while a worker thread still uses the image list).
+// while a worker holds the image list). `context` must outlive the window.
 class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost {
     Q_OBJECT
   public:
-    MainWindow(std::string initialFolder, StepIntervals intervals, QWidget* parent = nullptr);
+    // `list` carries the start file (startMode, currentImagePath), if any.
+    MainWindow(ViewerContext& context, ImageList list, MainWindowStart start,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The seam for the commands other parts carry out: binding a handler
@@ -54,9 +52,6 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     // window's rules ("起" and "設" enabled at once, the others when pictures
     // are there). Until bound a command's button stays disabled.
     void BindCommand(int id, std::function<void()> handler);
-    // Run at the start of every rebuild of the image list: the tables that
-    // the similarity sort and the name search lay over the list.
-    void BindDerivedTablesRelease(std::function<void()> release);
     // Runs a command as its button would; the focus returns to the tree.
     void RunCommand(int id);
 
@@ -65,9 +60,29 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     // Opens the full-screen view (maximise box, Home, start mode 2).
     void EnterFullScreen();
 
-    bool PreviewOpen() const { return m_previewLeft != 0; }
-    int DecodeScale() const { return m_decodeScale; }
-    int workerState = 0;  // 0 idle, 1 a worker runs, 2 closing after it
+    ViewerContext& Context() { return m_context; }
+    // The image list and the worker that may borrow it.
+    WorkerHandOver& Lists() { return m_lists; }
+    // The list; precondition: no worker holds it (WorkerState() == 0).
+    ImageList& List() { return m_lists.List(); }
+    // The worker side of the hand-over, for commands that start a worker.
+    WorkerHost& Worker() { return m_relay; }
+    // The one X connection and message dispatcher of the viewer.
+    ViewerMessages& Messages() { return m_messages; }
+    // The video behind the shown frame, played by a helper. Every message a
+    // helper posts to this window goes to it; messages to other windows (a
+    // sampling dialog's) go to the handlers those windows register with
+    // Messages().Dispatcher().
+    const HelperVideo& Video() const { return m_helperVideo; }
+
+    bool PreviewOpen() const { return m_preview.Open(); }
+    int DecodeScale() const { return m_preview.DecodeScale(); }
+    // 0 idle, 1 a worker runs, 2 closing after it.
+    int WorkerState() const { return workerState; }
+    bool TimerRunning() const { return m_navigator.TimerRunning(); }
+    QString StatusLine() const;
+    // The window rectangle the preview's picture covered when last drawn.
+    QRect PictureRect() const { return m_preview.PictureRect(); }
 
     // FolderTreeOwner
     void OnNavigationAction(NavigationAction action) override;
@@ -79,13 +94,9 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     int ImageCount() const override;
     void OnAboutCommand() override;
 
-    // ImageListHost and WorkerHost
-    void ReleaseDerivedTables() override;
+    // ImageListHost
     void PrepareForWorker() override;
     void AfterFolderScan() override;
-    void StepProgress() override;
-    void SetProgressRange(int32_t maximum) override;
-    void WorkerDone(uint32_t wParam, uint32_t lParam) override;
 
     // The title bar's boxes: minimise holds the current helper until the
     // window is restored; maximise asks the shown video for full screen, or
@@ -94,16 +105,10 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void OnRestored();
     void OnMaximizeBox();
 
-    // The video behind the shown frame, played by a helper.
-    const HelperVideo& Video() const { return m_helperVideo; }
-    // The window rectangle the preview's picture covered when last drawn.
-    QRect PictureRect() const;
-    bool TimerRunning() const { return m_navigator.TimerRunning(); }
-    QString StatusLine() const;
-
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -116,7 +121,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
   private:
     class PreviewHost : public ListNavigatorHost {
       public:
-        explicit PreviewHost(MainWindow& window) : m_window(window) {}
+        PreviewHost(MainWindow& window, WorkerHandOver& lists, const ViewerContext& context)
+            : ListNavigatorHost(lists, context, StepView::PREVIEW), m_window(window) {}
         void ShowCurrent() override;
 
       private:
@@ -142,6 +148,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
         void TogglePreviewSize() override;
         void SetVideoCaptions(bool video) override;
         void SetCommandEnabled(int id, bool enabled) override;
+        PixelRect PictureRect() const override;
+        void SetPictureRect(const PixelRect& rect) override;
         void PlaceVideoArea(const PixelRect& rect) override;
         void ShowVideoArea(bool shown) override;
         void SetTimeText(const std::string& text) override;
@@ -154,22 +162,22 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
         MainWindow& m_window;
     };
 
-    // The X connection, and the helpers' messages and the video area's
-    // guests taken from it.
-    void ConnectToHelpers();
-
-    void CreateControls();
-    QPushButton* AddButton(int id, const QString& text);
+    void ConnectControls();
+    // The helpers' messages to this window and the video area's guests, once
+    // the window has its X id.
+    void ListenToHelpers();
     void LayOut();
-    void SetCommandEnabled(int id, bool enabled);
-    bool CommandBound(int id) const;
     void ReturnFocus();
     void SelectFolder(const QString& path);
     void OnFolderChanged(const QModelIndex& index);
     void OnFoldersInserted(const QModelIndex& parent);
+    void RouteMessage(const x11::Message& message);
     void DestroyHandler();
     void RequestClose();
     bool RequestWorkerStop();
+    void OnWorkerDone(WorkerDone done);
+    void StepProgress();
+    void SetProgressRange(int32_t maximum);
 
     void OnEnd();
     void OnTogglePreview();
@@ -180,48 +188,36 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void ClosePreview();
     void ShowEmptyList();
     void RunFullScreenView();
-    QString StatusText() const;
     void UpdateStatus();
 
+    ViewerContext& m_context;
     std::string m_initialFolder;
-    StepIntervals m_intervals;
-    int m_previewLeft = 0;
-    BgrPicture m_picture;
-    int m_pictureWidth = 0;
-    int m_pictureHeight = 0;
-    int m_previewScale = 4;
-    int m_decodeScale = 4;
+    int workerState = 0;
     bool m_fullScreenPending = false;
     bool m_sizedOnce = false;
     int m_videoButtonsState = 0;
     bool m_fileButtonsOff = false;
     bool m_closing = false;
-    bool m_minimized = false;
     bool m_keepSelectionInView = true;
-    QElapsedTimer m_lastMaximize;
     bool m_fullScreenOpen = false;
-
-    PreviewHost m_previewHost{*this};
-    WindowTimers m_timers{this};
-    Navigator m_navigator;
-
-    FolderTreeCtrl* m_tree = nullptr;
-    QFileSystemModel* m_model = nullptr;
-    QLabel* m_status = nullptr;
-    QLabel* m_timeLabel = nullptr;
-    QWidget* m_videoArea = nullptr;
-    QWidget* m_pathCarrier = nullptr;
+    bool m_listening = false;
     // A note on what just failed; the status line shows it until the next
     // picture.
     QString m_statusNote;
-    QProgressBar* m_progressBar = nullptr;
-    QCheckBox* m_subfolders = nullptr;
-    std::map<int, QPushButton*> m_buttons;
-    std::map<int, std::function<void()>> m_commands;
-    std::function<void()> m_releaseDerivedTables;
-    std::unique_ptr<x11::Connection> m_x11;
-    std::unique_ptr<x11::MessageDispatcher> m_dispatcher;
-    std::unique_ptr<x11::QtMessagePump> m_pump;
+
+    MainControls m_controls;
+    CommandRegistry m_commands{m_controls.buttons};
+    PreviewPane m_preview;
+    TitleBarBoxes m_titleBar;
+    ViewerMessages m_messages;
+
+    // The hand-over comes after the relay and so goes first: a worker still
+    // running is stopped and joined while the relay it reports to is there.
+    WorkerRelay m_relay;
+    WorkerHandOver m_lists;
+    PreviewHost m_previewHost{*this, m_lists, m_context};
+    WindowTimers m_timers{this};
+    Navigator m_navigator{m_previewHost, m_timers};
     VideoHost m_videoHost{*this};
     HelperVideo m_helperVideo{m_videoHost};
 };

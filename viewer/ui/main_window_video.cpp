@@ -1,22 +1,19 @@
-// The main window's side of the helper video: its X connection to the
-// helpers, the video area, the path carrier, the time label and the moves.
+// The main window's side of the helper video: the helpers' messages and the
+// video area's guests, the path carrier, the time label, the captions and
+// the moves after a detach.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
 #include "platform/process/process.h"
-#include "platform/x11/messages.h"
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
-#include "viewer/core/image_list.h"
-#include "viewer/core/viewer_state.h"
 #include "viewer/ui/main_window.h"
 
 namespace tofra {
@@ -42,41 +39,35 @@ WindowId IdOf(const QWidget* widget) { return static_cast<WindowId>(widget->winI
 
 }  // namespace
 
-void MainWindow::ConnectToHelpers() {
-    m_x11 = x11::QtConnection();
-    if (!m_x11) return;
-    m_dispatcher = std::make_unique<x11::MessageDispatcher>(*m_x11);
-    m_pump = std::make_unique<x11::QtMessagePump>(*m_dispatcher);
-    m_dispatcher->SetMessageHandler(IdOf(this), [this](const x11::Message& message) {
-        m_helperVideo.OnMessage(message.number, message.wParam, message.lParam);
-    });
+void MainWindow::ListenToHelpers() {
+    x11::MessageDispatcher* dispatcher = m_messages.Dispatcher();
+    if (dispatcher == nullptr) return;
+    dispatcher->SetMessageHandler(IdOf(this),
+                                  [this](const x11::Message& message) { RouteMessage(message); });
     // A helper's video in the video area survives the viewer's death.
-    m_dispatcher->KeepGuestsOnExit(IdOf(m_videoArea));
-    IdOf(m_pathCarrier);
+    dispatcher->KeepGuestsOnExit(IdOf(m_controls.videoArea));
 }
 
 void MainWindow::VideoHost::Post(WindowId window, uint32_t number, uint32_t wParam,
                                  uint32_t lParam) {
-    if (window == 0 || !m_window.m_x11) return;
-    x11::PostMessage(*m_window.m_x11, window, number, wParam, lParam);
+    m_window.m_messages.Post(window, number, wParam, lParam);
 }
 
 void MainWindow::VideoHost::WatchHelperWindow(WindowId window) {
-    if (!m_window.m_dispatcher) return;
-    MainWindow& owner = m_window;
-    const auto gone = [&owner](WindowId destroyed) {
-        owner.m_helperVideo.OnHelperWindowGone(destroyed);
-    };
-    if (!m_window.m_dispatcher->WatchWindow(window, gone)) gone(window);
+    x11::MessageDispatcher* dispatcher = m_window.m_messages.Dispatcher();
+    if (dispatcher == nullptr) return;
+    HelperVideo& video = m_window.m_helperVideo;
+    const auto gone = [&video](WindowId destroyed) { video.OnHelperWindowGone(destroyed); };
+    if (!dispatcher->WatchWindow(window, gone)) gone(window);
 }
 
 std::optional<std::string> MainWindow::VideoHost::StartHelper(const CommandLine& line) {
-    if (StartProgram(exeDirectory, line.program, line.tail)) return std::nullopt;
-    if (exeDirectory.empty()) {
+    const std::string& folder = m_window.m_context.exeDirectory;
+    if (StartProgram(folder, line.program, line.tail)) return std::nullopt;
+    if (folder.empty())
         return line.program + " を起動できません: the viewer's own folder is unknown";
-    }
     // posix_spawn does not say why; the usual reasons are these.
-    const std::string path = exeDirectory + line.program;
+    const std::string path = folder + line.program;
     const int error = access(path.c_str(), X_OK) == 0 ? 0 : errno;
     return line.program + " を起動できません: " + path + ": " +
            (error != 0 ? std::strerror(error) : "cannot be started");
@@ -84,21 +75,27 @@ std::optional<std::string> MainWindow::VideoHost::StartHelper(const CommandLine&
 
 WindowId MainWindow::VideoHost::ViewerWindow() const { return IdOf(&m_window); }
 
-WindowId MainWindow::VideoHost::VideoAreaWindow() const { return IdOf(m_window.m_videoArea); }
+WindowId MainWindow::VideoHost::VideoAreaWindow() const {
+    return IdOf(m_window.m_controls.videoArea);
+}
 
-WindowId MainWindow::VideoHost::PathCarrierWindow() const { return IdOf(m_window.m_pathCarrier); }
+WindowId MainWindow::VideoHost::PathCarrierWindow() const {
+    return IdOf(m_window.m_controls.pathCarrier);
+}
 
 void MainWindow::VideoHost::SetPathCarrierText(const std::string& path) {
-    if (m_window.m_x11) x11::SetWindowText(*m_window.m_x11, PathCarrierWindow(), path);
+    x11::Connection* connection = m_window.m_messages.Connection();
+    if (connection != nullptr) x11::SetWindowText(*connection, PathCarrierWindow(), path);
 }
 
 bool MainWindow::VideoHost::ListUsable() const {
-    return m_window.workerState == 0 && imageTable.Count() > 0;
+    return m_window.workerState == 0 && !m_window.List().Empty();
 }
 
 std::optional<ShownPicture> MainWindow::VideoHost::Shown() const {
-    if (currentIndex < 0 || currentIndex >= imageTable.Count()) return std::nullopt;
-    const ImageEntry entry = EntryAt(currentIndex);
+    const ImageList& list = m_window.List();
+    if (list.currentIndex < 0 || list.currentIndex >= list.Count()) return std::nullopt;
+    const ImageEntry entry = list.EntryAt(list.currentIndex);
     return ShownPicture{std::string(entry.path), entry.videoPrefixLength};
 }
 
@@ -107,8 +104,9 @@ void MainWindow::VideoHost::JumpToVideo(bool forward) {
 }
 
 void MainWindow::VideoHost::RereadFolder() {
-    startMode = 1;
-    RebuildImageList(m_window);
+    // The shown frame stays selected: it is the pending start file.
+    m_window.List().startMode = 1;
+    RebuildImageList(m_window.m_lists, m_window.m_context, m_window, m_window.m_relay);
 }
 
 void MainWindow::VideoHost::RedrawPicture() {
@@ -122,36 +120,47 @@ void MainWindow::VideoHost::TogglePreviewSize() { m_window.RunCommand(CMD_PREVIE
 
 void MainWindow::VideoHost::SetVideoCaptions(bool video) {
     for (const Caption& caption : VIDEO_CAPTIONS) {
-        m_window.m_buttons.at(caption.id)
+        m_window.m_controls.buttons.at(caption.id)
             ->setText(QString::fromUtf8(video ? caption.video : caption.normal));
     }
 }
 
 void MainWindow::VideoHost::SetCommandEnabled(int id, bool enabled) {
-    m_window.SetCommandEnabled(id, enabled);
+    m_window.m_commands.SetEnabled(id, enabled);
     // Whether "再" and "動" fit the shown picture is worked out afresh with
     // the next one.
     if (id == CMD_PLAY || id == CMD_SOURCE_VIDEO) m_window.m_videoButtonsState = -1;
 }
 
+PixelRect MainWindow::VideoHost::PictureRect() const {
+    const QRect rect = m_window.m_preview.PictureRect();
+    return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
+}
+
+void MainWindow::VideoHost::SetPictureRect(const PixelRect& rect) {
+    m_window.m_preview.SetPictureRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()));
+}
+
 void MainWindow::VideoHost::PlaceVideoArea(const PixelRect& rect) {
-    m_window.m_videoArea->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    m_window.m_controls.videoArea->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
 }
 
 void MainWindow::VideoHost::ShowVideoArea(bool shown) {
-    m_window.m_videoArea->setVisible(shown);
-    m_window.m_timeLabel->setVisible(shown);
-    if (shown) m_window.m_timeLabel->raise();
+    QLabel* timeLabel = m_window.m_controls.timeLabel;
+    m_window.m_controls.videoArea->setVisible(shown);
+    timeLabel->setVisible(shown);
+    // Over the right end of the status line.
+    if (shown) timeLabel->raise();
 }
 
 void MainWindow::VideoHost::SetTimeText(const std::string& text) {
-    m_window.m_timeLabel->setText(QString::fromStdString(text));
+    m_window.m_controls.timeLabel->setText(QString::fromStdString(text));
 }
 
 void MainWindow::VideoHost::ReportProblem(const std::string& text) {
     std::fprintf(stderr, "tofra: %s\n", text.c_str());
     m_window.m_statusNote = QString::fromStdString(text);
-    m_window.UpdateStatus();
+    m_window.m_controls.status->setText(m_window.m_statusNote);
 }
 
 void MainWindow::VideoHost::FocusViewer() { m_window.ReturnFocus(); }
@@ -166,11 +175,12 @@ void MainWindow::VideoHost::MoveViewerToBottomRight() {
 }
 
 void MainWindow::VideoHost::MoveToTopLeftAndRaise(WindowId window) {
-    if (window == 0 || !m_window.m_dispatcher) return;
+    x11::MessageDispatcher* dispatcher = m_window.m_messages.Dispatcher();
+    if (window == 0 || dispatcher == nullptr) return;
     // A helper told to detach shows its own window only once it has the
     // message; the window manager would place it anew then.
-    x11::Connection& connection = *m_window.m_x11;
-    m_window.m_dispatcher->WhenMapped(window, [&connection](WindowId mapped) {
+    x11::Connection& connection = *m_window.m_messages.Connection();
+    dispatcher->WhenMapped(window, [&connection](WindowId mapped) {
         x11::MoveAndActivateTopLevel(connection, mapped, 0, 0);
     });
 }
