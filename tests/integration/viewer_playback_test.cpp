@@ -164,7 +164,8 @@ class ViewerPlaybackTest : public ::testing::Test {
 
     MainWindow& OpenOnFrames(int pictures) {
         m_window = std::make_unique<MainWindow>(
-            m_context, ImageList{}, MainWindowStart{media->Frames(), media->videos.Path()});
+            m_context, ImageList{},
+            MainWindowStart{media->Frames(), QString::fromStdString(media->videos.Path())});
         BindListCommands(*m_window);
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
