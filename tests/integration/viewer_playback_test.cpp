@@ -436,5 +436,44 @@ TEST_F(ViewerPlaybackTest, ARealMediaFrameClosesThePlayerAndStartsBexmo) {
     fs::remove(talk);
 }
 
+TEST_F(ViewerPlaybackTest, DeleteInThePlayerMovesItToTheNextVideo) {
+    // A second video beside the first, with frames of its own after the
+    // first's in the list.
+    const std::string other = media->videos.Join("other.mp4");
+    ASSERT_TRUE(
+        RunTool(QString::fromStdString(Env("TOFRA_SOURCE_DIR") + "/scripts/make-test-video"),
+                {"h264", QString::fromStdString(other), "4", "320x256", "25"}));
+    ASSERT_TRUE(
+        RunTool(QString::fromStdString(Env("TOFRA_BIN_DIR") + "/sampling"),
+                {"--from", "0", "--every", "1", "--to", "3", QString::fromStdString(other)}));
+    MainWindow& window = OpenOnFrames(10);
+    ASSERT_TRUE(ShowFrame(media->Frame(300)));
+    Click(CMD_PLAY);
+    ASSERT_TRUE(WaitForShownVideo());
+    const pid_t player = PidOf(window.Video().PlayerWindow());
+    ASSERT_GT(player, 0);
+
+    // Delete reaches the player, which asks the viewer for the next video:
+    // its first frame is shown and the same player opens that video there.
+    m_times->positions.clear();
+    Type("Delete");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window.Video().LastVideoPath() == other && window.Video().Shown(); }, 10000));
+    EXPECT_EQ(List().currentImagePath, FrameFileNameOf(other, 0));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !m_times->positions.empty() && m_times->positions.back() < 100 &&
+                   TimeLabel()->text().endsWith("/4.00");
+        },
+        10000))
+        << TimeLabel()->text().toStdString();
+    EXPECT_EQ(PidOf(window.Video().PlayerWindow()), player) << "the same player";
+
+    window.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessGone(player); }, 10000));
+    fs::remove(other);
+    for (int second = 0; second <= 3; ++second) fs::remove(FrameFileNameOf(other, second * 100));
+}
+
 }  // namespace
 }  // namespace tofra
