@@ -596,9 +596,13 @@ TEST_F(PlayerTest, MouseOnTheEmbeddedVideoStepsAndDrags) {
     ASSERT_EQ(std::system("xdotool click 3"), 0);
     ASSERT_TRUE(WaitForMove(from, *paused).has_value())
         << "a right click steps 0.1 s from " << *paused;
+    size_t moved = from;
+    while (m_received[moved].number != WM_HELPER_TIME || m_received[moved].wParam == *paused) {
+        ++moved;
+    }
     // Where it comes to rest: a slow build may report the start's target as
     // the rest before the start's seek is done, so within a frame.
-    const std::optional<uint32_t> stepped = WaitForStill(from);
+    const std::optional<uint32_t> stepped = WaitForStill(moved);
     ASSERT_TRUE(stepped.has_value());
     EXPECT_NEAR(*stepped, FrameAt(*paused + 10), 4) << "a right click steps 0.1 s from " << *paused;
 
