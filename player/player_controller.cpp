@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "common/atomic_file.h"
 #include "common/frame_names.h"
 #include "common/jpeg_frame_writer.h"
 #include "common/protocol.h"
@@ -522,7 +523,10 @@ void PlayerController::CaptureFrame() {
     if (generation != m_mediaGeneration || m_playerState == PLAYER_CLOSED) return;
     if (yes) {
         std::error_code ignored;
-        std::filesystem::create_directory(FrameFolderOf(mediaPath), ignored);
+        const std::string folder = FrameFolderOf(mediaPath);
+        std::filesystem::create_directory(folder, ignored);
+        // Writes that a killed writer left half done.
+        RemoveStaleTemporaries(folder);
         const int64_t position = m_graph.CurrentPosition();
         const std::string name =
             FrameFileNameOf(mediaPath, static_cast<Hundredths>(position / UNITS_PER_HUNDREDTH));

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -778,7 +779,13 @@ TEST_F(PlayerCapture, YesWritesTheFrameNamedAfterThePositionOnce) {
     p.controller.OnOpenCommand();
     p.host.posted.clear();
     p.graph.position = 123456789;  // 12.3456789 s
+    // A temporary of a writer that was killed, from a process id no process
+    // can have.
+    std::filesystem::create_directory(m_folder + "/jpg");
+    const std::string stale = m_folder + "/jpg/.tofra-2147483647-1-abcdefgh.tmp";
+    { std::ofstream(stale) << "half"; }
     p.controller.OnKey(vk::Function(4));
+    EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_EQ(p.host.questions, (std::vector<std::string>{CAPTURE_QUESTION_TEXT}));
     const std::string name = m_folder + "/jpg/clip.avi.0001234.jpg";
     EXPECT_TRUE(std::filesystem::is_regular_file(name));
