@@ -17,6 +17,7 @@ namespace tofra {
 
 void ViewerApp::Start(std::string settingsPath, std::string_view commandLineTail) {
     m_settingsPath = std::move(settingsPath);
+    RemoveStaleSettingsTemporaries(m_settingsPath);
     SettingsFileValues values = ReadViewerSettings(m_settingsPath);
     viewerSettings = std::move(values.settings);
     viewerFlags = values.viewerFlags & ~FLAG_SUBFOLDERS;
@@ -29,7 +30,7 @@ void ViewerApp::Start(std::string settingsPath, std::string_view commandLineTail
     currentFolder = std::move(start.currentFolder);
 }
 
-bool ViewerApp::SaveSettings() const {
+Replacement ViewerApp::SaveSettings() const {
     return WriteViewerSettings(m_settingsPath, {viewerSettings, viewerFlags, currentFolder});
 }
 
@@ -68,9 +69,17 @@ int ViewerApp::Run(int argc, char** argv) {
         window.exec();
     }
 
-    if (!SaveSettings()) {
-        std::fprintf(stderr, "tofra: cannot write the settings file \"%s\"\n",
-                     m_settingsPath.c_str());
+    switch (SaveSettings()) {
+        case Replacement::DONE:
+            break;
+        case Replacement::READ_ONLY:
+            std::fprintf(stderr, "tofra: the settings file \"%s\" is read-only: left as it is\n",
+                         m_settingsPath.c_str());
+            break;
+        case Replacement::FAILED:
+            std::fprintf(stderr, "tofra: cannot write the settings file \"%s\"\n",
+                         m_settingsPath.c_str());
+            break;
     }
     return 0;
 }

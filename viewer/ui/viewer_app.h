@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/atomic_file.h"
+
 namespace tofra {
 
 // One per process, on the main thread. It fills the process-wide values
@@ -22,7 +24,7 @@ class ViewerApp {
 
     // Replaces the settings file with the values in memory, currentFolder
     // as line 12; false when it could not be written.
-    bool SaveSettings() const;
+    Replacement SaveSettings() const;
 
     // The whole process: --help and --version answered without touching X,
     // settings read, the main window run until it closes, settings written.
