@@ -282,9 +282,9 @@ TEST_F(ImageListTest, PathsBeyondTheSystemLimitAreListedAndOpen) {
     EXPECT_EQ(width, 24);
     EXPECT_EQ(height, 16);
 
-    ScanFolder(folder);
-    ASSERT_EQ(imageTable.Count(), 1);
-    EXPECT_EQ(imageTable.Entry(0).path, path);
+    m_list.ScanFolder(folder);
+    ASSERT_EQ(m_list.imageTable.Count(), 1);
+    EXPECT_EQ(m_list.imageTable.Entry(0).path, path);
 }
 
 TEST_F(ImageListTest, SubfolderScanListsTheDeepestFolderOnly) {
