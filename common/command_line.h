@@ -103,4 +103,8 @@ std::optional<int32_t> ScanDecimal(std::string_view& text);  // "%d"
 std::optional<uint32_t> ScanHex(std::string_view& text);     // "%x", "0x" allowed
 std::optional<double> ScanDouble(std::string_view& text);    // "%lf", finite only
 
+// "%.<decimals>f" in the C locale: "%f" is FormatFixed(value, 6). decimals
+// from 0 to 17.
+std::string FormatFixed(double value, int decimals);
+
 }  // namespace tofra

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <thread>
 
-#include "sampling/video_files.h"
+#include "common/video_files.h"
 
 namespace tofra::sampling {
 
