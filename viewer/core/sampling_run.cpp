@@ -99,6 +99,7 @@ void SamplingRun::Start(std::string_view start, std::string_view interval, std::
     // cheaply, so a run after a stop fills exactly the gaps.
     m_index = 0;
     m_framesWritten = 0;
+    m_uncounted.clear();
     m_lastInstant.reset();
     ShowEntry();
     m_host.ShowRunning(true);
@@ -213,8 +214,10 @@ void SamplingRun::OnProgress(uint32_t hundredths) {
     if (m_state != State::RUNNING || m_stoppedHelper != 0) {
         return;
     }
+    CountWrittenFrames(false);
+    // Instants closer than a hundredth share one frame file.
     if (m_lastInstant != hundredths) {
-        CountFinishedInstant();
+        m_uncounted.push_back(hundredths);
     }
     m_lastInstant = hundredths;
     ShowBar(WithinVideo(hundredths));
@@ -229,7 +232,7 @@ void SamplingRun::OnVideoDone() {
     if (m_state != State::RUNNING) {
         return;
     }
-    CountFinishedInstant();
+    CountWrittenFrames(true);
     m_lastInstant.reset();
     ++m_index;
     ShowBar(0.0);
@@ -283,12 +286,15 @@ void SamplingRun::ShowEntry() {
     m_host.ShowCounter(Counter(m_index + 1, m_list.size()));
 }
 
-void SamplingRun::CountFinishedInstant() {
-    if (m_lastInstant && m_index < m_list.size() &&
-        m_host.FrameWrittenInRun(
-            FrameFileNameOf(m_list[m_index].path, static_cast<Hundredths>(*m_lastInstant)))) {
-        ++m_framesWritten;
-    }
+void SamplingRun::CountWrittenFrames(bool videoDone) {
+    std::erase_if(m_uncounted, [&](uint32_t instant) {
+        const auto state = m_host.FrameFileState(
+            FrameFileNameOf(m_list[m_index].path, static_cast<Hundredths>(instant)));
+        if (state == SamplingRunHost::FrameFile::FROM_THIS_RUN) {
+            ++m_framesWritten;
+        }
+        return videoDone || state != SamplingRunHost::FrameFile::ABSENT;
+    });
 }
 
 double SamplingRun::WithinVideo(uint32_t hundredths) const {

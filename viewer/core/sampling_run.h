@@ -69,9 +69,10 @@ class SamplingRunHost {
     virtual void MoveToCorner() = 0;
     virtual void ShowInvalidTimes() = 0;
     virtual void ShowStartFailure(const std::string& programPath) = 0;
-    // True when the frame file exists and was written since the last
-    // ShowRunning(true).
-    virtual bool FrameWrittenInRun(const std::string& framePath) = 0;
+    enum class FrameFile { ABSENT, FROM_BEFORE, FROM_THIS_RUN };
+    // Whether the frame file exists, and if so whether it was written since
+    // the last ShowRunning(true).
+    virtual FrameFile FrameFileState(const std::string& framePath) = 0;
     // Ends the dialog: accepted (OK) or rejected (Cancel).
     virtual void Close(bool ok) = 0;
 };
@@ -112,7 +113,7 @@ class SamplingRun {
     void Stop();
     void BackToIdle();
     void ShowEntry();
-    void CountFinishedInstant();
+    void CountWrittenFrames(bool videoDone);
     void ShowBar(double withinVideo);
     double WithinVideo(uint32_t hundredths) const;
 
@@ -141,7 +142,11 @@ class SamplingRun {
     WindowId m_stoppedHelper = 0;  // stopped mid-video; its done is still to come
     SamplingKind m_stoppedKind = SamplingKind::ORDINARY;
 
-    std::optional<uint32_t> m_lastInstant;  // of the current video, not yet counted
+    // Instants of the current video whose frame file was not there yet when
+    // last looked at: the sampler writes frames on threads of its own, so a
+    // frame may land after the next instant's progress (but before the done).
+    std::vector<uint32_t> m_uncounted;
+    std::optional<uint32_t> m_lastInstant;  // of the current video
     int m_framesWritten = 0;
 };
 

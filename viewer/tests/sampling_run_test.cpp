@@ -30,7 +30,8 @@ class RecordingHost : public SamplingRunHost {
   public:
     std::vector<std::string> log;
     std::set<std::string> missingPrograms;
-    bool framesWritten = true;
+    std::set<std::string> absentFrames;  // every other frame was written by the run
+    std::set<std::string> olderFrames;
 
     std::vector<std::string> Take() { return std::exchange(log, {}); }
 
@@ -56,16 +57,19 @@ class RecordingHost : public SamplingRunHost {
     void MoveToCorner() override { log.push_back("corner"); }
     void ShowInvalidTimes() override { log.push_back("invalid"); }
     void ShowStartFailure(const std::string& path) override { log.push_back("failure " + path); }
-    bool FrameWrittenInRun(const std::string& framePath) override {
+    FrameFile FrameFileState(const std::string& framePath) override {
         log.push_back("frame? " + framePath);
-        return framesWritten;
+        if (absentFrames.contains(framePath)) return FrameFile::ABSENT;
+        return olderFrames.contains(framePath) ? FrameFile::FROM_BEFORE : FrameFile::FROM_THIS_RUN;
     }
     void Close(bool ok) override { log.push_back(ok ? "close ok" : "close cancel"); }
 };
 
 // One event and what the host was asked to do on it.
 struct Step {
-    std::string event;  // ok [s i e] | cancel | ready W | progress N | done | quit | length I S
+    // ok [s i e] | cancel | ready W | progress N | done | quit | length I S,
+    // or the frame file P: absent P | older P (there before the run) | write P
+    std::string event;
     std::vector<std::string> expected;
 };
 
@@ -76,7 +80,7 @@ struct RunRow {
     std::set<std::string> missingPrograms = {};
 };
 
-void Apply(SamplingRun& run, const std::string& event) {
+void Apply(SamplingRun& run, RecordingHost& host, const std::string& event) {
     std::istringstream words(event);
     std::string verb;
     words >> verb;
@@ -98,6 +102,12 @@ void Apply(SamplingRun& run, const std::string& event) {
         run.OnMessage(WM_SAMPLE_VIDEO_DONE, 0, 0);
     } else if (verb == "quit") {
         run.OnMessage(WM_SAMPLER_QUIT, 0, 0);
+    } else if (verb == "absent" || verb == "older" || verb == "write") {
+        std::string path;
+        words >> path;
+        if (verb == "absent") host.absentFrames.insert(path);
+        if (verb == "older") host.olderFrames.insert(path);
+        if (verb == "write") host.absentFrames.erase(path);
     } else if (verb == "length") {
         std::size_t index = 0;
         double seconds = 0;
@@ -119,7 +129,7 @@ TEST_P(SamplingRunTest, Steps) {
     host.Take();
     for (const Step& step : row.steps) {
         SCOPED_TRACE(step.event);
-        Apply(run, step.event);
+        Apply(run, host, step.event);
         EXPECT_EQ(host.Take(), step.expected);
     }
 }
@@ -150,6 +160,22 @@ INSTANTIATE_TEST_SUITE_P(
              {"ready 5", {"post 5 VIDEO 108 0"}},
              {"progress 100", {"position 1.00", "bar 250 0"}},
              {"progress 200", {"position 2.00", "frame? /v/jpg/a.avi.0000100.jpg", "bar 500 1"}}}},
+        RunRow{"FramesCountedWhenTheyLandOnlyThoseOfTheRun",
+               {"/v/a.avi"},
+               {{"ok", {"path '/v/a.avi'", "counter 1/1", "running", "bar 0 0", SAMPLING_LINE}},
+                {"ready 5", {"post 5 VIDEO 108 0"}},
+                {"absent /v/jpg/a.avi.0000000.jpg", {}},
+                {"older /v/jpg/a.avi.0000100.jpg", {}},
+                {"progress 0", {"position 0.00", "bar 0 0"}},
+                {"progress 100", {"position 1.00", "frame? /v/jpg/a.avi.0000000.jpg", "bar 0 0"}},
+                {"progress 100",
+                 {"position 1.00", "frame? /v/jpg/a.avi.0000000.jpg",
+                  "frame? /v/jpg/a.avi.0000100.jpg", "bar 0 0"}},
+                {"progress 200", {"position 2.00", "frame? /v/jpg/a.avi.0000000.jpg", "bar 0 0"}},
+                {"write /v/jpg/a.avi.0000000.jpg", {}},
+                {"done",
+                 {"frame? /v/jpg/a.avi.0000000.jpg", "frame? /v/jpg/a.avi.0000200.jpg",
+                  "bar 1000 2", "post 5 QUIT 0 0"}}}},
         RunRow{"InvalidTimesStartNothing",
                {"/v/a.avi"},
                {{"ok 0 0 3", {"invalid"}},

@@ -225,6 +225,7 @@ void CVideoSamplingDlg::ShowPosition(const std::string& text) { m_position->SetT
 
 void CVideoSamplingDlg::ShowRunning(bool running) {
     if (running) {
+        // The clock the file systems stamp files with.
         clock_gettime(CLOCK_REALTIME_COARSE, &m_runStart);
     }
     m_start->setText(running ? QStringLiteral("中止") : QStringLiteral("開始"));
@@ -267,14 +268,16 @@ void CVideoSamplingDlg::ShowStartFailure(const std::string& programPath) {
     });
 }
 
-bool CVideoSamplingDlg::FrameWrittenInRun(const std::string& framePath) {
+SamplingRunHost::FrameFile CVideoSamplingDlg::FrameFileState(const std::string& framePath) {
     struct stat status {};
     if (::stat(framePath.c_str(), &status) != 0) {
-        return false;
+        return FrameFile::ABSENT;
     }
     const timespec& written = status.st_mtim;
-    return written.tv_sec > m_runStart.tv_sec ||
-           (written.tv_sec == m_runStart.tv_sec && written.tv_nsec >= m_runStart.tv_nsec);
+    const bool fromThisRun =
+        written.tv_sec > m_runStart.tv_sec ||
+        (written.tv_sec == m_runStart.tv_sec && written.tv_nsec >= m_runStart.tv_nsec);
+    return fromThisRun ? FrameFile::FROM_THIS_RUN : FrameFile::FROM_BEFORE;
 }
 
 void CVideoSamplingDlg::Close(bool ok) { done(ok ? QDialog::Accepted : QDialog::Rejected); }

@@ -65,7 +65,7 @@ class CVideoSamplingDlg : public QDialog, private SamplingRunHost {
     void MoveToCorner() override;
     void ShowInvalidTimes() override;
     void ShowStartFailure(const std::string& programPath) override;
-    bool FrameWrittenInRun(const std::string& framePath) override;
+    FrameFile FrameFileState(const std::string& framePath) override;
     void Close(bool ok) override;
 
     const SamplingDialogSetup m_setup;
