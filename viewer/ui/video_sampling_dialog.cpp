@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 
 #include "common/video_files.h"
@@ -64,8 +65,8 @@ class DialogUnits {
               52.0),
           m_y(metrics.height()) {}
     QRect Rect(const Box& box) const { return {X(box.x), Y(box.y), X(box.width), Y(box.height)}; }
-    int X(int units) const { return static_cast<int>(units * m_x / 4.0 + 0.5); }
-    int Y(int units) const { return static_cast<int>(units * m_y / 8.0 + 0.5); }
+    int X(int units) const { return static_cast<int>(std::lround(units * m_x / 4.0)); }
+    int Y(int units) const { return static_cast<int>(std::lround(units * m_y / 8.0)); }
 
   private:
     double m_x;
