@@ -117,8 +117,7 @@ int main(int argc, char** argv) {
         videos.push_back((folder / name).string());
     }
 
-    int argcQt = 1;
-    QApplication* app = StartQtApplication(argcQt, argv, "sampling_dialog_bench").release();
+    QApplication* app = StartQtApplication(QtOptions{}, "sampling_dialog_bench").release();
     auto connection = x11::QtConnection();
     x11::MessageDispatcher dispatcher(*connection);
     x11::QtMessagePump pump(dispatcher);

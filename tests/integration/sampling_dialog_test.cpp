@@ -23,12 +23,11 @@
 #include <set>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "platform/qt/qt_connection.h"
 #include "platform/x11/message_dispatcher.h"
 #include "platform/x11/window_text.h"
 #include "sampling/tests/test_videos.h"
+#include "tests/integration/support/children.h"
 #include "viewer/tests/test_application.h"
 #include "viewer/tests/when_modal.h"
 #include "viewer/ui/video_sampling_dialog.h"
@@ -48,28 +47,6 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
         QTest::qWait(5);
     }
     return true;
-}
-
-// Children of this process running `program` (a helper the dialog started:
-// the spawner's reaper keeps them our children).
-int HelpersRunning(const fs::path& program) {
-    const fs::path real = fs::canonical(program);
-    int count = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::error_code error;
-        const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
-        if (error || exe != real) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // pid (comm) state ppid ...
-        std::istringstream fields(line.substr(line.rfind(')') + 2));
-        char state = 0;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        if (parent == getpid() && state != 'Z') ++count;
-    }
-    return count;
 }
 
 class SamplingDialogTest : public ::testing::Test {
@@ -131,7 +108,7 @@ class SamplingDialogTest : public ::testing::Test {
     static bool Finished(QDialog* dialog) { return !dialog->isVisible(); }
     static double Position(QWidget* dialog) { return Text(dialog, "position").toDouble(); }
 
-    int Helpers() const { return HelpersRunning(BinDir() / "sampling"); }
+    int Helpers() const { return ChildrenRunning(BinDir() / "sampling"); }
     std::vector<std::string> PeerLog() const {
         std::vector<std::string> lines;
         std::ifstream in(m_peerLog);

@@ -21,6 +21,7 @@
 #include "platform/x11/messages.h"
 #include "viewer/ui/native_text_label.h"
 #include "viewer/ui/video_length_probe.h"
+#include "viewer/ui/viewer_messages.h"
 
 namespace tofra {
 
@@ -282,5 +283,23 @@ SamplingRunHost::FrameFile CVideoSamplingDlg::FrameFileState(const std::string& 
 }
 
 void CVideoSamplingDlg::Close(bool ok) { done(ok ? QDialog::Accepted : QDialog::Rejected); }
+
+bool OnVideoSampling(QWidget* window, ViewerContext& context, ViewerMessages& messages) {
+    if (!messages.Connected()) {
+        std::fprintf(stderr, "tofra: the sampling dialog needs an X display\n");
+        return false;
+    }
+    ViewerSettings& settings = context.viewerSettings;
+    const SamplingDialogSetup setup{
+        context.currentFolder, context.SubfoldersOn(), context.exeDirectory,
+        SamplingTimes{settings.samplingStartSec, settings.samplingIntervalSec,
+                      settings.samplingEndSec}};
+    CVideoSamplingDlg dialog(setup, *messages.Connection(), *messages.Dispatcher(), window);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    settings.samplingStartSec = dialog.Times().start;
+    settings.samplingIntervalSec = dialog.Times().interval;
+    settings.samplingEndSec = dialog.Times().end;
+    return ok;
+}
 
 }  // namespace tofra

@@ -10,6 +10,7 @@
 #include "platform/x11/connection.h"
 #include "platform/x11/message_dispatcher.h"
 #include "viewer/core/sampling_run.h"
+#include "viewer/core/viewer_context.h"
 
 class QLineEdit;
 class QProgressBar;
@@ -20,6 +21,7 @@ namespace tofra {
 
 class NativeTextLabel;
 class VideoLengthProbe;
+class ViewerMessages;
 
 struct SamplingDialogSetup {
     std::string currentFolder;  // scanned at opening; the chooser starts there
@@ -90,5 +92,12 @@ class CVideoSamplingDlg : public QDialog, private SamplingRunHost {
     unsigned m_listGeneration = 0;
     std::unique_ptr<VideoLengthProbe> m_lengths;  // last: stops before the widgets go
 };
+
+// Command "サ": the dialog, modal over `window`, on the context's current
+// folder (its tree with FLAG_SUBFOLDERS), helpers from its exeDirectory and
+// its three sampling times, which take the times of a run that was started.
+// True when the dialog ended with OK: the picture list is to be read again.
+// Without an X connection (offscreen) nothing opens; stderr says why.
+bool OnVideoSampling(QWidget* window, ViewerContext& context, ViewerMessages& messages);
 
 }  // namespace tofra
