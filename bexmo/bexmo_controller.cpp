@@ -135,7 +135,11 @@ void BexmoController::OnPositionChange(int32_t position, int32_t length) {
 
 void BexmoController::OnStateChange() {
     if (mode == BexmoMode::SAMPLING) {
-        if (m_sampling) m_host.Post(m_host.OwnWindow(), WM_SAMPLE_PROGRESS, 0, 0);
+        if (!m_sampling) return;
+        // Held at the instant until the step has taken it: the step comes
+        // through the event queue, and playing on would move the picture.
+        m_control.Pause();
+        m_host.Post(m_host.OwnWindow(), WM_SAMPLE_PROGRESS, 0, 0);
         return;
     }
     if (!showPending) return;

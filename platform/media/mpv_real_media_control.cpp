@@ -70,6 +70,11 @@ void MpvRealMediaControl::Deliver() {
     m_delivering = false;
 }
 
+void MpvRealMediaControl::DropStateChanges() {
+    std::erase_if(m_pending,
+                  [](const Event& event) { return event.kind == EventKind::STATE_CHANGE; });
+}
+
 void MpvRealMediaControl::DrainEvents() {
     const bool seeking = m_graph.SeekInProgress();
     const bool ended = m_graph.DrainEvents();
@@ -112,6 +117,7 @@ bool MpvRealMediaControl::ImageWindowExists() const { return m_graph.VideoWindow
 
 void MpvRealMediaControl::OpenMedia(const std::string& path) {
     if (m_open) Raise({EventKind::CLIP_CLOSED});
+    DropStateChanges();
     m_open = false;
     m_wantPlay = false;
     m_stateChangeDue = false;
@@ -168,6 +174,8 @@ void MpvRealMediaControl::SeekMs(int32_t positionMs) {
     }
     m_graph.Pause();
     m_ended = false;
+    // A state change not yet delivered belongs to the old position.
+    DropStateChanges();
     m_stateChangeDue = true;
     m_graph.SetPosition(target);
 }

@@ -67,6 +67,7 @@ class MpvRealMediaControl final : public RealMediaControl {
     void RaisePosition();
     void Deliver();
     void SeekDone();
+    void DropStateChanges();
     int32_t LengthMs() const;
 
     MpvGraph m_graph;
