@@ -11,9 +11,9 @@
 #include "bexmo/bexmo_controller.h"
 #include "bexmo/bexmo_host.h"
 #include "platform/media/mpv_real_media_control.h"
+#include "platform/qt/qt_connection.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/message_dispatcher.h"
-#include "platform/x11/qt_connection.h"
 
 namespace tofra {
 

@@ -11,8 +11,8 @@
 #include "common/command_line.h"
 #include "platform/media/media_detector.h"
 #include "platform/process/process.h"
-#include "platform/x11/qt_application.h"
-#include "platform/x11/qt_connection.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_connection.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "common/protocol.h"
 #include "platform/media/media_detector.h"
 #include "platform/media/video_window_events.h"
+#include "platform/qt/qt_mouse_input.h"
+#include "platform/qt/virtual_keys.h"
 #include "platform/x11/messages.h"
 #include "platform/x11/pointer_input.h"
-#include "platform/x11/qt_mouse_input.h"
-#include "platform/x11/virtual_keys.h"
 #include "platform/x11/window_text.h"
 
 namespace tofra {
