@@ -203,8 +203,10 @@ VideoSize CBexmoDlg::EnterFullScreen() {
 
 void CBexmoDlg::LeaveFullScreen() {
     unsetCursor();
+    // Also the first step of embedding from the own window, never full screen.
+    if (!isFullScreen()) return;
     showNormal();
-    setGeometry(m_normalGeometry);
+    if (m_normalGeometry.isValid()) setGeometry(m_normalGeometry);
 }
 
 void CBexmoDlg::StartSeekTimer() { m_seekTimer.start(TIMER_PERIOD_MS); }
