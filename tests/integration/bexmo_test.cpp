@@ -397,6 +397,38 @@ TEST_F(BexmoTest, FullScreenSurvivesANewClip) {
     ExpectEndsCleanly();
 }
 
+TEST_F(BexmoTest, EmbeddingOutAndBackIn) {
+    Start(BuildPlayCommandLine(HelperKind::BEXMO, videos->Twelve().string(), 0, m_viewer, m_host,
+                               true)
+              .tail);
+    const int hello = WaitForMessage(WM_HELPER_HELLO);
+    ASSERT_GE(hello, 0);
+    const uint32_t dialog = m_received[static_cast<size_t>(hello)].wParam;
+    const int image = WaitForMessage(WM_HELPER_HELLO, std::nullopt, static_cast<size_t>(hello) + 1);
+    ASSERT_GE(image, 0);
+    const uint32_t imageWindow = m_received[static_cast<size_t>(image)].lParam;
+    ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, std::make_pair(0u, 0u)), 0);
+
+    // The viewer's detach: into the own window, shown at the clip's size.
+    size_t from = m_received.size();
+    Send(dialog, WM_HELPER_DISPLAY, 0, 0);
+    ASSERT_GE(WaitForMessage(WM_HELPER_DISPLAY, std::make_pair(0u, 0u), from), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ParentOf(imageWindow) == dialog && Viewable(dialog); }, 5s));
+    // End, forwarded by the viewer: back into the host.
+    from = m_received.size();
+    Send(imageWindow, WM_KEYDOWN, vk::END, 0);
+    const int left = WaitForMessage(WM_HELPER_DISPLAY, std::make_pair(3u, 0u), from);
+    ASSERT_GE(left, 0);
+    EXPECT_GT(WaitForMessage(WM_HELPER_DISPLAY, std::make_pair(1u, 0u), from), left);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return ParentOf(imageWindow) == m_host && Viewable(imageWindow) && !Viewable(dialog);
+        },
+        5s));
+    Send(dialog, WM_HELPER_RUNSTATE, 0, 0);
+    ExpectEndsCleanly();
+}
+
 TEST_F(BexmoTest, EndsWithTheViewerWindow) {
     Start(BuildPlayCommandLine(HelperKind::BEXMO, videos->Twelve().string(), 0, m_viewer, m_host,
                                true)
