@@ -322,13 +322,13 @@ TEST_F(BexmoTest, EmbeddedPlayDrawsInsideTheHost) {
     // is the one of the position it stopped at.
     Send(imageWindow, WM_KEYDOWN, vk::SPACE, 0);
     std::optional<uint32_t> still;
+    std::optional<uint32_t> last;
+    auto since = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitUntil(
         [&] {
             const std::vector<x11::Message> times = All(WM_HELPER_TIME);
-            if (times.size() < 2 || !Viewable(imageWindow)) return false;
-            // Two reports a second apart with the same position: at rest.
-            static std::optional<uint32_t> last;
-            static auto since = std::chrono::steady_clock::now();
+            if (times.empty() || !Viewable(imageWindow)) return false;
+            // The same position for a second: at rest.
             if (!last || *last != times.back().wParam) {
                 last = times.back().wParam;
                 since = std::chrono::steady_clock::now();
