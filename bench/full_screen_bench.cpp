@@ -85,7 +85,7 @@ void BM_FullScreenFastForward(benchmark::State& state) {
             state.SkipWithError("fast-forward did not reach the last frame");
             break;
         }
-        const double seconds = clock.nsecsElapsed() / 1e9;
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         perSecond = (view.PaintCount() - before) / seconds;
         state.SetIterationTime(seconds);
         if (!QTest::qWaitFor([&] { return !view.TimerRunning(); })) break;
