@@ -29,6 +29,7 @@ constexpr char USAGE[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+    const tofra::QtOptions qtOptions = tofra::TakeQtOptions(argc, argv);
     const std::optional<std::string> tail = tofra::CommandLineTail(argc, argv);
     if (!tail) {
         if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
         if (!error) command.mediaPath = absolute.string();
     }
 
-    std::unique_ptr<QApplication> application = tofra::StartQtApplication(argc, argv, "bexmo");
+    std::unique_ptr<QApplication> application = tofra::StartQtApplication(qtOptions, "bexmo");
     if (!application) return 1;
     QApplication::setApplicationName(QStringLiteral("Bexmo"));
     // bexmo ends when its dialog is destroyed, never because the last visible
