@@ -20,6 +20,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/regular_file.h"
 #include "common/unique_fd.h"
 
 namespace tofra {
@@ -173,8 +174,10 @@ Replacement ReplaceFileAtomically(const std::string& path,
 }
 
 void RemoveStaleTemporaries(const std::string& folder) {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    UniqueFd fd = OpenFolder(folder.empty() ? "." : folder);
+    DIR* dir = fd ? ::fdopendir(fd.Get()) : nullptr;
     if (dir == nullptr) return;
+    fd.Release();
     while (const dirent* entry = ::readdir(dir)) {
         const std::optional<ParsedName> owner = ParseTemporaryName(entry->d_name);
         if (!owner) continue;
