@@ -272,6 +272,12 @@ bool MpvGraph::Open(const std::string& path) {
             m_duration = detector->Length();
         }
     }
+    double fps = 0;
+    if (m_hasVideo && m_frameDuration <= 0 &&
+        mpv_get_property(m_mpv, "container-fps", MPV_FORMAT_DOUBLE, &fps) >= 0 && fps > 0) {
+        // Without the detector's rate, the container's.
+        m_frameDuration = 1.0 / fps;
+    }
     m_lastPosition = 0;
     m_seekPending = false;
     mpv_set_wakeup_callback(m_mpv, &MpvGraph::OnWakeup, this);
@@ -500,15 +506,6 @@ std::optional<DibPicture> MpvGraph::WindowPicture() {
 std::optional<DibPicture> MpvGraph::VideoPicture() const {
     if (!m_hasVideo) return std::nullopt;
     return Screenshot("video");
-}
-
-std::optional<double> MpvGraph::FrameRate() const {
-    double fps = 0;
-    if (!m_mpv || mpv_get_property(m_mpv, "container-fps", MPV_FORMAT_DOUBLE, &fps) < 0 ||
-        !(fps > 0)) {
-        return std::nullopt;
-    }
-    return fps;
 }
 
 bool MpvGraph::HandleEvent(const mpv_event& event) {

@@ -51,8 +51,6 @@ class MpvGraph final : public PlaybackGraph {
     std::optional<DibPicture> VideoPicture() const;
     // True from SetPosition until mpv has shown the picture at the target.
     bool SeekInProgress() const { return m_seekPending; }
-    // The container's frames per second; nullopt when it does not say.
-    std::optional<double> FrameRate() const;
     // False once the container was destroyed from outside (with its host).
     bool VideoWindowExists() const;
     bool DrainEvents() override;
