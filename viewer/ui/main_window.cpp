@@ -519,6 +519,10 @@ void MainWindow::OnWorkerDone(WorkerDone done) {
         List().currentIndex = 0;
         if (PreviewOpen()) LoadAndShowCurrent();
     }
+    if (m_rereadAfterWorker) {
+        m_rereadAfterWorker = false;
+        m_videoHost.RereadFolder();
+    }
     ReturnFocus();
 }
 

@@ -207,6 +207,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     // A note on what just failed; the status line shows it until the next
     // picture.
     QString m_statusNote;
+    // The helper video asked for a re-read while a worker held the list.
+    bool m_rereadAfterWorker = false;
 
     MainControls m_controls;
     CommandRegistry m_commands{m_controls.buttons};
