@@ -30,6 +30,10 @@
 class QTimer;
 
 namespace tofra {
+class NativeTextLabel;
+}
+
+namespace tofra {
 
 // What the window starts with besides the context.
 struct MainWindowStart {
@@ -225,6 +229,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     Navigator m_navigator{m_previewHost, m_timers};
     VideoHost m_videoHost{*this};
     QTimer* m_helperTimeout = nullptr;
+    // Hidden; its window text carries a new video's path to the helper.
+    NativeTextLabel* m_pathCarrier = nullptr;
     HelperVideo m_helperVideo{m_videoHost};
 };
 

@@ -13,9 +13,9 @@
 #include <QTimer>
 
 #include "platform/process/process.h"
-#include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
 #include "viewer/ui/main_window.h"
+#include "viewer/ui/native_text_label.h"
 
 namespace tofra {
 
@@ -92,12 +92,11 @@ WindowId MainWindow::VideoHost::VideoAreaWindow() const {
 }
 
 WindowId MainWindow::VideoHost::PathCarrierWindow() const {
-    return IdOf(m_window.m_controls.pathCarrier);
+    return m_window.m_pathCarrier->Window();
 }
 
 void MainWindow::VideoHost::SetPathCarrierText(const std::string& path) {
-    x11::Connection* connection = m_window.m_messages.Connection();
-    if (connection != nullptr) x11::SetWindowText(*connection, PathCarrierWindow(), path);
+    m_window.m_pathCarrier->SetText(path);
 }
 
 bool MainWindow::VideoHost::ListUsable() const {
