@@ -273,6 +273,31 @@ TEST_F(SamplingDialogTest, SwitchesToTheRealMediaHelperInTheCorner) {
     EXPECT_EQ(frameCorner(), corner);
 }
 
+TEST_F(SamplingDialogTest, TheRealBexmoSamplesTheRealMediaFiles) {
+    fs::remove(m_bin / "bexmo");
+    fs::create_symlink(BinDir() / "bexmo", m_bin / "bexmo");
+    ASSERT_TRUE(MakeVideo("mpeg1", m_videos / "a.mpg", 2));
+    ASSERT_TRUE(MakeVideo("rv20", m_videos / "x.rm", 3));
+    ASSERT_TRUE(MakeVideo("rv10", m_videos / "y.rm", 3));
+    auto dialog = Open({0.0, 0.5, 1.0});
+    Click(dialog.get(), "start");
+    ASSERT_TRUE(WaitFor([&] { return Finished(dialog.get()); }, 60s));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    std::vector<std::string> expected;
+    for (const char* video : {"a.mpg", "x.rm", "y.rm"}) {
+        for (int position : {0, 50, 100}) expected.push_back(FrameName(video, position));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesIn(m_videos / "jpg"), expected);
+    for (const char* video : {"x.rm", "y.rm"}) {
+        for (int position : {0, 50, 100}) {
+            ExpectFrameShows(m_videos / "jpg" / FrameName(video, position), position, 74);
+        }
+    }
+    EXPECT_TRUE(WaitFor([] { return ChildrenRunning(BinDir() / "bexmo") == 0; }, 10s))
+        << "bexmo ended with the run";
+}
+
 TEST_F(SamplingDialogTest, ClosingMidRunTellsTheHelperToQuit) {
     ASSERT_TRUE(MakeVideo("mpeg4", m_videos / "long.avi", 30, "320x240"));
     auto dialog = Open({0.0, 0.04, 99999.0});
