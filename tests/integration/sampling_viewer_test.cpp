@@ -29,6 +29,7 @@
 #include "viewer/ui/command_registry.h"
 #include "viewer/ui/list_commands.h"
 #include "viewer/ui/main_window.h"
+#include "viewer/ui/video_sampling_dialog.h"
 
 namespace tofra {
 namespace {
@@ -126,6 +127,9 @@ TEST_F(SamplingViewerTest, SamplesTheFolderAndListsTheFrames) {
         barValues.insert(dialog->findChild<QProgressBar*>(QStringLiteral("progress"))->value());
         switch (step) {
             case Step::TYPE:
+                // The bar needs the second video's length: as a person would,
+                // start once the lengths have come.
+                if (!qobject_cast<CVideoSamplingDlg*>(dialog)->Run().VideoLength(1)) break;
                 TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("startTime")), "0");
                 TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("interval")), "0.04");
                 TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("endTime")), "99999");
