@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -366,14 +367,19 @@ class PlayerTest : public ::testing::Test {
     }
 
     // The position once the player has come to rest: the first of two TIME
-    // messages in a row after index `from` that carry the same position.
-    std::optional<uint32_t> WaitForStill(size_t from) {
+    // messages in a row after index `from` that carry the same position,
+    // other than `passing`. While a seek is under way the player reports
+    // its target on every tick, so a slow seek repeats the target: give it
+    // as `passing` to wait for the frame the seek lands on.
+    std::optional<uint32_t> WaitForStill(size_t from, std::vector<uint32_t> passing = {}) {
         std::optional<uint32_t> still;
         WaitUntil(
             [&] {
                 const std::vector<x11::Message> times = Times(from);
                 for (size_t i = 1; i < times.size(); ++i) {
-                    if (times[i].wParam == times[i - 1].wParam) {
+                    if (times[i].wParam == times[i - 1].wParam &&
+                        std::find(passing.begin(), passing.end(), times[i].wParam) ==
+                            passing.end()) {
                         still = times[i].wParam;
                         return true;
                     }
@@ -407,23 +413,6 @@ class PlayerTest : public ::testing::Test {
             },
             10s);
         return still;
-    }
-
-    // The first position after index `from` that is not `old`.
-    std::optional<uint32_t> WaitForMove(size_t from, uint32_t old) {
-        std::optional<uint32_t> moved;
-        WaitUntil(
-            [&] {
-                for (const x11::Message& time : Times(from)) {
-                    if (time.wParam != old) {
-                        moved = time.wParam;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            5s);
-        return moved;
     }
 
     std::unique_ptr<x11::Connection> m_connection;
@@ -564,16 +553,19 @@ TEST_F(PlayerTest, MouseOnTheEmbeddedVideoStepsAndDrags) {
     ASSERT_EQ(std::system(move.c_str()), 0);
     size_t from = m_received.size();
     ASSERT_EQ(std::system("xdotool click 3"), 0);
-    const std::optional<uint32_t> stepped = WaitForMove(from, *paused);
+    // Ticks before the click still carry the paused position; the seek's
+    // target (never a frame: frames are 4 hundredths apart) passes by.
+    const std::optional<uint32_t> stepped = WaitForStill(from, {*paused, *paused + 10});
     ASSERT_TRUE(stepped.has_value()) << "a right click steps 0.1 s from " << *paused;
     EXPECT_NEAR(*stepped, FirstFrameFrom(*paused + 10), 1)
         << "a right click steps 0.1 s from " << *paused;
 
     // A drag of 12 pixels to the right jumps 12 s: past the end, it stops
-    // there, on the last frame (9.96 s).
+    // there, on the last frame (9.96 s), after reporting the seek's target,
+    // the end (10.00 s).
     from = m_received.size();
     ASSERT_EQ(std::system("xdotool mousedown 1 mousemove_relative 12 0 mouseup 1"), 0);
-    EXPECT_EQ(WaitForStill(from), 996u);
+    EXPECT_EQ(WaitForStill(from, {*stepped, 1000}), 996u);
 }
 
 TEST_F(PlayerTest, StepsInAProgramStreamCrossItsKeyframes) {
