@@ -95,14 +95,20 @@ bool HoldsText(const testing::WindowPicture& picture, int fromX, int toX, testin
     return false;
 }
 
-// Clicks the row below the tree's highlighted one, once the tree, which
-// lists folders in the background, shows both.
+// Clicks the row below the tree's highlighted one. The tree lists folders in
+// the background and keeps the selection in view while rows come in above
+// it, so the rows move until every folder on the way is listed: the click
+// waits for a picture with the highlight and a row below it that three
+// pictures in a row, 200 ms apart, show unchanged.
 void ClickRowBelowSelection(const std::string& window) {
     std::optional<testing::RowBand> selected;
+    std::optional<testing::WindowPicture> previous;
+    int unchanged = 0;
     int width = 0;
     const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!selected && std::chrono::steady_clock::now() < deadline) {
-        const std::optional<testing::WindowPicture> picture = testing::TakeWindowPicture(window);
+    while (unchanged < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(200ms);
+        std::optional<testing::WindowPicture> picture = testing::TakeWindowPicture(window);
         if (!picture) continue;
         // The tree starts 28 pixels down; its scroll bar is on the right.
         selected = testing::FindHighlight(*picture, 10, picture->width - 40, 28, picture->height);
@@ -112,8 +118,10 @@ void ClickRowBelowSelection(const std::string& window) {
             const testing::RowBand below{selected->bottom, selected->bottom + rowHeight};
             if (!HoldsText(*picture, 10, picture->width - 40, below)) selected.reset();
         }
+        unchanged = selected && previous && previous->rgb == picture->rgb ? unchanged + 1 : 0;
+        previous = std::move(picture);
     }
-    ASSERT_TRUE(selected.has_value()) << "no highlighted row with a row below it in the tree";
+    ASSERT_EQ(unchanged, 2) << "the tree showed no highlighted row with a row below it at rest";
     const int rowHeight = selected->bottom - selected->top;
     Xdotool({"mousemove", "--window", window, std::to_string(width / 2),
              std::to_string(selected->bottom + rowHeight / 2)});
