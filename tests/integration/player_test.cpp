@@ -434,11 +434,18 @@ TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
     ASSERT_GT(WaitForMessage(WM_HELPER_NAVIGATE, With(0, 0)), shown);
 
     // TIME every 200 ms, advancing from the start position, with the length.
-    ASSERT_TRUE(WaitUntil([this] { return Times(0).size() >= 4; }, 5s));
+    // The first ticks may all carry the start seek's target while a loaded
+    // machine decodes up to it: wait for playback to be under way.
+    ASSERT_TRUE(WaitUntil(
+        [this] {
+            const std::vector<x11::Message> times = Times(0);
+            return times.size() >= 4 && times.back().wParam > times.front().wParam;
+        },
+        10s))
+        << "the position advances";
     const std::vector<x11::Message> times = Times(0);
     EXPECT_GE(times.front().wParam, 150u);
     EXPECT_LT(times.front().wParam, 200u);
-    EXPECT_GT(times.back().wParam, times.front().wParam);
     for (const x11::Message& time : times) EXPECT_EQ(time.lParam, 400u);
 
     // The video's pixels are inside the host window: 160×128 fitted into
