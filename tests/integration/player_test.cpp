@@ -65,6 +65,8 @@ struct TableVideo {
 };
 constexpr TableVideo TABLE[] = {
     {"delayed.mkv", "h264-mkv", {"--video-delay", "0.54"}, 4, "160x128", 50},
+    {"delayed.avi", "mpeg4", {"--video-delay", "0.54"}, 4, "160x128", 50},
+    {"sound.ts", "h264-ts", {"--audio", nullptr}, 4, "160x128", 50},
 };
 
 // Test videos whose top half has one colour per whole second (second s: red
@@ -273,20 +275,23 @@ class PlayerTest : public ::testing::Test {
         x11::PostMessage(*m_connection, m_player, number, wParam, lParam);
     }
 
-    // Waits for the player's first HELLO, which names its window; returns the
-    // message's index or -1.
-    int WaitForHello() {
-        const int hello =
-            WaitForMessage(WM_HELPER_HELLO, [](const x11::Message& m) { return m.wParam != 0; });
+    // Waits for the first HELLO from message `from` on, which names the
+    // player's window; returns the message's index or -1.
+    int WaitForHello(size_t from = 0) {
+        const int hello = WaitForMessage(
+            WM_HELPER_HELLO, [](const x11::Message& m) { return m.wParam != 0; }, from);
         if (hello >= 0) m_player = m_received[static_cast<size_t>(hello)].wParam;
         return hello;
     }
 
-    // Started at `position`, announced and playing.
+    // Started at `position`, announced and playing. Only this player's
+    // messages count: an earlier player's window is gone.
     void StartAndWaitForPlay(const std::string& path, int position, bool embedded) {
+        const size_t from = m_received.size();
         StartPlayer(path, position, embedded);
-        ASSERT_GE(WaitForHello(), 0);
-        ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, With(0, 0)), 0);
+        const int hello = WaitForHello(from);
+        ASSERT_GE(hello, 0);
+        ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, With(0, 0), static_cast<size_t>(hello)), 0);
     }
 
     bool Viewable(uint32_t window) {
