@@ -102,6 +102,7 @@ int SwapRedBlue(uint8_t* pixels, int width, int height) {
 int WriteJpegFrame(const std::string& path, const uint8_t* pixels, int width, int height,
                    int quality) {
     if (pixels == nullptr || width <= 0 || height <= 0 || path.empty()) {
+        errno = 0;
         return 0;
     }
     std::string temporary;
@@ -118,16 +119,26 @@ int WriteJpegFrame(const std::string& path, const uint8_t* pixels, int width, in
     }
     FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
+        const int reason = errno;
         close(fd);
         unlink(temporary.c_str());
+        errno = reason;
         return 0;
     }
+    errno = 0;
     bool written = Compress(file, pixels, static_cast<uint32_t>(width),
                             static_cast<uint32_t>(height), quality);
     written = fflush(file) == 0 && ferror(file) == 0 && written;
+    int reason = errno;
     written = fclose(file) == 0 && written;
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+    if (reason == 0) reason = errno;
+    if (written && rename(temporary.c_str(), path.c_str()) != 0) {
+        written = false;
+        reason = errno;
+    }
+    if (!written) {
         unlink(temporary.c_str());
+        errno = reason;
         return 0;
     }
     return 1;

@@ -25,7 +25,8 @@ int SwapRedBlue(uint8_t* pixels, int width, int height);
 // over `path` only when complete, so an existing file is replaced and a
 // failure leaves `path` as it was. Returns 0, with nothing new on disk, when
 // `pixels` is null, a dimension is not positive, the folder is missing or
-// not writable, or the library or the file system fails. No message is
+// not writable, or the library or the file system fails; errno then tells
+// the system's reason (0 when the cause was not the system's). No message is
 // printed. Safe to call from several threads at once.
 int WriteJpegFrame(const std::string& path, const uint8_t* pixels, int width, int height,
                    int quality);

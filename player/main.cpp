@@ -2,11 +2,10 @@
 // viewer's, and saves the frame on screen as a frame file.
 #include <QApplication>
 #include <QMessageBox>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "common/command_line.h"
+#include "common/program_face.h"
 #include "platform/media/media_detector.h"
 #include "platform/process/process.h"
 #include "platform/x11/qt_application.h"
@@ -26,20 +25,12 @@ constexpr char USAGE[] =
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::optional<std::string> tail = tofra::CommandLineTail(argc, argv);
-    if (!tail) {
-        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-            std::fputs(USAGE, stdout);
-            return 0;
-        }
-        if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-            std::puts("player (Tofra) " TOFRA_VERSION);
-            return 0;
-        }
-        std::fputs(USAGE, stderr);
-        return 2;
+    if (const auto answered = tofra::AnswerStandardOptions("player", argc, argv, USAGE)) {
+        return *answered;
     }
-    tofra::PlayerCommand command = tofra::ParsePlayerCommandLine(*tail);
+    // Options are answered above, so what remains is the tail.
+    const std::string tail = tofra::CommandLineTail(argc, argv).value_or(std::string());
+    tofra::PlayerCommand command = tofra::ParsePlayerCommandLine(tail);
     if (!command.mediaPath.empty()) {
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(command.mediaPath, error);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "common/program_face.h"
 #include "sampling/video_files.h"
 
 namespace tofra::sampling {
@@ -68,23 +69,38 @@ class Reporter {
         m_lastLine = now;
         std::fprintf(m_out, "\r\033[Kvideo %zu of %zu  %d.%02d s  %d frames written  %s", video + 1,
                      m_videoCount, position / 100, position % 100, m_framesBefore + framesWritten,
-                     name.c_str());
+                     ShellQuotedName(name).c_str());
         std::fflush(m_out);
     }
 
     void Finished(const std::string& path, const SampleReport& report) {
         std::lock_guard lock(m_mutex);
         m_framesBefore += report.framesWritten;
-        const char* problem = nullptr;
-        if (report.outcome == SampleOutcome::NOT_SAMPLED) {
-            problem = "cannot be sampled (missing, unreadable, or without video)";
-        } else if (report.outcome == SampleOutcome::STOPPED) {
-            problem = "stopped: a frame could not be grabbed or written";
+        if (report.outcome != SampleOutcome::NOT_SAMPLED &&
+            report.outcome != SampleOutcome::STOPPED) {
+            return;
         }
-        if (problem != nullptr) {
-            ClearLine();
-            std::fprintf(m_out, "sampling: %s: %s\n", path.c_str(), problem);
+        std::string line = "sampling: " + ShellQuotedName(path) + ": ";
+        line += report.outcome == SampleOutcome::NOT_SAMPLED ? "not sampled: " : "stopped: ";
+        if (!report.failedPath.empty() && report.failedPath != path) {
+            line += ShellQuotedName(report.failedPath) + ": ";
         }
+        line += report.failure.empty() ? std::string("unknown error") : report.failure;
+        ClearLine();
+        std::fprintf(m_out, "%s\n", line.c_str());
+    }
+
+    void NoVideoIn(const std::string& folder) {
+        std::lock_guard lock(m_mutex);
+        ClearLine();
+        std::fprintf(m_out, "sampling: %s: no video in this folder\n",
+                     ShellQuotedName(folder).c_str());
+    }
+
+    void Stopped() {
+        std::lock_guard lock(m_mutex);
+        ClearLine();
+        std::fputs("sampling: stopped on request; the frames written so far are kept\n", m_out);
     }
 
     void Done(size_t failed) {
@@ -162,7 +178,8 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& arguments) {
             continue;
         }
         if (name != "--from" && name != "--every" && name != "--to" && name != "--jobs") {
-            parse.error = "unknown option " + name;
+            parse.error = "unknown option " + ShellQuotedName(name);
+            parse.unknownOption = name;
             return parse;
         }
         if (!value) {
@@ -205,11 +222,16 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& arguments) {
     return parse;
 }
 
-std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs) {
+std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs,
+                                      std::vector<std::string>* emptyFolders) {
     std::vector<std::string> videos;
     for (const std::string& input : inputs) {
         if (IsFolder(input)) {
-            for (std::string& video : VideosInFolder(input)) {
+            std::vector<std::string> inside = VideosInFolder(input);
+            if (inside.empty() && emptyFolders != nullptr) {
+                emptyFolders->push_back(input);
+            }
+            for (std::string& video : inside) {
                 videos.push_back(std::move(video));
             }
         } else {
@@ -219,16 +241,23 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs) {
     return videos;
 }
 
-int RunBatch(const BatchOptions& options, std::FILE* errors, bool showProgress) {
-    const std::vector<std::string> videos = ExpandInputs(options.inputs);
+int RunBatch(const BatchOptions& options, std::FILE* errors, bool showProgress,
+             const std::function<bool()>& stopRequested) {
+    std::vector<std::string> emptyFolders;
+    const std::vector<std::string> videos = ExpandInputs(options.inputs, &emptyFolders);
     Reporter reporter(errors, showProgress, videos.size());
+    for (const std::string& folder : emptyFolders) {
+        reporter.NoVideoIn(folder);
+    }
+    const auto stopping = [&stopRequested] { return stopRequested && stopRequested(); };
     std::atomic<size_t> next{0};
     std::atomic<size_t> failed{0};
     auto work = [&] {
-        for (size_t index = next++; index < videos.size(); index = next++) {
+        for (size_t index = next++; index < videos.size() && !stopping(); index = next++) {
             const std::string& video = videos[index];
             const std::string name = FileNameOf(video);
             SampleHooks hooks;
+            hooks.cancelled = stopping;
             hooks.progress = [&](Hundredths position, int written) {
                 reporter.Progress(index, name, position, written);
             };
@@ -249,8 +278,12 @@ int RunBatch(const BatchOptions& options, std::FILE* errors, bool showProgress) 
     for (std::thread& thread : pool) {
         thread.join();
     }
+    if (stopping()) {
+        reporter.Stopped();
+        return BATCH_SOME_FAILED;
+    }
     reporter.Done(failed);
-    return failed == 0 ? BATCH_ALL_SAMPLED : BATCH_SOME_FAILED;
+    return failed == 0 && emptyFolders.empty() ? BATCH_ALL_SAMPLED : BATCH_SOME_FAILED;
 }
 
 }  // namespace tofra::sampling

@@ -2,7 +2,9 @@
 // convert, swap and compress them.
 #include "sampling/frame_writer_pool.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <system_error>
 
 #include "common/jpeg_frame_writer.h"
 
@@ -50,6 +52,11 @@ bool FrameWriterPool::Failed() {
     return m_failed;
 }
 
+FrameWriterPool::WriteFailure FrameWriterPool::Failure() {
+    std::lock_guard lock(m_mutex);
+    return m_failure;
+}
+
 int FrameWriterPool::Written() {
     std::lock_guard lock(m_mutex);
     return m_written;
@@ -76,16 +83,22 @@ void FrameWriterPool::Work() {
         m_changed.notify_all();  // room in the queue
         lock.unlock();
         uint8_t* pixels = bitmap.data() + media::BITMAP_HEADER_SIZE;
-        const bool written = converter.Convert(*job.picture, bitmap.data(), bitmap.size()) &&
-                             SwapRedBlue(pixels, m_width, m_height) == 1 &&
-                             WriteJpegFrame(job.path, pixels, m_width, m_height, JPEG_QUALITY) == 1;
+        const bool converted = converter.Convert(*job.picture, bitmap.data(), bitmap.size()) &&
+                               SwapRedBlue(pixels, m_width, m_height) == 1;
+        const bool written =
+            converted && WriteJpegFrame(job.path, pixels, m_width, m_height, JPEG_QUALITY) == 1;
+        const int reason = errno;
         job.picture.reset();  // the decoded frame goes back before the lock is taken
         lock.lock();
         --m_busy;
         if (written) {
             ++m_written;
-        } else {
+        } else if (!m_failed) {
             m_failed = true;
+            m_failure.path = job.path;
+            m_failure.reason = !converted    ? "the picture cannot be converted"
+                               : reason != 0 ? std::generic_category().message(reason)
+                                             : "the JPEG library failed";
         }
         m_changed.notify_all();
     }

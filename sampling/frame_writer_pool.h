@@ -31,6 +31,13 @@ class FrameWriterPool {
     void Submit(std::unique_ptr<media::MediaPicture> picture, std::string path);
     // True once a write has failed.
     bool Failed();
+    // The frame file whose write failed first, and why (errno's text or the
+    // stage that failed); both empty while none has.
+    struct WriteFailure {
+        std::string path;
+        std::string reason;
+    };
+    WriteFailure Failure();
     // Frames written so far.
     int Written();
     // Waits until every submitted picture is written or has failed; returns the
@@ -53,6 +60,7 @@ class FrameWriterPool {
     int m_busy = 0;
     int m_written = 0;
     bool m_failed = false;
+    WriteFailure m_failure;
     bool m_stopping = false;
     std::vector<std::thread> m_workers;
 };

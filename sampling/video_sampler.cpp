@@ -4,8 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <system_error>
 
 #include "platform/media/media_detector.h"
 #include "sampling/frame_writer_pool.h"
@@ -18,6 +21,13 @@ namespace {
 // a rounding error; this much slack keeps both limits inclusive.
 constexpr double LIMIT_SLACK = 1e-9;
 
+std::string SecondsText(Hundredths frame) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld s", static_cast<long long>(frame / 100),
+                  static_cast<long long>(frame % 100));
+    return text;
+}
+
 bool FileExists(const std::string& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0;
@@ -28,13 +38,24 @@ bool FileExists(const std::string& path) {
 SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& range,
                          const SampleHooks& hooks) {
     SampleReport report;
-    auto detector = media::MediaDetector::Open(videoPath);
-    if (detector == nullptr || !detector->HasVideo()) {
+    report.failedPath = videoPath;
+    auto detector = media::MediaDetector::Open(videoPath, &report.failure);
+    if (detector == nullptr) {
         return report;
     }
+    if (!detector->HasVideo()) {
+        report.failure = "no video stream that can be decoded";
+        return report;
+    }
+    const std::string folder = FrameFolderOf(videoPath);
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        report.failedPath = folder;
+        report.failure = std::generic_category().message(errno);
+        return report;
+    }
+    report.failedPath.clear();
     FrameWriterPool writer(detector->BitmapSize(), detector->Width(), detector->Height());
     const double length = detector->Length();
-    mkdir(FrameFolderOf(videoPath).c_str(), 0777);
 
     const bool seekable = detector->Seekable();
     const double first = seekable ? range.start : 0;
@@ -80,6 +101,8 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
             auto picture = detector->GrabPicture(t);
             if (!picture) {
                 report.outcome = SampleOutcome::STOPPED;
+                report.failedPath = videoPath;
+                report.failure = "no picture can be decoded at " + SecondsText(frame);
                 break;
             }
             writer.Submit(std::move(picture), std::move(name));
@@ -91,6 +114,9 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
     report.framesWritten = writer.Drain();
     if (writer.Failed()) {
         report.outcome = SampleOutcome::STOPPED;
+        FrameWriterPool::WriteFailure failure = writer.Failure();
+        report.failedPath = std::move(failure.path);
+        report.failure = std::move(failure.reason);
     }
     return report;
 }

@@ -25,6 +25,10 @@ enum class SampleOutcome {
 struct SampleReport {
     SampleOutcome outcome = SampleOutcome::NOT_SAMPLED;
     int framesWritten = 0;
+    // NOT_SAMPLED, STOPPED: the file that failed (the video, its frame
+    // folder or a frame file) and why, as the system or FFmpeg words it.
+    std::string failedPath;
+    std::string failure;
 };
 
 struct SampleHooks {

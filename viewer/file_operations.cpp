@@ -4,7 +4,10 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <cstdio>
+
 #include "common/frame_names.h"
+#include "common/program_face.h"
 #include "platform/shell/launch.h"
 #include "platform/shell/trash.h"
 #include "viewer/image_list.h"
@@ -27,9 +30,12 @@ void OnDeleteToRecycleBin(QWidget* window, bool previewOpen,
         window, QStringLiteral("Tofra"), QStringLiteral("ごみ箱に移動しますか？"),
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
-    // As the desktop's own delete does, a failure is not reported here: the
-    // picture simply stays and shows again.
-    MoveToTrash(currentImagePath);
+    // The picture stays and shows again; the reason goes to stderr.
+    std::string reason;
+    if (!MoveToTrash(currentImagePath, &reason)) {
+        std::fprintf(stderr, "tofra: %s: cannot move to the trash: %s\n",
+                     ShellQuotedName(currentImagePath).c_str(), reason.c_str());
+    }
     if (!orderTable.empty() && similarityTables.signaturesValid) {
         MarkUnusable(similarityTables, orderTable[static_cast<size_t>(currentIndex)]);
     }

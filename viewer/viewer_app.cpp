@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "common/program_face.h"
 #include "platform/process/process.h"
 #include "platform/x11/qt_application.h"
 #include "viewer/list_commands.h"
@@ -43,9 +44,8 @@ int ViewerApp::Run(int argc, char** argv) {
             std::fputs(VersionText().c_str(), stdout);
             return 0;
         case ViewerArguments::Action::BAD_OPTION:
-            std::fprintf(stderr, "tofra: unknown option %s (see tofra --help)\n",
-                         arguments.badOption.c_str());
-            return 2;
+            std::fputs(UnknownOptionText("tofra", arguments.badOption).c_str(), stderr);
+            return EXIT_USAGE;
         case ViewerArguments::Action::RUN:
             break;
     }

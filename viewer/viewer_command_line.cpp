@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/program_face.h"
 #include "platform/process/process.h"
 #include "viewer/viewer_state.h"
 
@@ -64,7 +65,7 @@ std::string HelpText() {
            "  --version  show the version and exit\n";
 }
 
-std::string VersionText() { return std::string("tofra ") + TOFRA_VERSION + "\n"; }
+std::string VersionText() { return ProgramVersionText("tofra"); }
 
 bool IsPictureFileName(std::string_view path) {
     return EndsWith(path, ".jpg") || EndsWith(path, ".jpeg") || EndsWith(path, ".JPG") ||

@@ -4,9 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,6 +20,14 @@ extern "C" {
 namespace tofra::media {
 
 namespace {
+
+// FFmpeg's wording of an error code ("Invalid data found when processing
+// input"); av_err2str does not compile in C++.
+std::string FfmpegText(int error) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return text;
+}
 
 // Without an index that covers the target, a forward jump up to this long
 // is decoded rather than sought: seeking blind costs more than that.
@@ -353,24 +363,31 @@ void QuietMediaLibraryLog() { av_log_set_level(AV_LOG_FATAL); }
 MediaDetector::MediaDetector(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 MediaDetector::~MediaDetector() = default;
 
-std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path) {
+std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path, std::string* failure) {
+    const auto fail = [failure](std::string reason) -> std::unique_ptr<MediaDetector> {
+        if (failure != nullptr) *failure = std::move(reason);
+        return nullptr;
+    };
     // Only regular files: opening a FIFO would wait for a writer forever.
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return nullptr;
+    if (stat(path.c_str(), &status) != 0) {
+        return fail(std::generic_category().message(errno));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return fail(S_ISDIR(status.st_mode) ? "Is a directory" : "not a regular file");
     }
     auto state = std::make_unique<State>();
     if (!state->packet || !state->current.frame || !state->ahead.frame) {
-        return nullptr;
+        return fail(FfmpegText(AVERROR(ENOMEM)));
     }
     AVFormatContext* opened = nullptr;
-    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0) {
-        return nullptr;
+    if (const int error = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); error < 0) {
+        return fail(FfmpegText(error));
     }
     state->format.reset(opened);
     AVFormatContext* format = opened;
-    if (avformat_find_stream_info(format, nullptr) < 0) {
-        return nullptr;
+    if (const int error = avformat_find_stream_info(format, nullptr); error < 0) {
+        return fail(FfmpegText(error));
     }
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream* stream = format->streams[i];

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/program_face.h"
+
 namespace tofra {
 namespace {
 
@@ -29,9 +31,7 @@ std::unique_ptr<QApplication> StartQtApplication(int& argc, char** argv, const c
         setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
     if (!offscreen && !CanReachDisplay()) {
-        const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr, "%s: cannot open the X display \"%s\"\n", programName,
-                     display != nullptr ? display : "");
+        std::fputs(NoDisplayText(programName, std::getenv("DISPLAY")).c_str(), stderr);
         return nullptr;
     }
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);

@@ -17,6 +17,7 @@
 #include <deque>
 #include <string>
 
+#include "common/program_face.h"
 #include "platform/process/process.h"
 #include "platform/x11/messages.h"
 #include "platform/x11/qt_application.h"
@@ -79,14 +80,14 @@ TEST(QtStartTest, MapsTheOldJapaneseFacesToIpaFonts) {
 }
 
 TEST(QtStartTest, WithoutDisplayEndsWithOneLineAndExitCodeOne) {
-    const ChildRun rows[] = {RunSelf("-u DISPLAY QT_QPA_PLATFORM=xcb"),
-                             RunSelf("-u DISPLAY -u QT_QPA_PLATFORM"),
-                             RunSelf("DISPLAY=:9999 QT_QPA_PLATFORM=wayland")};
-    for (const ChildRun& run : rows) {
+    const std::pair<ChildRun, const char*> rows[] = {
+        {RunSelf("-u DISPLAY QT_QPA_PLATFORM=xcb"), nullptr},
+        {RunSelf("-u DISPLAY -u QT_QPA_PLATFORM"), nullptr},
+        {RunSelf("DISPLAY=:9999 QT_QPA_PLATFORM=wayland"), ":9999"}};
+    for (const auto& [run, display] : rows) {
         SCOPED_TRACE(run.output);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.output.rfind(std::string(PROGRAM) + ": cannot open the X display", 0), 0u);
-        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1);
+        EXPECT_EQ(run.exitCode, EXIT_NO_DISPLAY);
+        EXPECT_EQ(run.output, NoDisplayText(PROGRAM, display));
     }
 }
 

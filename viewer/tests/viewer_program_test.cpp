@@ -59,7 +59,8 @@ TEST_F(ViewerProgramTest, BadOptionEndsWithOneLine) {
     const ProgramResult result = Run({"--verbose"}, NO_DISPLAY);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "tofra: unknown option --verbose (see tofra --help)\n");
+    EXPECT_EQ(result.err,
+              "tofra: unknown option --verbose\nTry 'tofra --help' for more information.\n");
     EXPECT_FALSE(SettingsWritten());
 }
 
