@@ -130,8 +130,9 @@ class Reporter {
 
 }  // namespace
 
-std::string BatchUsage() {
-    return "usage: sampling --from SEC --every SEC --to SEC [--jobs N] VIDEO|FOLDER...\n"
+std::string BatchUsage(std::string_view program) {
+    return "usage: " + std::string(program) +
+           " --from SEC --every SEC --to SEC [--jobs N] VIDEO|FOLDER...\n"
            "Cuts each video into JPEG frames, one every SEC seconds from --from to --to\n"
            "(both inclusive), written as jpg/<video name>.<hundredths>.jpg beside the\n"
            "video. A folder stands for the videos directly inside it. Frames that exist\n"
@@ -142,8 +143,9 @@ std::string BatchUsage() {
            "  --jobs N      videos sampled at the same time (1 to 64, default 1)\n"
            "  --help        this text\n"
            "  --version     the version\n"
-           "Exit status: 0 when every video was sampled, 1 when one could not be,\n"
-           "2 for a usage error.\n";
+           "Ctrl+C stops between two frames; the frames written so far stay.\n"
+           "Exit status: 0 when every video was sampled, 1 when one could not be or a\n"
+           "folder held no video, 2 for a usage error, 128 + N when stopped by signal N.\n";
 }
 
 BatchParse ParseBatchOptions(const std::vector<std::string>& arguments) {

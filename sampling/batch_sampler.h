@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sampling/video_sampler.h"
@@ -39,8 +40,9 @@ struct BatchParse {
 // least one input.
 BatchParse ParseBatchOptions(const std::vector<std::string>& arguments);
 
-// The usage text that --help prints.
-std::string BatchUsage();
+// The usage text that --help prints, for the program started as `program`
+// (sampling, or tofra-sampling on PATH).
+std::string BatchUsage(std::string_view program);
 
 // The videos the inputs stand for, in order: a folder gives the videos
 // directly inside it (by the video extension rule, sorted by name), anything

@@ -29,7 +29,7 @@ std::string ProgramName(const char* argv0) {
 
 int UsageError(const std::string& program, const std::string& problem) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
-    std::fputs(tofra::sampling::BatchUsage().c_str(), stderr);
+    std::fputs(tofra::sampling::BatchUsage(program).c_str(), stderr);
     return tofra::EXIT_USAGE;
 }
 
@@ -47,7 +47,7 @@ int RunCommandLineFace(const std::string& program, int argc, char** argv) {
         return BATCH_USAGE_ERROR;
     }
     if (parse.options.help) {
-        std::fputs(BatchUsage().c_str(), stdout);
+        std::fputs(BatchUsage(program).c_str(), stdout);
         return 0;
     }
     if (parse.options.version) {
