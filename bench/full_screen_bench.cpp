@@ -16,10 +16,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/x11/qt_application.h"
-#include "viewer/full_screen_view.h"
-#include "viewer/image_list.h"
-#include "viewer/viewer_state.h"
+#include "platform/qt/qt_application.h"
+#include "viewer/core/image_list.h"
+#include "viewer/core/viewer_state.h"
+#include "viewer/ui/full_screen_view.h"
 
 namespace {
 

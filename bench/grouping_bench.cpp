@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "viewer/image_table.h"
-#include "viewer/similarity.h"
+#include "viewer/core/image_table.h"
+#include "viewer/core/similarity.h"
 
 namespace tofra {
 namespace {

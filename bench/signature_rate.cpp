@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "viewer/similarity.h"
-#include "viewer/similarity_worker.h"
+#include "viewer/core/similarity.h"
+#include "viewer/core/similarity_worker.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> files;

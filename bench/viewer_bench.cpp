@@ -14,10 +14,10 @@
 #include <string>
 
 #include "bench/bench_frames.h"
-#include "viewer/canvas.h"
-#include "viewer/image_list.h"
-#include "viewer/jpeg_loader.h"
-#include "viewer/viewer_state.h"
+#include "viewer/core/image_list.h"
+#include "viewer/core/viewer_state.h"
+#include "viewer/jpeg/jpeg_loader.h"
+#include "viewer/ui/canvas.h"
 
 namespace tofra {
 namespace {

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "bench/bench_frames.h"
-#include "viewer/image_list.h"
-#include "viewer/jpeg_loader.h"
+#include "viewer/core/image_list.h"
+#include "viewer/jpeg/jpeg_loader.h"
 
 namespace {
 

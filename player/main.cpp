@@ -8,8 +8,8 @@
 #include "common/program_face.h"
 #include "platform/media/media_detector.h"
 #include "platform/process/process.h"
-#include "platform/x11/qt_application.h"
-#include "platform/x11/qt_connection.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_connection.h"
 #include "player/player_controller.h"
 #include "player/player_window.h"
 

@@ -17,8 +17,8 @@
 #include "common/protocol.h"
 #include "platform/media/media_detector.h"
 #include "platform/media/video_window_events.h"
+#include "platform/qt/virtual_keys.h"
 #include "platform/x11/messages.h"
-#include "platform/x11/virtual_keys.h"
 #include "platform/x11/window_text.h"
 
 namespace tofra {

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "platform/media/mpv_graph.h"
+#include "platform/qt/qt_connection.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/message_dispatcher.h"
-#include "platform/x11/qt_connection.h"
 #include "player/player_controller.h"
 #include "player/player_host.h"
 

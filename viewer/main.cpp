@@ -1,5 +1,5 @@
 // tofra: the frame viewer.
-#include "viewer/viewer_app.h"
+#include "viewer/ui/viewer_app.h"
 
 int main(int argc, char** argv) {
     tofra::ViewerApp app;

@@ -19,9 +19,9 @@
 
 #include "common/program_face.h"
 #include "platform/process/process.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_connection.h"
 #include "platform/x11/messages.h"
-#include "platform/x11/qt_application.h"
-#include "platform/x11/qt_connection.h"
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
 #include "tests/integration/peer_messages.h"

@@ -1,6 +1,6 @@
 // The area-averaging scaler against the exact area average, computed here in
 // floating point from the definition.
-#include "viewer/area_scaler.h"
+#include "viewer/core/area_scaler.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // never enlarge, counter-clockwise turn), background fill, fixed-pitch text
 // with full-width characters, alignment, shadowed and turned text, pens,
 // patterns, culling and nested outlines.
-#include "viewer/canvas.h"
+#include "viewer/ui/canvas.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "viewer/viewer_state.h"
+#include "viewer/core/viewer_state.h"
 
 namespace tofra {
 namespace {

@@ -17,13 +17,13 @@
 #include <utility>
 #include <vector>
 
-#include "viewer/name_search_dialog.h"
-#include "viewer/resort_dialog.h"
-#include "viewer/settings_dialog.h"
+#include "viewer/core/viewer_settings.h"
+#include "viewer/core/viewer_state.h"
 #include "viewer/tests/test_application.h"
 #include "viewer/tests/when_modal.h"
-#include "viewer/viewer_settings.h"
-#include "viewer/viewer_state.h"
+#include "viewer/ui/name_search_dialog.h"
+#include "viewer/ui/resort_dialog.h"
+#include "viewer/ui/settings_dialog.h"
 
 namespace tofra {
 namespace {

@@ -1,7 +1,7 @@
 // The file commands on a real X server: the trash of a temporary home, and
 // recording stubs first on PATH in place of xdg-open and the external
 // program.
-#include "viewer/file_operations.h"
+#include "viewer/ui/file_operations.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
@@ -15,16 +15,16 @@
 #include <memory>
 #include <string>
 
-#include "viewer/image_list.h"
-#include "viewer/name_search_dialog.h"
-#include "viewer/similarity_sort.h"
+#include "viewer/core/image_list.h"
+#include "viewer/core/similarity_worker.h"
+#include "viewer/core/viewer_settings.h"
+#include "viewer/core/viewer_state.h"
+#include "viewer/core/worker_thread.h"
 #include "viewer/tests/recording_home.h"
-#include "viewer/similarity_worker.h"
 #include "viewer/tests/test_application.h"
 #include "viewer/tests/test_jpeg.h"
-#include "viewer/viewer_settings.h"
-#include "viewer/viewer_state.h"
-#include "viewer/worker_thread.h"
+#include "viewer/ui/name_search_dialog.h"
+#include "viewer/ui/similarity_sort.h"
 
 namespace tofra {
 namespace {

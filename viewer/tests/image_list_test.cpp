@@ -1,7 +1,7 @@
 // The image list: the file filter, the derived offsets, the natural order of
 // both scans, the start file, stopping a scan, and trees that could trap a
 // careless walk (link loops, FIFOs, long paths).
-#include "viewer/image_list.h"
+#include "viewer/core/image_list.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "viewer/core/viewer_state.h"
+#include "viewer/core/worker_thread.h"
 #include "viewer/tests/temp_folder.h"
-#include "viewer/viewer_state.h"
-#include "viewer/worker_thread.h"
 
 namespace tofra {
 namespace {

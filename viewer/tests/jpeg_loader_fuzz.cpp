@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "viewer/jpeg_loader.h"
+#include "viewer/jpeg/jpeg_loader.h"
 
 namespace {
 

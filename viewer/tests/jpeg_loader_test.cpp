@@ -1,6 +1,6 @@
 // The two decoders and the row padding: layouts, reduced sizes, the grey
 // loader's early stop, and every kind of bad file giving null without a crash.
-#include "viewer/jpeg_loader.h"
+#include "viewer/jpeg/jpeg_loader.h"
 
 #include <sys/stat.h>
 

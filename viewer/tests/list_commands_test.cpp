@@ -26,16 +26,16 @@
 #include "platform/x11/event_loop.h"
 #include "platform/x11/message_dispatcher.h"
 #include "platform/x11/windows.h"
-#include "viewer/image_list.h"
-#include "viewer/list_commands.h"
-#include "viewer/main_window.h"
-#include "viewer/name_search.h"
-#include "viewer/similarity_sort.h"
+#include "viewer/core/image_list.h"
+#include "viewer/core/name_search.h"
+#include "viewer/core/viewer_settings.h"
+#include "viewer/core/viewer_state.h"
 #include "viewer/tests/recording_home.h"
 #include "viewer/tests/test_application.h"
 #include "viewer/tests/when_modal.h"
-#include "viewer/viewer_settings.h"
-#include "viewer/viewer_state.h"
+#include "viewer/ui/list_commands.h"
+#include "viewer/ui/main_window.h"
+#include "viewer/ui/similarity_sort.h"
 
 namespace tofra {
 namespace {

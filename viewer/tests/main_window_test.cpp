@@ -1,7 +1,7 @@
 // The main window and the full-screen view on a real X server with a window
 // manager: folder selection, preview, stepping, timers, full screen, the
 // status line and the pictures on screen.
-#include "viewer/main_window.h"
+#include "viewer/ui/main_window.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,18 +23,18 @@
 #include <QTreeView>
 
 #include "common/protocol.h"
+#include "platform/qt/qt_connection.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/message_dispatcher.h"
-#include "platform/x11/qt_connection.h"
 #include "platform/x11/windows.h"
-#include "viewer/full_screen_view.h"
-#include "viewer/image_list.h"
-#include "viewer/jpeg_loader.h"
+#include "viewer/core/image_list.h"
+#include "viewer/core/viewer_state.h"
+#include "viewer/jpeg/jpeg_loader.h"
 #include "viewer/tests/temp_folder.h"
 #include "viewer/tests/test_application.h"
 #include "viewer/tests/when_modal.h"
-#include "viewer/viewer_state.h"
+#include "viewer/ui/full_screen_view.h"
 
 namespace tofra {
 namespace {
@@ -128,8 +128,8 @@ class MainWindowTest : public ::testing::Test {
         QTest::qWait(50);
     }
     QString Status(int position) {
-        return QString("%1/4 %2").arg(position).arg(QString::fromStdString(
-            m_folder.Join("p" + std::to_string(position - 1) + ".jpg")));
+        return QString("%1/4 %2").arg(position).arg(
+            QString::fromStdString(m_folder.Join("p" + std::to_string(position - 1) + ".jpg")));
     }
     void KeyToTree(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(Tree(), key, modifiers);
@@ -307,8 +307,7 @@ TEST_F(MainWindowTest, DecodeScaleAndStatusFormats) {
     KeyToTree(Qt::Key_Backspace);
     KeyToTree(Qt::Key_Return);
     EXPECT_EQ(window.StatusLine(),
-              QString("2/7:2 (640×480)%1")
-                  .arg(QString::fromStdString(folder.Join("b.jpg"))));
+              QString("2/7:2 (640×480)%1").arg(QString::fromStdString(folder.Join("b.jpg"))));
     matchCount = -1;
 }
 
@@ -750,9 +749,8 @@ TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 2; }));
     QTest::qWait(100);
-    EXPECT_EQ(
-        window.StatusLine(),
-        QString("1/2 %1").arg(QString::fromStdString(folder.Join("broken.jpg"))));
+    EXPECT_EQ(window.StatusLine(),
+              QString("1/2 %1").arg(QString::fromStdString(folder.Join("broken.jpg"))));
     const int previewLeft = window.width() - 256;
     const QImage shot =
         QGuiApplication::primaryScreen()

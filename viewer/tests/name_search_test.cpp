@@ -1,6 +1,6 @@
 // The name search over an image table: folding, hits to the front, and the
 // stored paths left as they are.
-#include "viewer/name_search.h"
+#include "viewer/core/name_search.h"
 
 #include <gtest/gtest.h>
 

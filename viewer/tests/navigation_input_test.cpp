@@ -1,5 +1,5 @@
 // The main window's and the full-screen view's input tables.
-#include "viewer/navigation_input.h"
+#include "viewer/core/navigation_input.h"
 
 #include <string>
 

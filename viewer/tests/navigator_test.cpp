@@ -1,5 +1,5 @@
 // Stepping, timers and group jumps over lists of frame files and pictures.
-#include "viewer/navigator.h"
+#include "viewer/core/navigator.h"
 
 #include <set>
 #include <string>

@@ -1,5 +1,5 @@
 // The grouping over synthetic signatures: keys, spreads, budgets and both passes.
-#include "viewer/similarity.h"
+#include "viewer/core/similarity.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The similarity worker over real JPEG files in a temporary folder: decoding
 // choices, the grouping, stopping and re-sorting.
-#include "viewer/similarity_worker.h"
+#include "viewer/core/similarity_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "viewer/image_list.h"
-#include "viewer/jpeg_loader.h"
+#include "viewer/core/image_list.h"
+#include "viewer/core/viewer_state.h"
+#include "viewer/core/worker_thread.h"
+#include "viewer/jpeg/jpeg_loader.h"
 #include "viewer/tests/temp_folder.h"
 #include "viewer/tests/test_jpeg.h"
-#include "viewer/viewer_state.h"
-#include "viewer/worker_thread.h"
 
 namespace tofra {
 namespace {

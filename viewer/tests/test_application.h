@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <string>
 
-#include "platform/x11/qt_application.h"
+#include "platform/qt/qt_application.h"
 
 namespace tofra::testing {
 

@@ -1,6 +1,6 @@
 // The start-up values ViewerApp takes from a real settings file and the
 // command line, and the file it writes back.
-#include "viewer/viewer_app.h"
+#include "viewer/ui/viewer_app.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 
+#include "viewer/core/viewer_command_line.h"
+#include "viewer/core/viewer_settings.h"
+#include "viewer/core/viewer_state.h"
 #include "viewer/tests/temp_folder.h"
-#include "viewer/viewer_command_line.h"
-#include "viewer/viewer_settings.h"
-#include "viewer/viewer_state.h"
 
 namespace tofra {
 namespace {

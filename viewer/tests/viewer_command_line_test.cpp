@@ -1,6 +1,6 @@
 // The viewer's command line: options, and the path that chooses the first
 // folder or picture, on real folders.
-#include "viewer/viewer_command_line.h"
+#include "viewer/core/viewer_command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/core/viewer_settings.h"
 #include "viewer/tests/temp_folder.h"
-#include "viewer/viewer_settings.h"
 
 namespace tofra {
 namespace {

@@ -1,6 +1,6 @@
 // The settings file: its twelve lines, what a damaged file gives, and the
 // atomic replacement on disk.
-#include "viewer/viewer_settings.h"
+#include "viewer/core/viewer_settings.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,0 +1,98 @@
+// Interpreting the viewer's command line.
+#include "viewer/core/viewer_command_line.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "common/program_face.h"
+#include "platform/process/process.h"
+#include "viewer/core/viewer_state.h"
+
+namespace tofra {
+
+namespace {
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+std::string CanonicalOrAsGiven(std::string_view path) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+    if (error) return std::string(path);
+    return canonical.string();
+}
+
+// The picture's folder: the path cut at its last "/", except that a picture
+// directly in "/" keeps "/". A name without folder has none.
+std::string FolderOfPicture(std::string_view picture) {
+    const std::size_t slash = picture.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    if (slash == 0) return "/";
+    return std::string(picture.substr(0, slash));
+}
+
+}  // namespace
+
+ViewerArguments ParseViewerArguments(int argc, const char* const* argv) {
+    ViewerArguments arguments;
+    if (std::optional<std::string> tail = CommandLineTail(argc, argv)) {
+        arguments.tail = std::move(*tail);
+        return arguments;
+    }
+    bool help = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!argument.starts_with("--")) continue;
+        if (argument == "--help") {
+            help = true;
+        } else if (argument != "--version") {
+            arguments.action = ViewerArguments::Action::BAD_OPTION;
+            arguments.badOption = argument;
+            return arguments;
+        }
+    }
+    arguments.action = help ? ViewerArguments::Action::HELP : ViewerArguments::Action::VERSION;
+    return arguments;
+}
+
+std::string HelpText() {
+    return "usage: tofra [FOLDER | PICTURE]\n"
+           "Browse the JPEG frames of FOLDER (or of PICTURE's folder, showing PICTURE).\n"
+           "  --help     show this text and exit\n"
+           "  --version  show the version and exit\n";
+}
+
+std::string VersionText() { return ProgramVersionText("tofra"); }
+
+bool IsPictureFileName(std::string_view path) {
+    return EndsWith(path, ".jpg") || EndsWith(path, ".jpeg") || EndsWith(path, ".JPG") ||
+           EndsWith(path, ".JPEG");
+}
+
+ViewerStart InterpretViewerCommandLine(std::string_view tail, uint32_t flags,
+                                       std::string_view settingsFolder) {
+    ViewerStart start;
+    start.initialFolder.assign(settingsFolder);
+    if (tail.empty()) return start;
+
+    std::string_view path = tail;
+    if (path.front() == '"') {
+        path.remove_prefix(1);
+        if (!path.empty() && path.back() == '"') path.remove_suffix(1);
+    }
+    const std::string resolved = CanonicalOrAsGiven(path);
+    if (IsPictureFileName(resolved)) {
+        start.startMode = (flags & FLAG_FULLSCREEN_ON_FILE) ? START_FULL_SCREEN : START_PREVIEW;
+        start.currentImagePath = resolved;
+        start.initialFolder = FolderOfPicture(resolved);
+        start.currentFolder = start.initialFolder;
+    } else {
+        start.initialFolder = resolved;
+    }
+    return start;
+}
+
+}  // namespace tofra

@@ -1,0 +1,68 @@
+// The viewer's persisted values and behaviour bits, and their settings file:
+// twelve lines, one value each, numbers always in the C locale.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "viewer/core/viewer_state.h"
+
+namespace tofra {
+
+// The persisted values besides viewerFlags and currentFolder, which are
+// process-wide values of their own (viewer_state.h). Plain fields.
+struct ViewerSettings {
+    int32_t fullScreenIntervalMs = 1000;      // line 1
+    int32_t previewIntervalMs = 200;          // line 2
+    int32_t fastStepIntervalMs = 50;          // line 3
+    uint16_t similarityThreshold = 25000;     // line 4
+    std::string startupProgram = "xdg-open";  // line 8
+    double samplingStartSec = 0.0;            // line 9
+    double samplingIntervalSec = 10.0;        // line 10
+    double samplingEndSec = 99999.0;          // line 11
+};
+
+// The process's settings: read before any window exists and written back
+// after the main window has closed (ViewerApp); the settings and sampling
+// dialogs change them in between. Main-window thread only.
+extern ViewerSettings viewerSettings;
+
+// Everything the settings file holds.
+struct SettingsFileValues {
+    ViewerSettings settings;
+    uint32_t viewerFlags = FLAG_NO_SAME_VIDEO_SIMILARITY | FLAG_ROTATE_FULLSCREEN;  // lines 5-7
+    std::string currentFolder;                                                      // line 12
+};
+
+// The settings read from a file's content. Whatever cannot be read keeps its
+// default, line by line: a missing line, a number line that does not begin
+// with a number of its type ("%d", "%hu", "%lf", finite), a flag line other
+// than 0 or 1. Lines are read whole, so a long line never shifts the next
+// ones; one trailing carriage return is dropped. Content with a NUL byte or
+// invalid UTF-8 (a binary file) yields all defaults. FLAG_SUBFOLDERS is clear.
+SettingsFileValues ParseViewerSettings(std::string_view content);
+
+// The twelve lines, each ended by "\n": "%d", "%d", "%d", "%hu", three flag
+// lines "0"/"1" (bits 8, 2, 4), startupProgram, "%.2f" three times,
+// currentFolder. A text value holding a line break cannot be stored as one
+// line: startupProgram has its line breaks written as blanks, a
+// currentFolder with a line break is written as an empty line.
+std::string FormatViewerSettings(const SettingsFileValues& values);
+
+// $XDG_CONFIG_HOME/tofra/Tofra.ini, or ~/.config/tofra/Tofra.ini when
+// XDG_CONFIG_HOME is unset, empty or relative. Empty when no home folder is
+// known.
+std::string ViewerSettingsPath();
+
+// The settings in the file at path; the defaults when it is missing or
+// unreadable. At most the first MiB of the file is read.
+SettingsFileValues ReadViewerSettings(const std::string& path);
+
+// Replaces the file at path atomically (a temporary file beside it, then a
+// rename), creating its folder when missing; a symbolic link at path is
+// followed. Returns false when nothing could be written; the old file is then
+// unchanged.
+bool WriteViewerSettings(const std::string& path, const SettingsFileValues& values);
+
+}  // namespace tofra

@@ -1,0 +1,142 @@
+// The full-screen view's loading, painting and inputs.
+#include "viewer/ui/full_screen_view.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWheelEvent>
+#include <optional>
+
+#include "platform/qt/virtual_keys.h"
+#include "viewer/core/image_list.h"
+#include "viewer/core/viewer_state.h"
+#include "viewer/ui/canvas.h"
+#include "viewer/ui/qt_mouse_buttons.h"
+
+namespace tofra {
+
+FullScreenView::FullScreenView(const int& fullScreenIntervalMs, const int& fastStepIntervalMs,
+                               QWidget* parent)
+    : QDialog(parent), m_navigator(m_host, m_timers, fullScreenIntervalMs, fastStepIntervalMs) {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setWindowTitle("Tofra");
+    // Painted whole on every paint: no background fill first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    // A cursor of the view's own: it goes with the view however it closes.
+    setCursor(Qt::BlankCursor);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        setScreen(screen);
+        setGeometry(screen->geometry());
+    }
+    setWindowState(Qt::WindowFullScreen);
+    LoadAndShowCurrent();
+}
+
+FullScreenView::~FullScreenView() { m_navigator.StopTimer(); }
+
+void FullScreenView::LoadAndShowCurrent() {
+    m_picture.reset();
+    const int count = imageTable.Count();
+    if (count == 0 || currentIndex < 0 || currentIndex >= count) return;
+    currentImagePath = std::string(EntryAt(currentIndex).path);
+    m_picture = LoadPictureBgr(currentImagePath, m_pictureWidth, m_pictureHeight, 0);
+    if (isVisible()) repaint();
+}
+
+QString PictureStatusText(int width, int height) {
+    const QString path = QString::fromStdString(currentImagePath);
+    if (matchCount == -1) {
+        return QString("%1/%2 %3").arg(currentIndex + 1).arg(imageTable.Count()).arg(path);
+    }
+    return QString("%1/%2:%3 (%4×%5)%6")
+        .arg(currentIndex + 1)
+        .arg(matchCount)
+        .arg(imageTable.Count())
+        .arg(width)
+        .arg(height)
+        .arg(path);
+}
+
+QString FullScreenView::StatusText() const {
+    return PictureStatusText(m_pictureWidth, m_pictureHeight);
+}
+
+void FullScreenView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    Canvas canvas(painter, height(), width(), height(), width());
+    canvas.SetPen(1, PEN_NONE, 0);
+    canvas.SetBrush(0, -1, 0);
+    if (m_picture) {
+        canvas.DrawPicture(m_pictureWidth, m_pictureHeight, m_picture.get(),
+                           {0, 0, width(), height()}, 0);
+        ++m_paintCount;
+    } else {
+        // An undecodable picture leaves no earlier one behind its status.
+        canvas.Rectangle(0, 0, height() - 1, width() - 1, true);
+    }
+    // Size 12 Gothic at the default pitch: 6 pixels a half-width character.
+    canvas.SetFont(12, 0, 0, 0, 400, 0);
+    canvas.SetAlignment(3);
+    canvas.SetTextColour(0xFFFFFF);
+    canvas.DrawText(0, 6, StatusText().toStdString());
+}
+
+void FullScreenView::Run(StepCommand command) {
+    if (command.op == StepOp::CLOSE_VIEW) {
+        Close();
+        return;
+    }
+    m_navigator.Execute(command);
+}
+
+void FullScreenView::Close() {
+    m_navigator.StopTimer();
+    done(0);
+}
+
+void FullScreenView::reject() { Close(); }
+
+void FullScreenView::accept() { Run({StepOp::NEXT}); }
+
+void FullScreenView::keyPressEvent(QKeyEvent* event) {
+    const StepCommand command = FullScreenKey(VirtualKeyOf(*event));
+    if (command.op == StepOp::NONE) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    Run(command);
+}
+
+void FullScreenView::mousePressEvent(QMouseEvent* event) {
+    const std::optional<MouseButton> button = NavigationButtonOf(event->button());
+    if (!button) return;
+    Run(FullScreenButtonDown(*button, HeldButtonsOf(event->buttons() & ~event->button())));
+}
+
+void FullScreenView::mouseReleaseEvent(QMouseEvent* event) {
+    const std::optional<MouseButton> button = NavigationButtonOf(event->button());
+    if (!button) return;
+    Run(FullScreenButtonUp(*button, HeldButtonsOf(event->buttons())));
+}
+
+void FullScreenView::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    const int delta = event->angleDelta().y();
+    if (delta != 0) Run(FullScreenWheel(delta));
+}
+
+void FullScreenView::timerEvent(QTimerEvent* event) {
+    if (m_timers.IdOf(event->timerId()) == 0) {
+        QDialog::timerEvent(event);
+        return;
+    }
+    m_navigator.Tick();
+}
+
+}  // namespace tofra

@@ -1,0 +1,57 @@
+// The settings dialog: the timer intervals, the similarity parameter, three
+// behaviour flags and the external program, edited in memory.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <optional>
+#include <string_view>
+
+#include "viewer/core/viewer_settings.h"
+
+class QCheckBox;
+class QLineEdit;
+
+namespace tofra {
+
+// sscanf's "%hu": white space, an optional sign and decimal digits, the
+// value then taken modulo 65536 ("70000" gives 4464, "-1" 65535). nullopt
+// when the text does not begin with a number.
+std::optional<uint16_t> ParseUnsignedShort(std::string_view text);
+
+inline constexpr uint16_t SIMILARITY_PARAMETER_MAX = 50000;
+
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Filled from `settings` and `flags`; the dialog itself writes nothing back.
+    SettingsDialog(const ViewerSettings& settings, uint32_t flags, QWidget* parent = nullptr);
+
+    // After OK: copies the dialog's values: the intervals whose text begins
+    // with a number ("%d"), the accepted similarity parameter, bits 2, 4 and 8
+    // of `flags` (bit 1 and any other bit kept) and the external program.
+    void ApplyTo(ViewerSettings& settings, uint32_t& flags) const;
+
+    // Checks the similarity parameter: above 50000 the message
+    // "類似パラメータは0から50000です!" and the dialog stays open.
+    void accept() override;
+
+  private:
+    QLineEdit* m_previewInterval;
+    QLineEdit* m_fullScreenInterval;
+    QLineEdit* m_fastStepInterval;
+    QLineEdit* m_similarityParameter;
+    QCheckBox* m_noSameVideo;
+    QCheckBox* m_rotateFullScreen;
+    QCheckBox* m_fullScreenOnFile;
+    QLineEdit* m_startupProgram;
+    uint16_t m_similarityThreshold;  // the accepted parameter
+};
+
+// Command "設": runs the dialog over viewerSettings and viewerFlags, which
+// change only on OK.
+void OnSettings(QWidget* window);
+
+}  // namespace tofra

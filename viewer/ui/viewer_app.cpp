@@ -1,0 +1,78 @@
+// The viewer's start-up and shutdown.
+#include "viewer/ui/viewer_app.h"
+
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "common/program_face.h"
+#include "platform/process/process.h"
+#include "platform/qt/qt_application.h"
+#include "viewer/core/viewer_command_line.h"
+#include "viewer/core/viewer_settings.h"
+#include "viewer/core/viewer_state.h"
+#include "viewer/ui/list_commands.h"
+#include "viewer/ui/main_window.h"
+
+namespace tofra {
+
+void ViewerApp::Start(std::string settingsPath, std::string_view commandLineTail) {
+    m_settingsPath = std::move(settingsPath);
+    SettingsFileValues values = ReadViewerSettings(m_settingsPath);
+    viewerSettings = std::move(values.settings);
+    viewerFlags = values.viewerFlags & ~FLAG_SUBFOLDERS;
+
+    ViewerStart start =
+        InterpretViewerCommandLine(commandLineTail, viewerFlags, values.currentFolder);
+    startMode = start.startMode;
+    currentImagePath = std::move(start.currentImagePath);
+    m_initialFolder = std::move(start.initialFolder);
+    currentFolder = std::move(start.currentFolder);
+}
+
+bool ViewerApp::SaveSettings() const {
+    return WriteViewerSettings(m_settingsPath, {viewerSettings, viewerFlags, currentFolder});
+}
+
+int ViewerApp::Run(int argc, char** argv) {
+    const ViewerArguments arguments = ParseViewerArguments(argc, argv);
+    switch (arguments.action) {
+        case ViewerArguments::Action::HELP:
+            std::fputs(HelpText().c_str(), stdout);
+            return 0;
+        case ViewerArguments::Action::VERSION:
+            std::fputs(VersionText().c_str(), stdout);
+            return 0;
+        case ViewerArguments::Action::BAD_OPTION:
+            std::fputs(UnknownOptionText("tofra", arguments.badOption).c_str(), stderr);
+            return EXIT_USAGE;
+        case ViewerArguments::Action::RUN:
+            break;
+    }
+
+    exeDirectory = ExeDirectory();
+    Start(ViewerSettingsPath(), arguments.tail);
+
+    // Qt sees only the program name, so that no path given by the user is
+    // taken for one of Qt's own options.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    const std::unique_ptr<QApplication> application = StartQtApplication(qtArgc, qtArgv, "tofra");
+    if (!application) return 1;
+
+    {
+        MainWindow window(m_initialFolder,
+                          {viewerSettings.previewIntervalMs, viewerSettings.fullScreenIntervalMs,
+                           viewerSettings.fastStepIntervalMs});
+        BindListCommands(window);
+        window.exec();
+    }
+
+    if (!SaveSettings()) {
+        std::fprintf(stderr, "tofra: cannot write the settings file \"%s\"\n",
+                     m_settingsPath.c_str());
+    }
+    return 0;
+}
+
+}  // namespace tofra
