@@ -3,7 +3,10 @@
 
 #include <xcb/xcb.h>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QString>
+#include <QTranslator>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +42,18 @@ std::unique_ptr<QApplication> StartQtApplication(int& argc, char** argv, const c
     // Qt switched the whole locale to the user's; numbers in files and command
     // lines are always written and read in the C locale.
     std::setlocale(LC_NUMERIC, "C");
+    // Every text of the programs is Japanese: the buttons Qt words itself
+    // (Yes, No, OK, Cancel) are too.
+    auto* translator = new QTranslator(application.get());
+    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        std::fprintf(stderr,
+                     "%s: Qt's Japanese translations are missing (qt6-translations-l10n); the "
+                     "standard buttons stay in English\n",
+                     programName);
+    }
     QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
     QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));

@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QFontInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -88,6 +90,21 @@ TEST(QtStartTest, WithoutDisplayEndsWithOneLineAndExitCodeOne) {
         SCOPED_TRACE(run.output);
         EXPECT_EQ(run.exitCode, EXIT_NO_DISPLAY);
         EXPECT_EQ(run.output, NoDisplayText(PROGRAM, display));
+    }
+}
+
+TEST(QtStartTest, StandardButtonsSpeakJapanese) {
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const std::pair<QMessageBox::StandardButton, QString> rows[] = {
+        {QMessageBox::Yes, QStringLiteral("はい")},
+        {QMessageBox::No, QStringLiteral("いいえ")},
+        {QMessageBox::Cancel, QStringLiteral("キャンセル")}};
+    for (const auto& [button, japanese] : rows) {
+        SCOPED_TRACE(japanese.toStdString());
+        ASSERT_NE(box.button(button), nullptr);
+        EXPECT_TRUE(box.button(button)->text().contains(japanese))
+            << box.button(button)->text().toStdString();
     }
 }
 

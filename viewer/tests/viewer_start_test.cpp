@@ -134,7 +134,6 @@ TEST_F(ViewerStartTest, PathThatIsNoFolderSelectsTheNearestFolderHoldingIt) {
     const Row rows[] = {
         // A mixed-case suffix opens no picture; the tree cannot select a file.
         {"MixedCaseSuffix", m_root / "my pictures" / "c.Jpg", m_root / "my pictures"},
-        {"MissingPath", m_root / "tree" / "gone" / "deeper", m_root / "tree"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -144,6 +143,20 @@ TEST_F(ViewerStartTest, PathThatIsNoFolderSelectsTheNearestFolderHoldingIt) {
         EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
                   DEFAULT_LINES_1_TO_11 + row.selected.string() + "\n");
     }
+}
+
+// Not a walk up to the nearest folder that exists (for a mistyped path that
+// is "/", and a scan of the whole disk): a start as without a path, and why.
+TEST_F(ViewerStartTest, MissingPathStartsAsWithoutOneAndSaysSo) {
+    const fs::path missing = m_root / "tree" / "gone" / "deeper";
+    const ProgramResult result = RunViewer(missing.string(), nullptr, 500ms);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("tofra: " + missing.string() + ": No such file or directory\n"),
+              std::string::npos)
+        << result.err;
+    // Without a settings file, "no path" is the working folder.
+    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
+              DEFAULT_LINES_1_TO_11 + fs::current_path().string() + "\n");
 }
 
 TEST_F(ViewerStartTest, SettingsKeepTheirValuesAndThePointUnderACommaLocale) {

@@ -24,6 +24,9 @@ void ViewerApp::Start(std::string settingsPath, std::string_view commandLineTail
 
     ViewerStart start =
         InterpretViewerCommandLine(commandLineTail, viewerFlags, values.currentFolder);
+    if (!start.problem.empty()) {
+        std::fprintf(stderr, "tofra: %s\n", start.problem.c_str());
+    }
     startMode = start.startMode;
     currentImagePath = std::move(start.currentImagePath);
     m_initialFolder = std::move(start.initialFolder);
@@ -38,7 +41,7 @@ int ViewerApp::Run(int argc, char** argv) {
     const ViewerArguments arguments = ParseViewerArguments(argc, argv);
     switch (arguments.action) {
         case ViewerArguments::Action::HELP:
-            std::fputs(HelpText().c_str(), stdout);
+            std::fputs(HelpText(ViewerSettingsPath()).c_str(), stdout);
             return 0;
         case ViewerArguments::Action::VERSION:
             std::fputs(VersionText().c_str(), stdout);
