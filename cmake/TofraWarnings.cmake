@@ -8,6 +8,13 @@ if(TOFRA_WERROR)
   target_compile_options(tofra_warnings INTERFACE -Werror)
 endif()
 
+if(TOFRA_SANITIZE AND TOFRA_TSAN)
+  message(FATAL_ERROR "TOFRA_SANITIZE and TOFRA_TSAN are separate builds")
+endif()
+if(TOFRA_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 if(TOFRA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)

@@ -25,6 +25,7 @@ constexpr char USAGE[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+    const tofra::QtOptions qtOptions = tofra::TakeQtOptions(argc, argv);
     if (const auto answered = tofra::AnswerStandardOptions("player", argc, argv, USAGE)) {
         return *answered;
     }
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
         if (!error) command.mediaPath = absolute.string();
     }
 
-    std::unique_ptr<QApplication> application = tofra::StartQtApplication(argc, argv, "player");
+    std::unique_ptr<QApplication> application = tofra::StartQtApplication(qtOptions, "player");
     if (!application) return 1;
     // The window class "Player".
     QApplication::setApplicationName(QStringLiteral("Player"));

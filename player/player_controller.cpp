@@ -2,6 +2,7 @@
 #include "player/player_controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -148,11 +149,11 @@ void PlayerController::FitVideo() {
     VideoRect rect;
     if (static_cast<double>(w) / h > videoAspect) {
         rect.height = h;
-        rect.width = static_cast<int>(h * videoAspect + 0.5);
+        rect.width = static_cast<int>(std::lround(h * videoAspect));
         rect.left = (w - rect.width) / 2;
     } else {
         rect.width = w;
-        rect.height = static_cast<int>(w / videoAspect + 0.5);
+        rect.height = static_cast<int>(std::lround(w / videoAspect));
         rect.top = (h - rect.height) / 2;
     }
     m_graph.Place(rect);

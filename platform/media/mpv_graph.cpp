@@ -162,6 +162,10 @@ bool MpvGraph::Open(const std::string& path) {
         {"idle", "yes"},
         {"audio-display", "no"},
         {"audio-fallback-to-null", "yes"},
+        // The sound servers themselves, without mpv's later SDL fallback: SDL
+        // only reaches the same servers, and its audio start leaks when none
+        // is there.
+        {"ao", "pipewire,pulse,alsa,jack"},
         {"load-scripts", "no"},
         {"ytdl", "no"},
         {"load-unsafe-playlists", "no"},
@@ -410,7 +414,7 @@ std::optional<DibPicture> MpvGraph::Screenshot(const char* mode) const {
     for (int y = 0; y < h; ++y) {
         const uint8_t* in = source + static_cast<size_t>(y) * static_cast<size_t>(stride);
         uint8_t* out = picture.Pixels() + static_cast<size_t>(h - 1 - y) * dibStride;
-        for (int x = 0; x < w; ++x) {
+        for (size_t x = 0; x < static_cast<size_t>(w); ++x) {
             out[3 * x] = in[4 * x];
             out[3 * x + 1] = in[4 * x + 1];
             out[3 * x + 2] = in[4 * x + 2];

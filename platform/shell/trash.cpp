@@ -178,13 +178,13 @@ bool MoveToTrash(const std::string& path, std::string* reason) {
     const std::string name = absolute.substr(absolute.rfind('/') + 1);
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const std::string trashName = TrashName(name, attempt);
-        const std::string infoPath = info + "/" + trashName + ".trashinfo";
+        const std::string infoPath = info + "/" + (trashName + ".trashinfo");
         const int fd = open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return fail(errno);
         }
-        const std::string target = files + "/" + trashName;
+        const std::string target = (files + "/").append(trashName);
         struct stat taken {};
         if (lstat(target.c_str(), &taken) == 0) {
             // A file without its record: leave it alone and take the next name.

@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -328,8 +329,9 @@ class PlayerTest : public ::testing::Test {
         // take for this one.
         ASSERT_TRUE(WaitUntil(
             [] {
-                return std::system("xdotool search --onlyvisible --name '^Tofra Player$' "
-                                   ">/dev/null 2>&1") != 0;
+                return std::system(
+                           "xdotool search --onlyvisible --name '^Tofra Player$' "
+                           ">/dev/null 2>&1") != 0;
             },
             10s))
             << "the message box stays";
@@ -626,7 +628,7 @@ TEST_F(PlayerTest, KeysInTheOwnWindowAndTheCaption) {
     ASSERT_EQ(std::system("xdotool key Return"), 0);
     // While the seek is under way the caption shows its target, not yet the
     // frame it lands on.
-    const uint32_t target = static_cast<uint32_t>(paused * 100 + 0.5) + 10;
+    const uint32_t target = static_cast<uint32_t>(std::lround(paused * 100)) + 10;
     double stepped = paused;
     WaitUntil(
         [&] {
@@ -664,6 +666,9 @@ TEST_F(PlayerTest, AudioOnlyFileGetsTheSmallWindow) {
     ASSERT_TRUE(WaitUntil([&] { return Viewable(m_player); }, 5s));
     EXPECT_EQ(GeometryOf(m_player).width, 240);
     EXPECT_EQ(GeometryOf(m_player).height, 120);
+    // Probing for an audio output that is not there (no sound server here)
+    // must not end the player badly either.
+    QuitPlayer();
 }
 
 TEST_F(PlayerTest, CaptureWritesTheFrameAtThePosition) {

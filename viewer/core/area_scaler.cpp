@@ -104,18 +104,18 @@ void AreaAverageScale(const uint8_t* source, int width, int height, ptrdiff_t so
         for (size_t i = 1; i <= static_cast<size_t>(destWidth); ++i) {
             const uint32_t whole = columnWhole[i];
             for (; x < whole; ++x) {
-                prefix0 += row[x * 3];
-                prefix1 += row[x * 3 + 1];
-                prefix2 += row[x * 3 + 2];
+                prefix0 += row[size_t{x} * 3];
+                prefix1 += row[size_t{x} * 3 + 1];
+                prefix2 += row[size_t{x} * 3 + 2];
             }
             uint64_t at0 = prefix0 * ONE;
             uint64_t at1 = prefix1 * ONE;
             uint64_t at2 = prefix2 * ONE;
             const uint32_t fraction = columnFraction[i];
             if (fraction != 0) {
-                at0 += uint64_t{row[whole * 3]} * fraction;
-                at1 += uint64_t{row[whole * 3 + 1]} * fraction;
-                at2 += uint64_t{row[whole * 3 + 2]} * fraction;
+                at0 += uint64_t{row[size_t{whole} * 3]} * fraction;
+                at1 += uint64_t{row[size_t{whole} * 3 + 1]} * fraction;
+                at2 += uint64_t{row[size_t{whole} * 3 + 2]} * fraction;
             }
             uint64_t* sums = &columnSums[(i - 1) * 3];
             sums[0] = (at0 - last0) >> FRACTION_BITS;

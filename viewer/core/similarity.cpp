@@ -23,8 +23,8 @@ constexpr uint32_t BRIGHTNESS_LIMIT = 16384;
 bool WithinBudget(const uint8_t* seed, const uint8_t* other, int offset, uint32_t budget) {
     uint32_t sum = 0;
     for (uint32_t row = 0; row < 32; ++row) {
-        const uint8_t* a = seed + row * 32;
-        const uint8_t* b = other + row * 32;
+        const uint8_t* a = seed + size_t{row} * 32;
+        const uint8_t* b = other + size_t{row} * 32;
         for (uint32_t c = 0; c < 32; ++c) {
             sum += static_cast<uint32_t>(std::abs(int{a[c]} - (int{b[c]} - offset)));
         }

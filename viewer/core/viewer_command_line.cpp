@@ -11,7 +11,7 @@
 
 #include "common/program_face.h"
 #include "platform/process/process.h"
-#include "viewer/core/viewer_state.h"
+#include "viewer/core/viewer_settings.h"
 
 namespace tofra {
 

@@ -21,7 +21,7 @@ jpeg_error_mgr* InitLoaderError(LoaderError& error) {
 }
 
 void LoaderErrorExit(j_common_ptr decoder) {
-    char text[200 > JMSG_LENGTH_MAX ? 200 : JMSG_LENGTH_MAX];
+    char text[JMSG_LENGTH_MAX];
     (*decoder->err->format_message)(decoder, text);
     std::longjmp(reinterpret_cast<LoaderError*>(decoder->err)->jump, 1);
 }

@@ -148,7 +148,7 @@ TEST_F(JpegLoaderTest, GreyLoaderFillsDownToTheCentredSquare) {
     ASSERT_EQ(height, 300);
     for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 100; x += 33) {
-            ASSERT_NEAR(picture[static_cast<size_t>(y * 100 + x)], y * 255 / 299, 6)
+            ASSERT_NEAR(picture[static_cast<size_t>(y * 100 + x)], y * 255.0 / 299, 6)
                 << "x " << x << " y " << y;
         }
     }

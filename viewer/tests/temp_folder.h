@@ -11,7 +11,8 @@ namespace tofra::testing {
 class TempFolder {
   public:
     // A new folder inside `base` (the system's temporary folder by default).
-    explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+    explicit TempFolder(
+        const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::string pattern = (base / "tofra-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) m_path = pattern;
     }

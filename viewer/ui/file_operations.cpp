@@ -10,10 +10,6 @@
 #include "common/program_face.h"
 #include "platform/shell/launch.h"
 #include "platform/shell/trash.h"
-#include "viewer/core/image_list.h"
-#include "viewer/core/similarity_worker.h"
-#include "viewer/core/viewer_settings.h"
-#include "viewer/core/viewer_state.h"
 
 namespace tofra {
 
@@ -23,38 +19,38 @@ std::optional<std::string> SourceVideoOf(const std::string& framePath) {
     return video->videoPath;
 }
 
-void OnDeleteToRecycleBin(QWidget* window, bool previewOpen,
+void OnDeleteToRecycleBin(QWidget* window, ImageList& list, bool previewOpen,
                           const std::function<void()>& showCurrent) {
-    if (!previewOpen || imageTable.Empty()) return;
+    if (!previewOpen || list.Empty()) return;
     const QMessageBox::StandardButton answer = QMessageBox::question(
         window, QStringLiteral("Tofra"), QStringLiteral("ごみ箱に移動しますか？"),
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
     // The picture stays and shows again; the reason goes to stderr.
     std::string reason;
-    if (!MoveToTrash(currentImagePath, &reason)) {
+    if (!MoveToTrash(list.currentImagePath, &reason)) {
         std::fprintf(stderr, "tofra: %s: cannot move to the trash: %s\n",
-                     ShellQuotedName(currentImagePath).c_str(), reason.c_str());
+                     ShellQuotedName(list.currentImagePath).c_str(), reason.c_str());
     }
-    if (!orderTable.empty() && similarityTables.signaturesValid) {
-        MarkUnusable(similarityTables, orderTable[static_cast<size_t>(currentIndex)]);
+    if (!list.orderTable.empty() && list.similarityTables.signaturesValid) {
+        MarkUnusable(list.similarityTables, list.EntryIndexAt(list.currentIndex));
     }
     showCurrent();
 }
 
-void OnOpenSourceVideo(bool workerRunning) {
-    if (imageTable.Empty() || workerRunning) return;
-    if (const std::optional<std::string> video = SourceVideoOf(currentImagePath)) {
+void OnOpenSourceVideo(const ImageList& list) {
+    if (list.Empty()) return;
+    if (const std::optional<std::string> video = SourceVideoOf(list.currentImagePath)) {
         OpenWithDefaultApplication(*video);
     }
 }
 
-void OnRunStartupProgram(bool previewOpen) {
-    const std::string& startupProgram = viewerSettings.startupProgram;
-    if (previewOpen && !imageTable.Empty()) {
-        RunCommandWithArgument(startupProgram, currentImagePath);
-    } else if (!currentFolder.empty()) {
-        RunCommandWithArgument(startupProgram, currentFolder);
+void OnRunStartupProgram(const ViewerContext& context, const ImageList& list, bool previewOpen) {
+    const std::string& startupProgram = context.viewerSettings.startupProgram;
+    if (previewOpen && !list.Empty()) {
+        RunCommandWithArgument(startupProgram, list.currentImagePath);
+    } else if (!context.currentFolder.empty()) {
+        RunCommandWithArgument(startupProgram, context.currentFolder);
     }
 }
 

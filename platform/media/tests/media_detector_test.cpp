@@ -142,7 +142,8 @@ TEST_P(MediaDetectorContainers, ShowsTheFrameOfEveryInstant) {
             const Colour bottom = PixelAt(bitmap, width, height, width / 2, height * 3 / 4);
             ASSERT_NEAR(bottom.green, BottomGreyOfFrame(frame), 4);
             const Colour top = PixelAt(bitmap, width, height, width / 2, height / 4);
-            ASSERT_NEAR(top.red, TopColourOfSecond(frame / FRAMES_PER_SECOND).red, 40);
+            const int second = frame / FRAMES_PER_SECOND;
+            ASSERT_NEAR(top.red, TopColourOfSecond(second).red, 40);
         }
     }
     // The header describes a bottom-up 24-bit bitmap.
