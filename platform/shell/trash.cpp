@@ -34,8 +34,12 @@ std::string ParentOf(const std::string& path) {
 // A folder of our own with mode 0700, made when missing.
 bool MakePrivateFolder(const std::string& path) {
     if (mkdir(path.c_str(), 0700) == 0) return true;
+    if (errno != EEXIST) return false;
     struct stat status {};
-    return errno == EEXIST && lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    if (lstat(path.c_str(), &status) != 0) return false;
+    if (S_ISDIR(status.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
 }
 
 bool MakePrivateFolders(const std::string& path) {

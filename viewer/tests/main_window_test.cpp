@@ -10,6 +10,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <map>
+
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileSystemModel>
@@ -195,6 +198,70 @@ TEST_F(MainWindowTest, ControlsAtStart) {
     const QCheckBox* subfolders = window.findChild<QCheckBox*>();
     EXPECT_GE(subfolders->width(), subfolders->sizeHint().width());
     EXPECT_LT(subfolders->geometry().right(), Button(CMD_SETTINGS)->x());
+}
+
+// What assistive technology reads (through Qt's accessibility, which AT-SPI
+// serves): every button names its command, its tooltip adds the key, and its
+// enabled state shows; the status line reads as its text.
+TEST_F(MainWindowTest, ButtonsNameTheirCommandAndKeyToAssistiveTechnology) {
+    MainWindow& window = Open(m_folder.Path());
+    const std::map<int, std::pair<QString, QString>> rows = {
+        {CMD_SETTINGS, {"設", "設定"}},
+        {CMD_SAMPLING, {"サ", "動画から静止画を切り出す"}},
+        {CMD_PREVIEW_SIZE, {"拡", "プレビューの拡大・縮小（Shift+Home）"}},
+        {CMD_DELETE, {"削", "ごみ箱に移動"}},
+        {CMD_STARTUP_PROGRAM, {"起", "外部プログラムで開く"}},
+        {CMD_NAME_SEARCH, {"検", "ファイル名で検索"}},
+        {CMD_SIMILARITY, {"類", "似た画像を並べる（実行中は中止）"}},
+        {CMD_SOURCE_VIDEO, {"動", "元の動画を開く"}},
+        {CMD_PLAY, {"再", "この場面から動画を再生"}},
+        {CMD_END, {"終", "終了（Esc）"}},
+        {CMD_PREVIEW, {"≫", "プレビューを開く・閉じる"}}};
+    for (const auto& [id, texts] : rows) {
+        SCOPED_TRACE(texts.first.toStdString());
+        QPushButton* button = Button(id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), texts.first);
+        EXPECT_EQ(button->toolTip(), texts.second);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Description), texts.second);
+        EXPECT_TRUE(texts.second.startsWith(read->text(QAccessible::Name)));
+        EXPECT_EQ(read->state().disabled, !button->isEnabled());
+    }
+    OpenPreviewAndWait();
+    const QLabel* status = window.findChild<QLabel*>(QStringLiteral("9096"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(const_cast<QLabel*>(status))->text(QAccessible::Name),
+        Status(1));
+}
+
+// However small the user (or the window manager) makes the window, the
+// subfolder box and every button stay whole, apart and inside it.
+TEST_F(MainWindowTest, MinimumSizeKeepsEveryControlReachable) {
+    MainWindow& window = Open(m_folder.Path());
+    const auto reachable = [&] {
+        const QRect inside = window.rect();
+        const QCheckBox* subfolders = window.findChild<QCheckBox*>();
+        if (!inside.contains(subfolders->geometry())) return false;
+        if (subfolders->width() < subfolders->sizeHint().width()) return false;
+        for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+            if (!inside.contains(button->geometry())) return false;
+            if (button->geometry().intersects(subfolders->geometry())) return false;
+        }
+        return window.findChild<QTreeView*>()->height() > 60;
+    };
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview);
+        if (preview) OpenPreviewAndWait();
+        const QSize before = window.size();
+        ASSERT_EQ(Xdotool({"windowsize", QString::number(window.winId()), "40", "40"}), 0);
+        // The window manager's answer comes as a resize, to the minimum.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() != before; }));
+        EXPECT_EQ(window.size(), window.minimumSize());
+        EXPECT_TRUE(reachable());
+    }
 }
 
 TEST_F(MainWindowTest, BoundCommandsFollowTheWindowsRules) {
@@ -742,7 +809,7 @@ TEST_F(MainWindowTest, MouseButtonsStepAndStartTimers) {
     EXPECT_EQ(window.StatusLine(), Status(2));
 }
 
-TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
+TEST_F(MainWindowTest, UndecodablePictureShowsAShortText) {
     TempFolder folder{m_treeRoot.Path()};
     {
         std::FILE* file = std::fopen(folder.Join("broken.jpg").c_str(), "wb");
@@ -764,11 +831,18 @@ TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
             ->grabWindow(0, window.mapToGlobal(QPoint(previewLeft + 20, 60)).x(),
                          window.mapToGlobal(QPoint(previewLeft + 20, 60)).y(), 200, 200)
             .toImage();
+    // Black but for the notice's few strokes in the middle.
     int nonBlack = 0;
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x) nonBlack += shot.pixel(x, y) != qRgb(0, 0, 0);
     }
-    EXPECT_EQ(nonBlack, 0);
+    EXPECT_GT(nonBlack, 50);
+    EXPECT_LT(nonBlack, shot.width() * shot.height() / 10);
+    const QLabel* status = window.findChild<QLabel*>(QStringLiteral("9096"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<QLabel*>(status))
+                  ->text(QAccessible::Description),
+              QStringLiteral("状態行: この画像は表示できません"));
     // The next picture is drawn again.
     KeyToTree(Qt::Key_Return);
     EXPECT_EQ(window.PictureRect().size(), QSize(160, 120));

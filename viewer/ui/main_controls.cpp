@@ -18,17 +18,32 @@ namespace {
 
 constexpr int STATUS_ID = 9096;
 
-// The eleven buttons from the right edge of the folder part leftwards.
+// The eleven buttons from the right edge of the folder part leftwards, with
+// the command each one gives (its accessible name) and the key that gives it
+// too, if any: the tooltip names both.
 struct ButtonDef {
     int id;
     const char* text;
+    const char* command;
+    const char* key;
 };
 constexpr ButtonDef BUTTONS[] = {
-    {CMD_PREVIEW, "≫"},          {CMD_END, "終"},        {CMD_PLAY, "再"},
-    {CMD_SOURCE_VIDEO, "動"},    {CMD_SIMILARITY, "類"}, {CMD_NAME_SEARCH, "検"},
-    {CMD_STARTUP_PROGRAM, "起"}, {CMD_DELETE, "削"},     {CMD_PREVIEW_SIZE, "拡"},
-    {CMD_SAMPLING, "サ"},        {CMD_SETTINGS, "設"},
+    {CMD_PREVIEW, "≫", "プレビューを開く・閉じる", nullptr},
+    {CMD_END, "終", "終了", "Esc"},
+    {CMD_PLAY, "再", "この場面から動画を再生", nullptr},
+    {CMD_SOURCE_VIDEO, "動", "元の動画を開く", nullptr},
+    {CMD_SIMILARITY, "類", "似た画像を並べる（実行中は中止）", nullptr},
+    {CMD_NAME_SEARCH, "検", "ファイル名で検索", nullptr},
+    {CMD_STARTUP_PROGRAM, "起", "外部プログラムで開く", nullptr},
+    {CMD_DELETE, "削", "ごみ箱に移動", nullptr},
+    {CMD_PREVIEW_SIZE, "拡", "プレビューの拡大・縮小", "Shift+Home"},
+    {CMD_SAMPLING, "サ", "動画から静止画を切り出す", nullptr},
+    {CMD_SETTINGS, "設", "設定", nullptr},
 };
+
+// The width every control of the folder part needs in a row: the subfolder
+// box, a gap, the eleven buttons and the right margin.
+constexpr int BUTTON_ROW_WIDTH = 11 * 25 + 3;
 
 }  // namespace
 
@@ -67,10 +82,20 @@ MainControls::MainControls(QWidget& window, FolderTreeOwner& treeOwner, const QS
 
     subfolders->setObjectName(QString::number(CMD_SUBFOLDERS));
     subfolders->setFocusPolicy(Qt::NoFocus);
+    subfolders->setToolTip(QStringLiteral("下のフォルダの画像も読み込む"));
+    status->setAccessibleDescription(QStringLiteral("状態行"));
+    timeLabel->setAccessibleDescription(QStringLiteral("再生位置"));
+    tree->setAccessibleName(QStringLiteral("フォルダ"));
 
     for (const ButtonDef& def : BUTTONS) {
         auto* button = new QPushButton(QString::fromUtf8(def.text), &window);
         button->setObjectName(QString::number(def.id));
+        const QString command = QString::fromUtf8(def.command);
+        button->setAccessibleName(command);
+        button->setToolTip(def.key != nullptr
+                               ? command + QStringLiteral("（") + QString::fromUtf8(def.key) +
+                                     QStringLiteral("）")
+                               : command);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -97,5 +122,9 @@ void MainControls::LayOut(int width, int height, int previewLeft) {
 }
 
 void MainControls::PlaceProgressBar(int width) { progressBar->setGeometry(8, 6, width - 20, 18); }
+
+int MainControls::FolderPartMinimumWidth() const {
+    return 8 + std::max(88, subfolders->sizeHint().width()) + 8 + BUTTON_ROW_WIDTH;
+}
 
 }  // namespace tofra

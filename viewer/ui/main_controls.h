@@ -32,6 +32,11 @@ class MainControls {
     void LayOut(int width, int height, int previewLeft);
     // Where the progress bar sits while a worker runs.
     void PlaceProgressBar(int width);
+    // The narrowest folder part at which the subfolder box and every button
+    // stay whole and apart.
+    int FolderPartMinimumWidth() const;
+    // The lowest window at which the tree keeps a few rows above them.
+    static constexpr int MINIMUM_HEIGHT = 200;
 
     FolderTreeCtrl* tree;
     QFileSystemModel* model;

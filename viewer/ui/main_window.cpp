@@ -3,6 +3,7 @@
 // full-screen view and the window's side of the worker hand-over.
 #include "viewer/ui/main_window.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QCheckBox>
@@ -68,6 +69,7 @@ MainWindow::MainWindow(ViewerContext& context, ImageList list, MainWindowStart s
     setWindowTitle("Tofra");
     setWindowIcon(AppIcon());
     resize(INITIAL_WIDTH, INITIAL_HEIGHT);
+    UpdateMinimumSize();
     ConnectControls();
 
     m_preview.SetScale(4);
@@ -262,6 +264,7 @@ void MainWindow::OpenPreview() {
     m_controls.buttons.at(CMD_PREVIEW)->setText("≪");
     const int delta = m_preview.Scale() == 4 ? 250 : 500;
     resize(width() + delta, height());
+    UpdateMinimumSize();
     LayOut();
     if (!m_context.currentFolder.empty() && List().startMode == 0) {
         RebuildImageList(m_lists, m_context, *this, m_relay);
@@ -280,6 +283,7 @@ void MainWindow::ClosePreview() {
     m_controls.buttons.at(CMD_PREVIEW)->setText("≫");
     const int folderWidth = m_preview.Left() + 6;
     m_preview.SetLeft(0);
+    UpdateMinimumSize();
     resize(folderWidth, height());
     LayOut();
     update();
@@ -606,6 +610,14 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::LayOut() { m_controls.LayOut(width(), height(), m_preview.Left()); }
 
+void MainWindow::UpdateMinimumSize() {
+    // With the preview open the buttons sit at its left edge: the window
+    // keeps at least the folder part.
+    const int folderPart = m_controls.FolderPartMinimumWidth();
+    setMinimumSize(PreviewOpen() ? std::max(folderPart, m_preview.Left() + 6) : folderPart,
+                   MainControls::MINIMUM_HEIGHT);
+}
+
 void MainWindow::LoadAndShowCurrent() {
     m_preview.Drop();
     ImageList& list = List();
@@ -634,11 +646,18 @@ void MainWindow::LoadAndShowCurrent() {
         m_fileButtonsOff = true;
         m_videoButtonsState = -1;
     }
+    // The pane is painted: its notice reaches assistive technology here.
+    m_controls.status->setAccessibleDescription(
+        m_preview.LoadFailed()
+            ? QStringLiteral("状態行: ") + QString::fromUtf8(UNDECODABLE_PICTURE_TEXT)
+            : QStringLiteral("状態行"));
     UpdateStatus();
     repaint();
 }
 
 QString MainWindow::StatusLine() const { return m_controls.status->text(); }
+
+void MainWindow::SayInStatusLine(const QString& text) { m_controls.status->setText(text); }
 
 void MainWindow::UpdateStatus() {
     const ImageList& list = List();

@@ -86,6 +86,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     int WorkerState() const { return workerState; }
     bool TimerRunning() const { return m_navigator.TimerRunning(); }
     QString StatusLine() const;
+    // Puts a notice into the status line until the next picture is shown.
+    void SayInStatusLine(const QString& text);
     // The window rectangle the preview's picture covered when last drawn.
     QRect PictureRect() const { return m_preview.PictureRect(); }
 
@@ -135,6 +137,7 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     };
 
     void ConnectControls();
+    void UpdateMinimumSize();
     void LayOut();
     void ReturnFocus();
     void SelectFolder(const QString& path);
