@@ -208,15 +208,15 @@ TEST_F(MainWindowTest, ButtonsNameTheirCommandAndKeyToAssistiveTechnology) {
     const std::map<int, std::pair<QString, QString>> rows = {
         {CMD_SETTINGS, {"設", "設定"}},
         {CMD_SAMPLING, {"サ", "動画から静止画を切り出す"}},
-        {CMD_PREVIEW_SIZE, {"拡", "プレビューの拡大・縮小（Shift+Home）"}},
+        {CMD_PREVIEW_SIZE, {"拡", "プレビューを大きく（Shift+Home）"}},
         {CMD_DELETE, {"削", "ごみ箱に移動"}},
         {CMD_STARTUP_PROGRAM, {"起", "外部プログラムで開く"}},
         {CMD_NAME_SEARCH, {"検", "ファイル名で検索"}},
-        {CMD_SIMILARITY, {"類", "似た画像を並べる（実行中は中止）"}},
+        {CMD_SIMILARITY, {"類", "似た画像を並べる"}},
         {CMD_SOURCE_VIDEO, {"動", "元の動画を開く"}},
         {CMD_PLAY, {"再", "この場面から動画を再生"}},
         {CMD_END, {"終", "終了（Esc）"}},
-        {CMD_PREVIEW, {"≫", "プレビューを開く・閉じる"}}};
+        {CMD_PREVIEW, {"≫", "プレビューを開く"}}};
     for (const auto& [id, texts] : rows) {
         SCOPED_TRACE(texts.first.toStdString());
         QPushButton* button = Button(id);
@@ -227,6 +227,7 @@ TEST_F(MainWindowTest, ButtonsNameTheirCommandAndKeyToAssistiveTechnology) {
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->text(QAccessible::Description), texts.second);
         EXPECT_TRUE(texts.second.startsWith(read->text(QAccessible::Name)));
+        EXPECT_FALSE(read->text(QAccessible::Name).isEmpty());
         EXPECT_EQ(read->state().disabled, !button->isEnabled());
     }
     OpenPreviewAndWait();
@@ -235,6 +236,11 @@ TEST_F(MainWindowTest, ButtonsNameTheirCommandAndKeyToAssistiveTechnology) {
     EXPECT_EQ(
         QAccessible::queryAccessibleInterface(const_cast<QLabel*>(status))->text(QAccessible::Name),
         Status(1));
+    // A new caption brings its own command.
+    EXPECT_EQ(Button(CMD_PREVIEW)->text(), QStringLiteral("≪"));
+    EXPECT_EQ(Button(CMD_PREVIEW)->toolTip(), QStringLiteral("プレビューを閉じる"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Button(CMD_PREVIEW))->text(QAccessible::Name),
+              QStringLiteral("プレビューを閉じる"));
 }
 
 // However small the user (or the window manager) makes the window, the

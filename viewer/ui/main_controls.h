@@ -30,6 +30,9 @@ class MainControls {
     // Places every control for a window of width × height; previewLeft is
     // where the preview begins, 0 when it is closed.
     void LayOut(int width, int height, int previewLeft);
+    // Gives button `id` the caption, and with it the command's accessible
+    // name and the tooltip naming the command and its key.
+    void SetCaption(int id, const char* caption);
     // Where the progress bar sits while a worker runs.
     void PlaceProgressBar(int width);
     // The narrowest folder part at which the subfolder box and every button

@@ -252,7 +252,7 @@ void MainWindow::OnTogglePreview() {
 void MainWindow::OpenPreview() {
     List().imageTable.Release();
     m_preview.SetLeft(width() - 6);
-    m_controls.buttons.at(CMD_PREVIEW)->setText("≪");
+    m_controls.SetCaption(CMD_PREVIEW, "≪");
     const int delta = m_preview.Scale() == 4 ? 250 : 500;
     resize(width() + delta, height());
     UpdateMinimumSize();
@@ -271,7 +271,7 @@ void MainWindow::ClosePreview() {
     // The buttons are off now; the next picture shown decides them afresh.
     m_videoButtonsState = -1;
     m_preview.Drop();
-    m_controls.buttons.at(CMD_PREVIEW)->setText("≫");
+    m_controls.SetCaption(CMD_PREVIEW, "≫");
     const int folderWidth = m_preview.Left() + 6;
     m_preview.SetLeft(0);
     UpdateMinimumSize();
@@ -298,11 +298,11 @@ void MainWindow::OnPreviewSizeToggle() {
     int delta = 0;
     if (m_preview.Scale() == 2) {
         m_preview.SetScale(4);
-        m_controls.buttons.at(CMD_PREVIEW_SIZE)->setText("拡");
+        m_controls.SetCaption(CMD_PREVIEW_SIZE, "拡");
         delta = -250;
     } else {
         m_preview.SetScale(2);
-        m_controls.buttons.at(CMD_PREVIEW_SIZE)->setText("縮");
+        m_controls.SetCaption(CMD_PREVIEW_SIZE, "縮");
         delta = 250;
     }
     resize(width() + (PreviewOpen() ? delta : 0), height() + delta);
@@ -460,9 +460,8 @@ void MainWindow::PrepareForWorker() {
     // "動" (and "再") are off now: the picture shown after the worker decides
     // them afresh, even when it is a frame as the one before was.
     m_videoButtonsState = -1;
-    QPushButton* similarity = m_controls.buttons.at(CMD_SIMILARITY);
-    similarity->setText("中");
-    similarity->setEnabled(true);
+    m_controls.SetCaption(CMD_SIMILARITY, "中");
+    m_controls.buttons.at(CMD_SIMILARITY)->setEnabled(true);
     m_controls.status->hide();
     QProgressBar* progressBar = m_controls.progressBar;
     m_controls.PlaceProgressBar(width());
@@ -499,7 +498,7 @@ void MainWindow::OnWorkerDone(WorkerDone done) {
                    CMD_SAMPLING}) {
         m_commands.SetEnabled(id, true);
     }
-    m_controls.buttons.at(CMD_SIMILARITY)->setText("類");
+    m_controls.SetCaption(CMD_SIMILARITY, "類");
     m_commands.SetEnabled(CMD_SIMILARITY, true);
     workerState = 0;
     if (done.worker == WorkerKind::FOLDER_SCAN) {
