@@ -10,20 +10,24 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <fstream>
 #include <map>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 #include "common/protocol.h"
 #include "platform/qt/qt_connection.h"
@@ -267,6 +271,47 @@ TEST_F(MainWindowTest, MinimumSizeKeepsEveryControlReachable) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() != before; }));
         EXPECT_EQ(window.size(), window.minimumSize());
         EXPECT_TRUE(reachable());
+    }
+}
+
+// Drops as a file manager makes them: one local URL in the drag's data.
+bool Drop(QWidget& window, const std::string& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    const QPoint at(window.width() / 2, window.height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(MainWindowTest, DroppedFolderOrPictureOpens) {
+    TempFolder other{m_treeRoot.Path()};
+    WritePicture(other.Join("q.jpg"), 640, 480, 5);
+    Open(other.Path());
+    // Not a picture, not local, two at once: refused.
+    std::ofstream(m_folder.Join("notes.txt")) << "x";
+    EXPECT_FALSE(Drop(*m_window, m_folder.Join("notes.txt")));
+    EXPECT_FALSE(Drop(*m_window, m_folder.Join("missing.jpg")));
+    // A folder is chosen as a click in the tree would.
+    ASSERT_TRUE(Drop(*m_window, m_folder.Path()));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return SelectedPath() == QString::fromStdString(m_folder.Path()); }));
+    EXPECT_FALSE(m_window->PreviewOpen());
+    // A picture opens its folder in the preview at that picture, here and
+    // from another folder.
+    for (const auto& [picture, status] :
+         {std::pair{m_folder.Join("p2.jpg"), Status(3)},
+          std::pair{other.Join("q.jpg"),
+                    QString("1/1 %1").arg(QString::fromStdString(other.Join("q.jpg")))}}) {
+        SCOPED_TRACE(picture);
+        ASSERT_TRUE(Drop(*m_window, picture));
+        EXPECT_TRUE(m_window->PreviewOpen());
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return m_window->WorkerState() == 0 && m_window->StatusLine() == status;
+        })) << m_window->StatusLine().toStdString();
     }
 }
 

@@ -6,24 +6,31 @@
 #include <algorithm>
 #include <optional>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include "common/protocol.h"
 #include "platform/qt/virtual_keys.h"
+#include "viewer/core/viewer_command_line.h"
 #include "viewer/ui/full_screen_view.h"
 #include "viewer/ui/qt_mouse_buttons.h"
 
@@ -68,6 +75,7 @@ MainWindow::MainWindow(ViewerContext& context, ImageList list, MainWindowStart s
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle("Tofra");
     setWindowIcon(AppIcon());
+    setAcceptDrops(true);
     resize(INITIAL_WIDTH, INITIAL_HEIGHT);
     UpdateMinimumSize();
     ConnectControls();
@@ -545,6 +553,68 @@ void MainWindow::ShowEmptyList() {
 }
 
 // --- close, minimise, maximise -----------------------------------------------
+
+std::optional<QString> MainWindow::DroppedPath(const QMimeData* dropped) const {
+    if (workerState != 0 || HelperVideoShown() || dropped == nullptr || !dropped->hasUrls()) {
+        return {};
+    }
+    const QList<QUrl> urls = dropped->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+    const QFileInfo info(urls.front().toLocalFile());
+    if (info.isDir()) return info.absoluteFilePath();
+    if (info.isFile() && IsPictureFileName(info.fileName().toStdString())) {
+        return info.absoluteFilePath();
+    }
+    return {};
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedPath(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::optional<QString> path = DroppedPath(event->mimeData());
+    if (!path) return;
+    event->acceptProposedAction();
+    OpenDropped(*path);
+}
+
+void MainWindow::OpenDropped(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        SelectFolder(path);
+        ReturnFocus();
+        return;
+    }
+    // A picture opens as one named at the start does: its folder in the
+    // preview, at that picture.
+    ImageList& list = List();
+    list.startMode = START_PREVIEW;
+    list.currentImagePath = path.toStdString();
+    if (!PreviewOpen()) OpenPreview();
+    const std::string folder = info.absolutePath().toStdString();
+    const bool sameFolder = m_context.currentFolder == folder;
+    SelectFolder(info.absolutePath());
+    if (sameFolder) RebuildImageList(m_lists, m_context, *this, m_relay);
+    ReturnFocus();
+}
+
+void MainWindow::CloseOnRequest() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != this) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+        // Once that dialog's own loop has returned.
+        QTimer::singleShot(0, this, [this, modal] {
+            if (QApplication::activeModalWidget() != modal) CloseOnRequest();
+        });
+        return;
+    }
+    RequestClose();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_closing) {

@@ -2,18 +2,41 @@
 #include "viewer/ui/viewer_app.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
 #include "common/program_face.h"
 #include "platform/process/process.h"
 #include "platform/qt/qt_application.h"
+#include "platform/qt/quit_signals.h"
 #include "viewer/core/viewer_command_line.h"
 #include "viewer/core/viewer_settings.h"
 #include "viewer/ui/list_commands.h"
 #include "viewer/ui/main_window.h"
 
 namespace tofra {
+
+namespace {
+
+// Qt's xcb plugin ends the process with exit(1) when the X connection is lost
+// (a desktop's log-out may end the viewer so); only an exit handler still
+// runs then. This is the one place that needs a process-wide pointer: set
+// while the main window runs, read by the exit handler on the GUI thread.
+ViewerApp* g_viewerOnDisplay = nullptr;
+
+void SaveBeforeExit() {
+    if (g_viewerOnDisplay != nullptr) g_viewerOnDisplay->SaveSettingsOnce();
+}
+
+}  // namespace
+
+ViewerApp::LostDisplaySave::LostDisplaySave(ViewerApp& viewer) {
+    static const bool registered = std::atexit(SaveBeforeExit) == 0;
+    if (registered) g_viewerOnDisplay = &viewer;
+}
+
+ViewerApp::LostDisplaySave::~LostDisplaySave() { g_viewerOnDisplay = nullptr; }
 
 void ViewerApp::Start(std::string settingsPath, std::string_view commandLineTail) {
     m_settingsPath = std::move(settingsPath);
@@ -57,20 +80,32 @@ int ViewerApp::Run(int argc, char** argv) {
     m_context.exeDirectory = ExeDirectory();
     Start(ViewerSettingsPath(), arguments.tail);
 
+    // Before Qt starts its threads, which inherit the mask.
+    BlockQuitSignals();
     const std::unique_ptr<QApplication> application = StartQtApplication(qtOptions, "tofra");
     if (!application) return 1;
 
     {
         MainWindow window(m_context, std::move(m_startList), {m_initialFolder});
         BindListCommands(window);
+        // Log-out: SIGTERM or SIGHUP, or Qt ending the process when the X
+        // connection goes; each still writes the settings.
+        const QuitSignals quit([&window](int) { window.CloseOnRequest(); });
+        const LostDisplaySave lostDisplay(*this);
         window.exec();
     }
 
+    SaveSettingsOnce();
+    return 0;
+}
+
+void ViewerApp::SaveSettingsOnce() {
+    if (m_settingsSaved) return;
+    m_settingsSaved = true;
     if (!SaveSettings()) {
         std::fprintf(stderr, "tofra: cannot write the settings file \"%s\"\n",
                      m_settingsPath.c_str());
     }
-    return 0;
 }
 
 }  // namespace tofra
