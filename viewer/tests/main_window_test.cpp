@@ -274,6 +274,21 @@ TEST_F(MainWindowTest, MinimumSizeKeepsEveryControlReachable) {
     }
 }
 
+// The window's icon is the installed icon's drawing, in every size.
+TEST_F(MainWindowTest, IconComesFromTheOneDrawing) {
+    MainWindow& window = Open(m_folder.Path());
+    const QList<QSize> sizes = window.windowIcon().availableSizes();
+    for (const int size : {16, 32, 48, 256}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    const QImage icon = window.windowIcon().pixmap(QSize(32, 32)).toImage();
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    // The film strip of data/icons: dark strip, blue and yellow frames, holes.
+    EXPECT_EQ(icon.pixelColor(5, 1), QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(icon.pixelColor(15, 10), QColor(0x50, 0xa0, 0xe6));
+    EXPECT_EQ(icon.pixelColor(15, 21), QColor(0xf0, 0xbe, 0x3c));
+    EXPECT_EQ(icon.pixelColor(5, 3), QColor(Qt::white));
+    EXPECT_EQ(icon.pixelColor(1, 16).alpha(), 0);
+}
+
 // Drops as a file manager makes them: one local URL in the drag's data.
 bool Drop(QWidget& window, const std::string& path) {
     QMimeData data;
@@ -302,15 +317,15 @@ TEST_F(MainWindowTest, DroppedFolderOrPictureOpens) {
     EXPECT_FALSE(m_window->PreviewOpen());
     // A picture opens its folder in the preview at that picture, here and
     // from another folder.
-    for (const auto& [picture, status] :
-         {std::pair{m_folder.Join("p2.jpg"), Status(3)},
-          std::pair{other.Join("q.jpg"),
-                    QString("1/1 %1").arg(QString::fromStdString(other.Join("q.jpg")))}}) {
-        SCOPED_TRACE(picture);
-        ASSERT_TRUE(Drop(*m_window, picture));
+    const std::pair<std::string, QString> rows[] = {
+        {m_folder.Join("p2.jpg"), Status(3)},
+        {other.Join("q.jpg"), QString("1/1 %1").arg(QString::fromStdString(other.Join("q.jpg")))}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        ASSERT_TRUE(Drop(*m_window, row.first));
         EXPECT_TRUE(m_window->PreviewOpen());
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            return m_window->WorkerState() == 0 && m_window->StatusLine() == status;
+            return m_window->WorkerState() == 0 && m_window->StatusLine() == row.second;
         })) << m_window->StatusLine().toStdString();
     }
 }

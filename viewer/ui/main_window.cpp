@@ -20,7 +20,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -42,19 +41,13 @@ namespace {
 constexpr int INITIAL_WIDTH = 400;
 constexpr int INITIAL_HEIGHT = 340;
 
-// A strip of film: the pictures Tofra shows come from videos.
+// A strip of film (data/icons): the pictures Tofra shows come from videos.
 QIcon AppIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.fillRect(QRect(4, 0, 24, 32), QColor(32, 32, 32));
-    painter.fillRect(QRect(9, 6, 14, 9), QColor(80, 160, 230));
-    painter.fillRect(QRect(9, 17, 14, 9), QColor(240, 190, 60));
-    for (int y = 2; y < 32; y += 6) {
-        painter.fillRect(QRect(5, y, 2, 3), Qt::white);
-        painter.fillRect(QRect(25, y, 2, 3), Qt::white);
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/%1/org.tofra.Tofra.png").arg(size), QSize(size, size));
     }
-    return QIcon(pixmap);
+    return icon;
 }
 
 }  // namespace
