@@ -4,6 +4,7 @@
 #include "sampling/stop_signals.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 namespace tofra::sampling {
 
@@ -22,7 +23,7 @@ StopSignals::StopSignals() {
     sigset_t blocked = m_watched;
     sigaddset(&blocked, WAKE_SIGNAL);
     pthread_sigmask(SIG_BLOCK, &blocked, &m_previousMask);
-    m_watcher = std::thread([this, blocked] {
+    m_watcher = JoinableThread::Start([this, blocked] {
         while (true) {
             int signal = 0;
             if (sigwait(&blocked, &signal) != 0 || signal == WAKE_SIGNAL) return;
@@ -30,11 +31,15 @@ StopSignals::StopSignals() {
             m_received.compare_exchange_strong(none, signal);
         }
     });
+    if (!m_watcher) pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
 }
 
 StopSignals::~StopSignals() {
-    pthread_kill(m_watcher.native_handle(), WAKE_SIGNAL);
-    m_watcher.join();
+    if (m_watcher) {
+        // Every thread blocks it, so the watcher's sigwait is where it lands.
+        kill(getpid(), WAKE_SIGNAL);
+        m_watcher.reset();
+    }
     pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
 }
 

@@ -6,7 +6,9 @@
 #include <signal.h>
 
 #include <atomic>
-#include <thread>
+#include <memory>
+
+#include "common/joinable_thread.h"
 
 namespace tofra::sampling {
 
@@ -14,7 +16,8 @@ class StopSignals {
   public:
     // Blocks SIGINT, SIGTERM and SIGHUP in the calling thread, and so in every
     // thread it starts afterwards, and watches for them on a thread of its
-    // own. Construct it before any other thread exists.
+    // own. Construct it before any other thread exists. When no thread can be
+    // made, the signals keep their default action.
     StopSignals();
     // Ends the watcher and restores the signal mask.
     ~StopSignals();
@@ -28,7 +31,7 @@ class StopSignals {
     sigset_t m_watched{};
     sigset_t m_previousMask{};
     std::atomic<int> m_received{0};
-    std::thread m_watcher;
+    std::unique_ptr<JoinableThread> m_watcher;
 };
 
 }  // namespace tofra::sampling

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "common/atomic_file.h"
 #include "platform/media/media_detector.h"
 #include "sampling/frame_writer_pool.h"
 
@@ -53,6 +54,8 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
         report.failure = std::generic_category().message(errno);
         return report;
     }
+    // Writes that a killed run left half done.
+    RemoveStaleTemporaries(folder);
     report.failedPath.clear();
     FrameWriterPool writer(detector->BitmapSize(), detector->Width(), detector->Height());
     const double length = detector->Length();

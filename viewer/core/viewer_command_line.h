@@ -45,12 +45,13 @@ struct ViewerStart {
 
 // The start values from the tail. An empty tail keeps settingsFolder (line
 // 12) as the initial folder. Otherwise the quotes around the tail are
-// removed and the path is made absolute and canonical; a picture file starts
-// the preview or, with FLAG_FULLSCREEN_ON_FILE in flags, the full-screen
-// view, and its folder becomes the initial and current folder; any other
-// path is the initial folder itself. A path that does not exist (or cannot
-// be looked at) starts as an empty tail would, with `problem` set: the tree
-// would otherwise walk up to "/" and scan the whole disk.
+// removed and the path is made absolute and lexically normal, its symbolic
+// links left unresolved; a picture file starts the preview or, with
+// FLAG_FULLSCREEN_ON_FILE in flags, the full-screen view, and its folder
+// becomes the initial and current folder; any other path is the initial
+// folder itself. A path that does not exist (or cannot be looked at) starts
+// as an empty tail would, with `problem` set: the tree would otherwise walk
+// up to "/" and scan the whole disk.
 ViewerStart InterpretViewerCommandLine(std::string_view tail, uint32_t flags,
                                        std::string_view settingsFolder);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/atomic_file.h"
 #include "viewer/core/image_list.h"
 #include "viewer/core/viewer_context.h"
 
@@ -27,7 +28,7 @@ class ViewerApp {
 
     // Replaces the settings file with the values in memory, currentFolder
     // as line 12; false when it could not be written.
-    bool SaveSettings() const;
+    Replacement SaveSettings() const;
 
     // SaveSettings the first time it is called, with a line on stderr when
     // the file cannot be written; nothing later.
