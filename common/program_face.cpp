@@ -47,35 +47,40 @@ size_t PrintableMultiByte(std::string_view text) {
     return length;
 }
 
-void AppendEscape(std::string& out, unsigned char c) {
+// `c` as an escape inside $'...': "\\n" for the common ones, else three octal
+// digits; `out` has room for 8 characters.
+void AppendEscape(char* out, unsigned char c) {
+    const char* named = nullptr;
     switch (c) {
         case '\a':
-            out += "\\a";
-            return;
+            named = "\\a";
+            break;
         case '\b':
-            out += "\\b";
-            return;
+            named = "\\b";
+            break;
         case '\f':
-            out += "\\f";
-            return;
+            named = "\\f";
+            break;
         case '\n':
-            out += "\\n";
-            return;
+            named = "\\n";
+            break;
         case '\r':
-            out += "\\r";
-            return;
+            named = "\\r";
+            break;
         case '\t':
-            out += "\\t";
-            return;
+            named = "\\t";
+            break;
         case '\v':
-            out += "\\v";
-            return;
+            named = "\\v";
+            break;
         default:
             break;
     }
-    char octal[8];
-    std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(c));
-    out += octal;
+    if (named != nullptr) {
+        std::snprintf(out, 8, "%s", named);
+    } else {
+        std::snprintf(out, 8, "\\%03o", static_cast<unsigned>(c));
+    }
 }
 
 }  // namespace
@@ -147,8 +152,15 @@ std::optional<int> AnswerStandardOptions(std::string_view program, int argc,
     return EXIT_USAGE;
 }
 
-std::string ShellQuotedName(std::string_view name) {
-    if (name.empty()) return "''";
+namespace {
+
+// The quoting itself, for any sink that takes characters and runs of them.
+template <typename Sink>
+void QuoteInto(std::string_view name, Sink&& put) {
+    if (name.empty()) {
+        put("''");
+        return;
+    }
     bool plain = true;
     for (size_t i = 0; i < name.size();) {
         const auto c = static_cast<unsigned char>(name[i]);
@@ -161,37 +173,51 @@ std::string ShellQuotedName(std::string_view name) {
         plain = plain && IsShellSafe(c);
         ++i;
     }
-    if (plain) return std::string(name);
-
-    std::string out;
+    if (plain) {
+        put(name);
+        return;
+    }
     bool quoted = false;  // inside a '...' run
     for (size_t i = 0; i < name.size();) {
         const auto c = static_cast<unsigned char>(name[i]);
         const size_t length = c >= 0x80 ? PrintableMultiByte(name.substr(i)) : 1;
-        const bool escape = length == 0 || c < 0x20 || c == 0x7F;
-        if (escape) {
-            if (quoted) out += '\'';
+        if (length == 0 || c < 0x20 || c == 0x7F) {
+            if (quoted) put("'");
             quoted = false;
-            out += "$'";
-            AppendEscape(out, c);
-            out += '\'';
+            char escape[8];
+            AppendEscape(escape, c);
+            put("$'");
+            put(std::string_view(escape));
+            put("'");
             ++i;
             continue;
         }
         if (c == '\'') {
-            if (quoted) out += '\'';
+            if (quoted) put("'");
             quoted = false;
-            out += "\\'";
+            put("\\'");
             ++i;
             continue;
         }
-        if (!quoted) out += '\'';
+        if (!quoted) put("'");
         quoted = true;
-        out.append(name.substr(i, length));
+        put(name.substr(i, length));
         i += length;
     }
-    if (quoted) out += '\'';
+    if (quoted) put("'");
+}
+
+}  // namespace
+
+std::string ShellQuotedName(std::string_view name) {
+    std::string out;
+    QuoteInto(name, [&out](std::string_view piece) { out.append(piece); });
     return out;
+}
+
+void PrintShellQuotedName(std::FILE* out, std::string_view name) {
+    QuoteInto(name,
+              [out](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); });
 }
 
 }  // namespace tofra

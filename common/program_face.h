@@ -4,6 +4,7 @@
 // terminal. One home, so that the four programs read alike.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,5 +42,8 @@ std::optional<int> AnswerStandardOptions(std::string_view program, int argc,
 // the terminal's title or clear it. The result pasted into a shell is the
 // name again.
 std::string ShellQuotedName(std::string_view name);
+// The same, written straight to `out` without using the heap (for messages
+// that may be printed when memory has run out).
+void PrintShellQuotedName(std::FILE* out, std::string_view name);
 
 }  // namespace tofra

@@ -15,7 +15,7 @@
 
 #include "common/joinable_thread.h"
 #include "common/program_face.h"
-#include "sampling/video_files.h"
+#include "common/video_files.h"
 
 namespace tofra::sampling {
 
@@ -68,9 +68,9 @@ class Reporter {
             return;
         }
         m_lastLine = now;
-        std::fprintf(m_out, "\r\033[Kvideo %zu of %zu  %d.%02d s  %d frames written  %s", video + 1,
-                     m_videoCount, position / 100, position % 100, m_framesBefore + framesWritten,
-                     ShellQuotedName(name).c_str());
+        std::fprintf(m_out, "\r\033[Kvideo %zu of %zu  %d.%02d s  %d frames written  ", video + 1,
+                     m_videoCount, position / 100, position % 100, m_framesBefore + framesWritten);
+        PrintShellQuotedName(m_out, name);
         std::fflush(m_out);
     }
 
@@ -81,14 +81,24 @@ class Reporter {
             report.outcome != SampleOutcome::STOPPED) {
             return;
         }
-        std::string line = "sampling: " + ShellQuotedName(path) + ": ";
-        line += report.outcome == SampleOutcome::NOT_SAMPLED ? "not sampled: " : "stopped: ";
-        if (!report.failedPath.empty() && report.failedPath != path) {
-            line += ShellQuotedName(report.failedPath) + ": ";
-        }
-        line += report.failure.empty() ? std::string("unknown error") : report.failure;
+        // Written in pieces: the failure may be that memory ran out.
         ClearLine();
-        std::fprintf(m_out, "%s\n", line.c_str());
+        std::fputs("sampling: ", m_out);
+        PrintShellQuotedName(m_out, path);
+        std::fputs(report.outcome == SampleOutcome::NOT_SAMPLED ? ": not sampled: " : ": stopped: ",
+                   m_out);
+        if (report.failed == SampleReport::Failed::FRAME_FOLDER) {
+            const size_t slash = path.rfind('/');
+            if (slash != std::string::npos) {
+                PrintShellQuotedName(m_out, std::string_view(path).substr(0, slash + 1));
+            }
+            std::fputs("jpg: ", m_out);
+        } else if (report.failed == SampleReport::Failed::FRAME) {
+            PrintShellQuotedName(m_out, report.failedFrame);
+            std::fputs(": ", m_out);
+        }
+        std::fputs(report.failure.empty() ? "unknown error" : report.failure.c_str(), m_out);
+        std::fputc('\n', m_out);
     }
 
     void NoVideoIn(const std::string& folder) {

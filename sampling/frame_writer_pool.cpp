@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <new>
-#include <system_error>
+#include <utility>
 
 #include "common/jpeg_frame_writer.h"
 
@@ -59,9 +59,9 @@ bool FrameWriterPool::Failed() {
     return m_failed;
 }
 
-FrameWriterPool::WriteFailure FrameWriterPool::Failure() {
+FrameWriterPool::WriteFailure FrameWriterPool::TakeFailure() {
     std::lock_guard lock(m_mutex);
-    return m_failure;
+    return std::move(m_failure);
 }
 
 int FrameWriterPool::Written() {
@@ -107,11 +107,16 @@ void FrameWriterPool::Work() {
             ++m_written;
         } else if (!m_failed) {
             m_failed = true;
-            m_failure.path = job.path;
-            m_failure.reason = !bitmap       ? std::generic_category().message(ENOMEM)
-                               : !converted  ? "the picture cannot be converted"
-                               : reason != 0 ? std::generic_category().message(reason)
-                                             : "the JPEG library failed";
+            m_failure.path = std::move(job.path);
+            if (!bitmap) {
+                m_failure.reason.SetSystemError(ENOMEM);
+            } else if (!converted) {
+                m_failure.reason.Set("the picture cannot be converted");
+            } else if (reason != 0) {
+                m_failure.reason.SetSystemError(reason);
+            } else {
+                m_failure.reason.Set("the JPEG library failed");
+            }
         }
         m_changed.notify_all();
     }

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <system_error>
 
 #include "common/atomic_file.h"
 #include "platform/media/media_detector.h"
@@ -22,13 +21,6 @@ namespace {
 // a rounding error; this much slack keeps both limits inclusive.
 constexpr double LIMIT_SLACK = 1e-9;
 
-std::string SecondsText(Hundredths frame) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%02lld s", static_cast<long long>(frame / 100),
-                  static_cast<long long>(frame % 100));
-    return text;
-}
-
 bool FileExists(const std::string& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0;
@@ -39,24 +31,22 @@ bool FileExists(const std::string& path) {
 SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& range,
                          const SampleHooks& hooks) {
     SampleReport report;
-    report.failedPath = videoPath;
     auto detector = media::MediaDetector::Open(videoPath, &report.failure);
     if (detector == nullptr) {
         return report;
     }
     if (!detector->HasVideo()) {
-        report.failure = "no video stream that can be decoded";
+        report.failure.Set("no video stream that can be decoded");
         return report;
     }
     const std::string folder = FrameFolderOf(videoPath);
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
-        report.failedPath = folder;
-        report.failure = std::generic_category().message(errno);
+        report.failed = SampleReport::Failed::FRAME_FOLDER;
+        report.failure.SetSystemError(errno);
         return report;
     }
     // Writes that a killed run left half done.
     RemoveStaleTemporaries(folder);
-    report.failedPath.clear();
     FrameWriterPool writer(detector->BitmapSize(), detector->Width(), detector->Height());
     const double length = detector->Length();
 
@@ -104,8 +94,10 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
             auto picture = detector->GrabPicture(t);
             if (!picture) {
                 report.outcome = SampleOutcome::STOPPED;
-                report.failedPath = videoPath;
-                report.failure = "no picture can be decoded at " + SecondsText(frame);
+                char text[64];
+                std::snprintf(text, sizeof text, "no picture can be decoded at %d.%02d s",
+                              static_cast<int>(frame / 100), static_cast<int>(frame % 100));
+                report.failure.Set(text);
                 break;
             }
             writer.Submit(std::move(picture), std::move(name));
@@ -117,9 +109,10 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
     report.framesWritten = writer.Drain();
     if (writer.Failed()) {
         report.outcome = SampleOutcome::STOPPED;
-        FrameWriterPool::WriteFailure failure = writer.Failure();
-        report.failedPath = std::move(failure.path);
-        report.failure = std::move(failure.reason);
+        FrameWriterPool::WriteFailure failure = writer.TakeFailure();
+        report.failed = SampleReport::Failed::FRAME;
+        report.failedFrame = std::move(failure.path);
+        report.failure = failure.reason;
     }
     return report;
 }

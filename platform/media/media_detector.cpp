@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 
 #include "common/regular_file.h"
 
@@ -27,10 +26,11 @@ namespace {
 
 // FFmpeg's wording of an error code ("Invalid data found when processing
 // input"); av_err2str does not compile in C++.
-std::string FfmpegText(int error) {
+void SetFfmpegText(FailureText* failure, int error) {
+    if (failure == nullptr) return;
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(error, text, sizeof text);
-    return text;
+    failure->Set(text);
 }
 
 // Without an index that covers the target, a forward jump up to this long
@@ -403,47 +403,53 @@ void QuietMediaLibraryLog() { av_log_set_level(AV_LOG_FATAL); }
 MediaDetector::MediaDetector(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 MediaDetector::~MediaDetector() = default;
 
-std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path, std::string* failure) {
-    const auto fail = [failure](std::string reason) -> std::unique_ptr<MediaDetector> {
-        if (failure != nullptr) *failure = std::move(reason);
+std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path, FailureText* failure) {
+    const auto fail = [failure](int error) -> std::unique_ptr<MediaDetector> {
+        SetFfmpegText(failure, error);
         return nullptr;
     };
     auto state = std::make_unique<State>();
     // Only regular files: opening a FIFO would wait for a writer forever.
     state->file = OpenRegularFile(path);
     if (!state->file) {
-        return fail(errno == EINVAL ? std::string("not a regular file")
-                                    : std::generic_category().message(errno));
+        if (failure != nullptr) {
+            if (errno == EINVAL) {
+                failure->Set("not a regular file");
+            } else {
+                failure->SetSystemError(errno);
+            }
+        }
+        return nullptr;
     }
     if (!state->packet || !state->current.frame || !state->ahead.frame) {
-        return fail(FfmpegText(AVERROR(ENOMEM)));
+        return fail(AVERROR(ENOMEM));
     }
     state->fd = state->file.Get();
     auto* buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
     if (buffer == nullptr) {
-        return fail(FfmpegText(AVERROR(ENOMEM)));
+        return fail(AVERROR(ENOMEM));
     }
     state->io.reset(
         avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, &state->fd, ReadFile, nullptr, SeekFile));
     if (!state->io) {
         av_free(buffer);
-        return fail(FfmpegText(AVERROR(ENOMEM)));
+        return fail(AVERROR(ENOMEM));
     }
     AVFormatContext* opened = avformat_alloc_context();
     if (opened == nullptr) {
-        return fail(FfmpegText(AVERROR(ENOMEM)));
+        return fail(AVERROR(ENOMEM));
     }
     opened->pb = state->io.get();
     opened->flags |= AVFMT_FLAG_CUSTOM_IO;
     // The path still names the file, for the extension and the messages; a
     // failed open frees the context.
     if (const int error = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); error < 0) {
-        return fail(FfmpegText(error));
+        return fail(error);
     }
     state->format.reset(opened);
     AVFormatContext* format = opened;
     if (const int error = avformat_find_stream_info(format, nullptr); error < 0) {
-        return fail(FfmpegText(error));
+        return fail(error);
     }
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream* stream = format->streams[i];

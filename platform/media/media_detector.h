@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "common/failure_text.h"
+
 namespace tofra::media {
 
 enum class StreamType { VIDEO, AUDIO, SUBTITLE, OTHER };
@@ -30,7 +32,7 @@ class MediaDetector {
     // reason (errno's or FFmpeg's text) in `*failure` when that is given. A
     // file without a decodable video stream opens but has HasVideo() false.
     static std::unique_ptr<MediaDetector> Open(const std::string& path,
-                                               std::string* failure = nullptr);
+                                               FailureText* failure = nullptr);
     ~MediaDetector();
     MediaDetector(const MediaDetector&) = delete;
     MediaDetector& operator=(const MediaDetector&) = delete;
