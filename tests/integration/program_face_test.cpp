@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The programs word --version, an unknown option and a missing display alike,
+// The four programs word --version, an unknown option and a missing display alike,
 // as common/program_face.h words them.
 #include "common/program_face.h"
 
@@ -60,7 +60,7 @@ TEST_P(ProgramFaceTest, VersionUnknownOptionAndMissingDisplay) {
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramFaceTest,
                          ::testing::Values(ProgramRow{"tofra", {}},
                                            ProgramRow{"sampling", {"0 1 3 1234"}},
-                                           ProgramRow{"player", {}}),
+                                           ProgramRow{"player", {}}, ProgramRow{"bexmo", {}}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

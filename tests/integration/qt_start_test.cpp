@@ -79,7 +79,7 @@ class QtStartTest : public ::testing::Test {
 };
 
 TEST_F(QtStartTest, AMissingDisplayNamedOnTheCommandLineEndsWithOneLine) {
-    for (const char* program : {"player", "tofra"}) {
+    for (const char* program : {"player", "tofra", "bexmo"}) {
         SCOPED_TRACE(program);
         // A path that exists: tofra names a missing one before it looks for X.
         const pid_t pid = Spawn({Program(program), "-display", ":199", m_folder.Path()}, Errors());
