@@ -93,7 +93,7 @@ class Reporter {
                 PrintShellQuotedName(m_out, std::string_view(path).substr(0, slash + 1));
             }
             std::fputs("jpg: ", m_out);
-        } else if (report.failed == SampleReport::Failed::FRAME) {
+        } else if (report.failed == SampleReport::Failed::FRAME && !report.failedFrame.empty()) {
             PrintShellQuotedName(m_out, report.failedFrame);
             std::fputs(": ", m_out);
         }

@@ -33,6 +33,7 @@ FrameWriterPool::FrameWriterPool(size_t bitmapSize, int width, int height)
     }
     std::lock_guard lock(m_mutex);
     m_failed = m_workers.empty();
+    if (m_failed) m_failure.reason.Set("no thread could be started to write the frames");
 }
 
 FrameWriterPool::~FrameWriterPool() {

@@ -54,10 +54,11 @@ int RunCommandLineFace(const std::string& program, int argc, char** argv) {
         std::fputs(tofra::ProgramVersionText(program).c_str(), stdout);
         return 0;
     }
-    const StopSignals stop;
+    StopSignals stop;
     const int status = RunBatch(parse.options, stderr, isatty(STDERR_FILENO) != 0,
                                 [&stop] { return stop.Received() != 0; });
-    return stop.Received() != 0 ? 128 + stop.Received() : status;
+    const int signal = stop.Received();
+    return signal != 0 ? 128 + signal : status;
 }
 
 }  // namespace

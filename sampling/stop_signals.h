@@ -6,32 +6,30 @@
 #include <signal.h>
 
 #include <atomic>
-#include <memory>
-
-#include "common/joinable_thread.h"
 
 namespace tofra::sampling {
 
 class StopSignals {
   public:
     // Blocks SIGINT, SIGTERM and SIGHUP in the calling thread, and so in every
-    // thread it starts afterwards, and watches for them on a thread of its
-    // own. Construct it before any other thread exists. When no thread can be
-    // made, the signals keep their default action.
+    // thread it starts afterwards, and takes them through a signalfd: no
+    // handler and no thread of its own (a run may be short of both memory
+    // and threads). Construct it before any other thread exists. When the
+    // signalfd cannot be made, the signals keep their default action.
     StopSignals();
-    // Ends the watcher and restores the signal mask.
+    // Closes the signalfd and restores the signal mask.
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    // The first of the signals that has arrived, or 0. Any thread.
-    int Received() const { return m_received.load(); }
+    // The first of the signals that has arrived, or 0; reads what is pending
+    // without waiting. Any thread.
+    int Received();
 
   private:
-    sigset_t m_watched{};
     sigset_t m_previousMask{};
+    int m_fd = -1;
     std::atomic<int> m_received{0};
-    std::unique_ptr<JoinableThread> m_watcher;
 };
 
 }  // namespace tofra::sampling
