@@ -75,7 +75,7 @@ void FrameWriterPool::Work() {
         ++m_busy;
         m_changed.notify_all();  // room in the queue
         lock.unlock();
-        uint8_t* pixels = bitmap.data() + media::BITMAP_HEADER_SIZE;
+        uint8_t* pixels = bitmap.data() + BITMAP_HEADER_SIZE;
         const bool written = converter.Convert(*job.picture, bitmap.data(), bitmap.size()) &&
                              SwapRedBlue(pixels, m_width, m_height) == 1 &&
                              WriteJpegFrame(job.path, pixels, m_width, m_height, JPEG_QUALITY) == 1;

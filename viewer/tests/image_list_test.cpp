@@ -16,13 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
 #include "viewer/core/auto_reset_event.h"
 #include "viewer/core/image_list_host.h"
 #include "viewer/core/viewer_context.h"
 #include "viewer/core/worker_hand_over.h"
 #include "viewer/core/worker_host.h"
 #include "viewer/core/worker_thread.h"
-#include "viewer/tests/temp_folder.h"
 
 namespace tofra {
 namespace {

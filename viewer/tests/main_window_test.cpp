@@ -29,12 +29,12 @@
 #include "platform/x11/message_dispatcher.h"
 #include "platform/x11/messages.h"
 #include "platform/x11/windows.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_application.h"
+#include "tests/support/when_modal.h"
 #include "viewer/core/image_list.h"
 #include "viewer/core/viewer_context.h"
 #include "viewer/jpeg/jpeg_loader.h"
-#include "viewer/tests/temp_folder.h"
-#include "viewer/tests/test_application.h"
-#include "viewer/tests/when_modal.h"
 #include "viewer/ui/full_screen_view.h"
 
 namespace tofra {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "viewer/tests/program_runner.h"
-#include "viewer/tests/temp_folder.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 namespace tofra {
 namespace {

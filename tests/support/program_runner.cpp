@@ -1,5 +1,5 @@
 // Child processes for tests: posix_spawn with output in temporary files.
-#include "viewer/tests/program_runner.h"
+#include "tests/support/program_runner.h"
 
 #include <fcntl.h>
 #include <signal.h>
