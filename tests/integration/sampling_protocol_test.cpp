@@ -110,7 +110,7 @@ std::vector<std::string> Environment(bool withDisplay) {
     return environment;
 }
 
-std::string Program() { return (BinDir() / "sampling").string(); }
+std::string Program() { return BinDir() + "/sampling"; }
 
 class SamplingDialogPeer : public ::testing::Test {
   protected:
@@ -208,7 +208,7 @@ class SamplingDialogPeer : public ::testing::Test {
         EXPECT_FALSE(x11::WindowText(*m_connection, sampler).has_value()) << "window still there";
     }
 
-    TemporaryFolder m_folder;
+    TempFolder m_folder;
     std::unique_ptr<x11::Connection> m_connection;
     std::unique_ptr<x11::MessageDispatcher> m_dispatcher;
     std::unique_ptr<x11::EventLoop> m_loop;
@@ -221,72 +221,78 @@ class SamplingDialogPeer : public ::testing::Test {
 };
 
 TEST_F(SamplingDialogPeer, SamplesVideosOneAfterAnotherAndQuits) {
-    const fs::path ten = m_folder.Path() / "clip.mp4";
-    const fs::path spaced = m_folder.Path() / "my videos" / "a b.mpg";
-    ASSERT_TRUE(MakeVideo("h264", ten, 10));
-    ASSERT_TRUE(MakeVideo("mpeg1", spaced, 5));
+    const fs::path ten = fs::path(m_folder.Path()) / "clip.mp4";
+    const fs::path spaced = fs::path(m_folder.Path()) / "my videos" / "a b.mpg";
+    ASSERT_TRUE(MakeTestVideo("h264", ten, 10));
+    ASSERT_TRUE(MakeTestVideo("mpeg1", spaced, 5));
     const x11::WindowId sampler = StartSampler(0, 1, 3);
     ASSERT_NE(sampler, 0u);
     EXPECT_EQ(x11::WindowText(*m_connection, sampler), std::optional<std::string>("Sampling"));
 
     EXPECT_EQ(SampleOne(sampler, ten), (std::vector<int>{0, 100, 200, 300}));
-    EXPECT_EQ(NamesIn(m_folder.Path() / "jpg"),
+    EXPECT_EQ(NamesIn(fs::path(m_folder.Path()) / "jpg"),
               (std::vector<std::string>{FrameName("clip.mp4", 0), FrameName("clip.mp4", 100),
                                         FrameName("clip.mp4", 200), FrameName("clip.mp4", 300)}));
     for (const int frame : {0, 100, 200, 300}) {
-        ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("clip.mp4", frame), frame, 249);
+        ExpectFrameShows(fs::path(m_folder.Path()) / "jpg" / FrameName("clip.mp4", frame), frame,
+                         249);
     }
     // The next file comes with the progress window in lParam, as from the
     // dialog's done handler; its path has blanks.
     EXPECT_EQ(SampleOne(sampler, spaced, false), (std::vector<int>{0, 100, 200, 300}));
     for (const int frame : {0, 100, 200, 300}) {
-        ExpectFrameShows(m_folder.Path() / "my videos" / "jpg" / FrameName("a b.mpg", frame), frame,
-                         124);
+        ExpectFrameShows(
+            fs::path(m_folder.Path()) / "my videos" / "jpg" / FrameName("a b.mpg", frame), frame,
+            124);
     }
     // A second run over the same video writes nothing new but reports alike.
-    const auto before = fs::last_write_time(m_folder.Path() / "jpg" / FrameName("clip.mp4", 100));
+    const auto before =
+        fs::last_write_time(fs::path(m_folder.Path()) / "jpg" / FrameName("clip.mp4", 100));
     EXPECT_EQ(SampleOne(sampler, ten, false), (std::vector<int>{0, 100, 200, 300}));
-    EXPECT_EQ(fs::last_write_time(m_folder.Path() / "jpg" / FrameName("clip.mp4", 100)), before);
+    EXPECT_EQ(fs::last_write_time(fs::path(m_folder.Path()) / "jpg" / FrameName("clip.mp4", 100)),
+              before);
     QuitSampler(sampler);
 }
 
 TEST_F(SamplingDialogPeer, MidGroupInstantsAndTheEndOfTheVideo) {
-    const fs::path video = m_folder.Path() / "short.avi";
-    ASSERT_TRUE(MakeVideo("mpeg4", video, 4));
+    const fs::path video = fs::path(m_folder.Path()) / "short.avi";
+    ASSERT_TRUE(MakeTestVideo("mpeg4", video, 4));
     const x11::WindowId sampler = StartSampler(2.5, 0.5, 100);
     ASSERT_NE(sampler, 0u);
     EXPECT_EQ(SampleOne(sampler, video), (std::vector<int>{250, 300, 350, 400}));
     for (const int frame : {250, 300, 350, 400}) {
-        ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("short.avi", frame), frame, 99);
+        ExpectFrameShows(fs::path(m_folder.Path()) / "jpg" / FrameName("short.avi", frame), frame,
+                         99);
     }
     QuitSampler(sampler);
 }
 
 TEST_F(SamplingDialogPeer, VideosThatCannotBeSampledStillEndWithDone) {
-    const fs::path audio = m_folder.Path() / "sound.mpg";
-    const fs::path raw = m_folder.Path() / "raw.m2v";
-    const fs::path good = m_folder.Path() / "good.wmv";
-    ASSERT_TRUE(MakeVideo("audio", audio, 2));
-    ASSERT_TRUE(MakeVideo("m2v", raw, 3));
-    ASSERT_TRUE(MakeVideo("wmv", good, 3));
+    const fs::path audio = fs::path(m_folder.Path()) / "sound.mpg";
+    const fs::path raw = fs::path(m_folder.Path()) / "raw.m2v";
+    const fs::path good = fs::path(m_folder.Path()) / "good.wmv";
+    ASSERT_TRUE(MakeTestVideo("audio", audio, 2));
+    ASSERT_TRUE(MakeTestVideo("m2v", raw, 3));
+    ASSERT_TRUE(MakeTestVideo("wmv", good, 3));
     const x11::WindowId sampler = StartSampler(1, 0.5, 2);
     ASSERT_NE(sampler, 0u);
     EXPECT_EQ(SampleOne(sampler, audio), std::vector<int>{});
-    EXPECT_EQ(SampleOne(sampler, m_folder.Path() / "missing.avi", false), std::vector<int>{});
+    EXPECT_EQ(SampleOne(sampler, fs::path(m_folder.Path()) / "missing.avi", false),
+              std::vector<int>{});
     // A stream that cannot be positioned gives its first frame only.
     EXPECT_EQ(SampleOne(sampler, raw, false), std::vector<int>{0});
     EXPECT_EQ(SampleOne(sampler, good, false), (std::vector<int>{100, 150, 200}));
-    EXPECT_EQ(NamesIn(m_folder.Path() / "jpg"),
+    EXPECT_EQ(NamesIn(fs::path(m_folder.Path()) / "jpg"),
               (std::vector<std::string>{FrameName("good.wmv", 100), FrameName("good.wmv", 150),
                                         FrameName("good.wmv", 200), FrameName("raw.m2v", 0)}));
-    ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("raw.m2v", 0), 0, 74);
-    ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("good.wmv", 150), 150, 74);
+    ExpectFrameShows(fs::path(m_folder.Path()) / "jpg" / FrameName("raw.m2v", 0), 0, 74);
+    ExpectFrameShows(fs::path(m_folder.Path()) / "jpg" / FrameName("good.wmv", 150), 150, 74);
     QuitSampler(sampler);
 }
 
 TEST_F(SamplingDialogPeer, StartPastTheLengthPostsOnlyDone) {
-    const fs::path video = m_folder.Path() / "short.mp4";
-    ASSERT_TRUE(MakeVideo("h264", video, 2));
+    const fs::path video = fs::path(m_folder.Path()) / "short.mp4";
+    ASSERT_TRUE(MakeTestVideo("h264", video, 2));
     const x11::WindowId sampler = StartSampler(5, 1, 10);
     ASSERT_NE(sampler, 0u);
     EXPECT_EQ(SampleOne(sampler, video), std::vector<int>{});
@@ -294,8 +300,8 @@ TEST_F(SamplingDialogPeer, StartPastTheLengthPostsOnlyDone) {
 }
 
 TEST_F(SamplingDialogPeer, ABlankPathTextStopsTheVideoAndTheNextIsServed) {
-    const fs::path video = m_folder.Path() / "long.mp4";
-    ASSERT_TRUE(MakeVideo("h264", video, 20));
+    const fs::path video = fs::path(m_folder.Path()) / "long.mp4";
+    ASSERT_TRUE(MakeTestVideo("h264", video, 20));
     const x11::WindowId sampler = StartSampler(0, 0.04, 20);
     ASSERT_NE(sampler, 0u);
     // The dialog's stop button: the path text becomes one blank while the
@@ -311,12 +317,12 @@ TEST_F(SamplingDialogPeer, ABlankPathTextStopsTheVideoAndTheNextIsServed) {
     ASSERT_TRUE(progress.has_value());
     ASSERT_FALSE(progress->empty());
     EXPECT_LT(progress->size(), 501u);
-    EXPECT_EQ(NamesIn(m_folder.Path() / "jpg").size(), progress->size());
+    EXPECT_EQ(NamesIn(fs::path(m_folder.Path()) / "jpg").size(), progress->size());
     // The sampler lives on and serves the next video from its start.
     const auto again = SampleOne(sampler, video, false);
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->size(), 501u);
-    EXPECT_EQ(NamesIn(m_folder.Path() / "jpg").size(), 501u);
+    EXPECT_EQ(NamesIn(fs::path(m_folder.Path()) / "jpg").size(), 501u);
     QuitSampler(sampler);
 }
 
@@ -334,8 +340,8 @@ TEST_F(SamplingDialogPeer, EndsWhenTheDialogWindowGoes) {
 }
 
 TEST(SamplingWithoutDisplay, TheWindowFaceEndsWithOneLineAndCodeOne) {
-    TemporaryFolder folder;
-    const fs::path errors = folder.Path() / "stderr";
+    TempFolder folder;
+    const fs::path errors = fs::path(folder.Path()) / "stderr";
     Child child({Program(), "0.000000 1.000000 3.000000 1234"}, Environment(false), errors);
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(), std::optional<int>(1));
@@ -358,25 +364,25 @@ class SamplingCommandLineFace : public ::testing::TestWithParam<BatchRow> {};
 // The batch face never needs a display.
 TEST_P(SamplingCommandLineFace, ExitStatusAndFrames) {
     const BatchRow& row = GetParam();
-    TemporaryFolder folder;
-    ASSERT_TRUE(MakeVideo("h264", folder.Path() / "videos" / "a.mp4", 3));
-    ASSERT_TRUE(MakeVideo("rv20", folder.Path() / "videos" / "b.rm", 3));
+    TempFolder folder;
+    ASSERT_TRUE(MakeTestVideo("h264", fs::path(folder.Path()) / "videos" / "a.mp4", 3));
+    ASSERT_TRUE(MakeTestVideo("rv20", fs::path(folder.Path()) / "videos" / "b.rm", 3));
     std::vector<std::string> arguments{Program()};
     for (const std::string& option : row.options) {
         std::string expanded = option;
         if (expanded.starts_with("@")) {
-            expanded = (folder.Path() / expanded.substr(1)).string();
+            expanded = (fs::path(folder.Path()) / expanded.substr(1)).string();
         }
         arguments.push_back(expanded);
     }
     Child child(arguments, Environment(false));
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(30s), std::optional<int>(row.exitCode));
-    EXPECT_EQ(NamesIn(folder.Path() / "videos" / "jpg").size(), row.frames);
+    EXPECT_EQ(NamesIn(fs::path(folder.Path()) / "videos" / "jpg").size(), row.frames);
     if (row.frames == 6) {
         for (const int frame : {0, 100, 200}) {
-            ExpectFrameShows(folder.Path() / "videos" / "jpg" / FrameName("b.rm", frame), frame,
-                             74);
+            ExpectFrameShows(fs::path(folder.Path()) / "videos" / "jpg" / FrameName("b.rm", frame),
+                             frame, 74);
         }
     }
 }

@@ -128,4 +128,9 @@ std::string BinDir() {
     return folder != nullptr ? folder : "";
 }
 
+std::string SourceDir() {
+    const char* folder = std::getenv("TOFRA_SOURCE_DIR");
+    return folder != nullptr ? folder : "";
+}
+
 }  // namespace tofra::testing

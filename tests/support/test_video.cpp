@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/bitmap.h"
+#include "tests/support/program_runner.h"
 
 namespace tofra::testing {
 
@@ -15,20 +16,14 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
 }  // namespace
 
-std::string SourceDir() { return Env("TOFRA_SOURCE_DIR"); }
-std::string BinDir() { return Env("TOFRA_BIN_DIR"); }
-
-bool MakeTestVideo(const std::string& kind, const std::string& out, int seconds,
+bool MakeTestVideo(const std::string& kind, const std::filesystem::path& out, int seconds,
                    const std::string& size, int gop) {
+    std::error_code ignored;
+    std::filesystem::create_directories(out.parent_path(), ignored);
     std::string command = Quoted(SourceDir() + "/scripts/make-test-video") + " " + kind + " " +
-                          Quoted(out) + " " + std::to_string(seconds) + " " + size;
+                          Quoted(out.string()) + " " + std::to_string(seconds) + " " + size;
     if (gop > 0) command += " " + std::to_string(gop);
     return std::system(command.c_str()) == 0;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/test_jpeg.h"
@@ -14,9 +15,9 @@ namespace tofra::testing {
 inline constexpr int TEST_VIDEO_FPS = 25;
 
 // Writes a video of KIND (h264, mpeg4, mpeg1, mpeg2, wmv, rv10, rv20, m2v,
-// audio; see the script) to `out`; `gop` 0 keeps the script's key-frame
-// distance. False when the script failed.
-bool MakeTestVideo(const std::string& kind, const std::string& out, int seconds = 4,
+// audio; see the script) to `out`, making its folder when missing; `gop` 0
+// keeps the script's key-frame distance. False when the script failed.
+bool MakeTestVideo(const std::string& kind, const std::filesystem::path& out, int seconds = 4,
                    const std::string& size = "160x128", int gop = 0);
 
 // The colour of the top half throughout second `second`.
@@ -27,10 +28,5 @@ int BottomGreyOfFrame(int frame);
 // The pixel at (x, y), y = 0 at the top, of a 24-bit bitmap block as the
 // helpers capture it (40-byte header, rows bottom-up, padded to 4 bytes).
 Rgb BitmapPixel(const uint8_t* block, int width, int height, int x, int y);
-
-// The folder of the running tests' sources and programs, from the
-// environment ctest gives every test; empty when unset.
-std::string SourceDir();
-std::string BinDir();
 
 }  // namespace tofra::testing

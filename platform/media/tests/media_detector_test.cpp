@@ -12,62 +12,42 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_video.h"
 
 namespace tofra::media {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int FRAMES_PER_SECOND = 25;
+using testing::BitmapPixel;
+using testing::BottomGreyOfFrame;
+using testing::TopColourOfSecond;
+using Colour = testing::Rgb;
 
-struct Colour {
-    int blue;
-    int green;
-    int red;
-};
-
-// What the generator paints: the top half tells the second, the bottom half
-// the frame within it.
-Colour TopColourOfSecond(int second) {
-    return {(second & 4) != 0 ? 255 : 0, (second & 2) != 0 ? 255 : 0, (second & 1) != 0 ? 255 : 0};
-}
-int BottomGreyOfFrame(int frame) { return 10 * (frame % FRAMES_PER_SECOND); }
-
-fs::path Generator() {
-    const char* source = std::getenv("TOFRA_SOURCE_DIR");
-    return fs::path(source != nullptr ? source : ".") / "scripts" / "make-test-video";
-}
-
-bool Run(const std::vector<std::string>& arguments) {
-    std::string command;
-    for (const auto& argument : arguments) {
-        command += "'" + argument + "' ";
-    }
-    return std::system(command.c_str()) == 0;
-}
+constexpr int FRAMES_PER_SECOND = testing::TEST_VIDEO_FPS;
 
 // Reads the pixel at (x, y), y = 0 the top, from a grabbed bitmap.
 Colour PixelAt(const std::vector<uint8_t>& bitmap, int width, int height, int x, int y) {
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-    const uint8_t* pixel = bitmap.data() + BITMAP_HEADER_SIZE +
-                           static_cast<size_t>(height - 1 - y) * stride +
-                           static_cast<size_t>(x) * 3;
-    return {pixel[0], pixel[1], pixel[2]};
+    return BitmapPixel(bitmap.data(), width, height, x, y);
 }
 
 class VideoFolder : public ::testing::Environment {
   public:
     static fs::path Path() { return folder; }
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tofra-media-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        temporary = std::make_unique<testing::TempFolder>();
+        ASSERT_FALSE(temporary->Path().empty());
+        folder = temporary->Path();
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override { temporary.reset(); }
 
   private:
+    static inline std::unique_ptr<testing::TempFolder> temporary;
     static inline fs::path folder;
 };
 
@@ -75,7 +55,7 @@ class VideoFolder : public ::testing::Environment {
 fs::path VideoOf(const std::string& kind, const std::string& size = "160x128") {
     const fs::path path = VideoFolder::Path() / (kind + "-" + size);
     if (!fs::exists(path)) {
-        EXPECT_TRUE(Run({Generator().string(), kind, path.string(), "4", size}));
+        EXPECT_TRUE(testing::MakeTestVideo(kind, path.string(), 4, size));
     }
     return path;
 }
