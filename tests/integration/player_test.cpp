@@ -2,7 +2,6 @@
 // place: its main window, its video area (the host) and its path carrier,
 // speaking the protocol over the real message layer.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -27,6 +26,9 @@
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
 #include "tests/support/harness.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_jpeg.h"
+#include "tests/support/test_video.h"
 
 extern char** environ;
 
@@ -34,6 +36,14 @@ namespace tofra {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BottomGreyOfFrame;
+using testing::DecodedJpeg;
+using testing::MakeTestVideo;
+using testing::Near;
+using testing::ReadJpeg;
+using testing::Rgb;
+using testing::TempFolder;
+using testing::TopColourOfSecond;
 using namespace std::chrono_literals;
 
 std::string Env(const char* name) {
@@ -41,37 +51,17 @@ std::string Env(const char* name) {
     return value ? value : "";
 }
 
-bool Run(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Test videos whose top half has one colour per whole second (second s: red
-// = bit 0, green = bit 1, blue = bit 2) and whose bottom half is grey at 10 ×
-// the frame within the second, 25 frames a second.
+// The test videos (tests/support/test_video.h), with a key frame every
+// second.
 class Videos {
   public:
     Videos() {
-        char pattern[] = "/tmp/tofra-player-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) return;
-        folder = pattern;
-        const std::string make = Env("TOFRA_SOURCE_DIR") + "/scripts/make-test-video";
-        ok = Run({make, "h264", Clip(), "4", "160x128", "25"}) &&
-             Run({make, "h264", Other(), "3", "160x128", "25"}) &&
-             Run({make, "h264", Long(), "10", "160x128", "25"}) &&
-             Run({make, "audio", Audio(), "3"}) &&
-             Run({make, "m2v", Raw(), "3", "160x128", "25"}) &&
-             Run({make, "mpeg1", Program(), "3", "160x128", "25"});
-    }
-    ~Videos() {
-        if (!folder.empty()) fs::remove_all(folder);
+        if (folder.empty()) return;
+        ok = MakeTestVideo("h264", Clip(), 4, "160x128", 25) &&
+             MakeTestVideo("h264", Other(), 3, "160x128", 25) &&
+             MakeTestVideo("h264", Long(), 10, "160x128", 25) &&
+             MakeTestVideo("audio", Audio(), 3) && MakeTestVideo("m2v", Raw(), 3, "160x128", 25) &&
+             MakeTestVideo("mpeg1", Program(), 3, "160x128", 25);
     }
     std::string Clip() const { return folder + "/clip one.mp4"; }
     std::string Other() const { return folder + "/other.mp4"; }
@@ -79,66 +69,16 @@ class Videos {
     std::string Audio() const { return folder + "/tone.mpg"; }
     std::string Raw() const { return folder + "/raw.m2v"; }
     std::string Program() const { return folder + "/program.mpg"; }
-    std::string folder;
+    TempFolder temporary;
+    std::string folder = temporary.Path();
     bool ok = false;
 };
 
 Videos* videos = nullptr;
 
-struct Rgb {
-    int r, g, b;
-};
-
-// The colour of the top half at a position in hundredths.
-Rgb SecondColour(int hundredths) {
-    const int second = hundredths / 100;
-    return {(second & 1) ? 255 : 0, (second & 2) ? 255 : 0, (second & 4) ? 255 : 0};
-}
-
 // An exact seek shows the first frame at or after the instant: 25 frames a
 // second, so hundredths that are multiples of 4.
 uint32_t FirstFrameFrom(uint32_t hundredths) { return (hundredths + 3) / 4 * 4; }
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-struct Jpeg {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    Rgb At(int x, int y) const {
-        const size_t at = (static_cast<size_t>(y) * width + x) * 3;
-        return {rgb[at], rgb[at + 1], rgb[at + 2]};
-    }
-};
-
-Jpeg ReadJpeg(const std::string& path) {
-    Jpeg result;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return result;
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    result.width = static_cast<int>(info.output_width);
-    result.height = static_cast<int>(info.output_height);
-    result.rgb.resize(static_cast<size_t>(result.width) * result.height * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row =
-            result.rgb.data() + static_cast<size_t>(info.output_scanline) * result.width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(file);
-    return result;
-}
 
 class PlayerTest : public ::testing::Test {
   protected:
@@ -459,7 +399,8 @@ TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
     ASSERT_TRUE(stillAt.has_value());
     const uint32_t stopped = *stillAt;
     ASSERT_EQ(Children(m_host).size(), 1u);
-    EXPECT_TRUE(Near(PixelOf(m_host, 320, 60), SecondColour(static_cast<int>(stopped)), 40))
+    EXPECT_TRUE(
+        Near(PixelOf(m_host, 320, 60), TopColourOfSecond(static_cast<int>(stopped) / 100), 40))
         << "at " << stopped;
     EXPECT_TRUE(Near(PixelOf(m_host, 40, 60), {0, 0, 0}, 10)) << "the pillarbox is black";
     // Paused: the position stays.
@@ -535,7 +476,7 @@ TEST_F(PlayerTest, DisplayModesMoveTheVideoContainer) {
     EXPECT_TRUE(WaitUntil(
         [&] {
             for (const Rgb corner : {PixelOf(root, 4, 4), PixelOf(root, 1275, 4)}) {
-                if (std::max({corner.r, corner.g, corner.b}) <= 200) return false;
+                if (std::max({corner.red, corner.green, corner.blue}) <= 200) return false;
             }
             return true;
         },
@@ -691,13 +632,14 @@ TEST_F(PlayerTest, CaptureWritesTheFrameAtThePosition) {
     EXPECT_GE(video->position, 150);
     EXPECT_LT(video->position, 200);
     EXPECT_NEAR(video->position, *still * 100, 1.0) << "the frame where playback rests";
-    const Jpeg picture = ReadJpeg(name);
-    ASSERT_EQ(picture.width, 160);
-    ASSERT_EQ(picture.height, 128);
-    EXPECT_TRUE(Near(picture.At(80, 30), SecondColour(video->position), 40));
+    const std::optional<DecodedJpeg> picture = ReadJpeg(name);
+    ASSERT_TRUE(picture.has_value());
+    ASSERT_EQ(picture->width, 160);
+    ASSERT_EQ(picture->height, 128);
+    EXPECT_TRUE(Near(picture->At(80, 30), TopColourOfSecond(video->position / 100), 40));
     // The frame within the second, as the bottom half's grey tells it.
     const int frame = (video->position % 100) / 4;
-    EXPECT_NEAR(picture.At(80, 100).r, 10 * frame, 14);
+    EXPECT_NEAR(picture->At(80, 100).red, BottomGreyOfFrame(frame), 14);
 
     // The same position again leaves the file alone and still reports.
     const auto written = fs::last_write_time(name);
@@ -729,12 +671,13 @@ TEST_F(PlayerTest, NotSeekableCaptureIsTheWindowsPicture) {
     ASSERT_GE(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from), 0);
     const std::vector<fs::path> frames = FramesOf("raw.m2v");
     ASSERT_EQ(frames.size(), 1u);
-    const Jpeg picture = ReadJpeg(frames.front().string());
+    const std::optional<DecodedJpeg> picture = ReadJpeg(frames.front().string());
+    ASSERT_TRUE(picture.has_value());
     // The host's size, with the black bars the window shows.
-    EXPECT_EQ(picture.width, 640);
-    EXPECT_EQ(picture.height, 360);
-    EXPECT_TRUE(Near(picture.At(20, 100), {0, 0, 0}, 12));
-    EXPECT_TRUE(Near(picture.At(320, 60), PixelOf(m_host, 320, 60), 40));
+    EXPECT_EQ(picture->width, 640);
+    EXPECT_EQ(picture->height, 360);
+    EXPECT_TRUE(Near(picture->At(20, 100), {0, 0, 0}, 12));
+    EXPECT_TRUE(Near(picture->At(320, 60), PixelOf(m_host, 320, 60), 40));
     fs::remove_all(videos->folder + "/jpg");
 }
 

@@ -25,8 +25,12 @@ RecordingWindow::RecordingWindow(const char* name) : m_connection(x11::Connectio
     m_dispatcher->SetMessageHandler(id, [this](const x11::Message& m) { got.push_back(m); });
 }
 
-RecordingWindow::~RecordingWindow() {
-    if (id != 0) x11::DestroyWindow(*m_connection, id);
+RecordingWindow::~RecordingWindow() { Close(); }
+
+void RecordingWindow::Close() {
+    if (id == 0) return;
+    x11::DestroyWindow(*m_connection, id);
+    id = 0;
 }
 
 void RecordingWindow::Post(x11::WindowId target, uint32_t number, uint32_t wParam,

@@ -34,6 +34,8 @@ class RecordingWindow {
     // so once the marker is in, whatever else came before it is known. The
     // marker is not kept in got.
     bool NothingMoreThan(size_t count, x11::Connection& sender);
+    // Destroys the window now, as a peer that ends does.
+    void Close();
 
     x11::WindowId id = 0;  // 0 when there is no display
     std::vector<x11::Message> got;
