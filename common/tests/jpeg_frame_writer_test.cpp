@@ -167,7 +167,7 @@ TEST_F(JpegFrameWriterTest, ANameNearTheFileSystemLimitIsWritten) {
     ASSERT_LE(path.filename().string().size(), 255u);
     const auto pixels = MakePicture(8, 8, [](int, int) { return std::array<uint8_t, 3>{9, 9, 9}; });
     ASSERT_EQ(WriteJpegFrame(path, pixels.data(), 8, 8, 90), 1);
-    EXPECT_TRUE(Decode(path).has_value());
+    EXPECT_TRUE(testing::ReadJpeg(path.string()).has_value());
     EXPECT_EQ(FolderContents(), std::vector<fs::path>{path.filename()});
 }
 

@@ -128,6 +128,12 @@ std::string BinDir() {
     return folder != nullptr ? folder : "";
 }
 
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 std::string SourceDir() {
     const char* folder = std::getenv("TOFRA_SOURCE_DIR");
     return folder != nullptr ? folder : "";

@@ -49,6 +49,9 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const Environment
 std::string BinDir();
 std::string SourceDir();
 
+// `text` as one word of a shell command line (single quotes).
+std::string Quoted(const std::string& text);
+
 // The whole content of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& path);
 

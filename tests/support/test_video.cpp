@@ -8,16 +8,6 @@
 
 namespace tofra::testing {
 
-namespace {
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-}  // namespace
-
 bool MakeTestVideo(const std::string& kind, const std::filesystem::path& out, int seconds,
                    const std::string& size, int gop) {
     std::error_code ignored;
