@@ -29,14 +29,6 @@ std::string Format(Number value, int base = 10) {
     return std::string(digits, end);
 }
 
-// "%f": fixed notation with six decimals, '.' as the decimal point.
-std::string FormatFixed6(double value) {
-    char digits[400];  // the longest finite double in fixed notation fits
-    const auto [end, ec] =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
-    return std::string(digits, end);
-}
-
 std::string JoinFields(std::initializer_list<std::string_view> fields) {
     std::string joined;
     for (const std::string_view field : fields) {
@@ -121,8 +113,8 @@ CommandLine BuildPlayCommandLine(HelperKind helper, std::string_view videoPath, 
 CommandLine BuildSamplingCommandLine(double startSec, double intervalSec, double endSec,
                                      WindowId dialogWindow) {
     return {std::string(SAMPLING_PROGRAM),
-            JoinFields({FormatFixed6(startSec), FormatFixed6(intervalSec), FormatFixed6(endSec),
-                        Format(dialogWindow, 16)})};
+            JoinFields({FormatFixed(startSec, 6), FormatFixed(intervalSec, 6),
+                        FormatFixed(endSec, 6), Format(dialogWindow, 16)})};
 }
 
 CommandLine BuildBexmoSamplingCommandLine(double startSec, double intervalSec, double endSec,
@@ -178,7 +170,13 @@ BexmoCommand ParseBexmoCommandLine(std::string_view tail) {
                           ScanInto(ScanHex, numbers, command.viewerWindow));
         return command;
     }
-    if (!split.numbers) return command;  // a bare path: ask for a file instead
+    if (!split.numbers) {
+        // A person typing "bexmo clip.rm": played in its own window, as player
+        // does, rather than dropped for the file chooser.
+        command.mode = BexmoMode::OWN_WINDOW;
+        command.mediaPath.assign(split.path);
+        return command;
+    }
 
     std::string_view numbers = *split.numbers;
     int32_t position = 0;
@@ -201,6 +199,13 @@ SamplingCommand ParseSamplingCommandLine(std::string_view tail) {
                       ScanInto(ScanDouble, numbers, command.endSec) &&
                       ScanInto(ScanHex, numbers, command.viewerWindow));
     return command;
+}
+
+std::string FormatFixed(double value, int decimals) {
+    char digits[400];  // the longest finite double in fixed notation fits
+    const auto [end, ec] =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    return std::string(digits, end);
 }
 
 }  // namespace tofra

@@ -66,7 +66,9 @@ PlayerCommand ParsePlayerCommandLine(std::string_view tail);
 enum class BexmoMode : int { OWN_WINDOW = 0, EMBEDDED = 1, SAMPLING = 2, STAND_ALONE = 3 };
 
 // What bexmo takes from its tail:
-// - empty, or a dotted path without a numeric part: STAND_ALONE, no path;
+// - empty: STAND_ALONE, no path;
+// - a dotted path without a numeric part (started by hand on a file):
+//   OWN_WINDOW with that path and no partner;
 // - a tail with a dot: the path rule, then "%d%x%x%d" (position in hundredths,
 //   viewer, host, mode); mode 1 is EMBEDDED, any other value read is
 //   OWN_WINDOW, and a tail that stops before the mode stays STAND_ALONE
@@ -106,5 +108,9 @@ std::optional<double> ScanDouble(std::string_view& text);    // "%lf", finite on
 // modulo 65536 ("70000" gives 4464, "-1" 65535); nullopt when the text does
 // not begin with a number.
 std::optional<uint16_t> ParseUnsignedShort(std::string_view text);
+
+// "%.<decimals>f" in the C locale: "%f" is FormatFixed(value, 6). decimals
+// from 0 to 17.
+std::string FormatFixed(double value, int decimals);
 
 }  // namespace tofra

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/joinable_thread.h"
-#include "sampling/video_files.h"
+#include "common/video_files.h"
 
 namespace tofra::sampling {
 

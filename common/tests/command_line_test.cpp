@@ -27,6 +27,8 @@ TEST(BuildCommandLines, FormatsEachLine) {
          "/v/talk.rm 0 abcdef01 0 0"},
         {"Sampling", BuildSamplingCommandLine(0.0, 10.0, 99999.0, 0xabc), "sampling",
          "0.000000 10.000000 99999.000000 abc"},
+        {"SamplingDialogTimes", BuildSamplingCommandLine(1.5, 0.25, 3.0, 0x1a2b), "sampling",
+         "1.500000 0.250000 3.000000 1a2b"},
         {"SamplingFractions", BuildSamplingCommandLine(2.5, 0.29, 1e-7, 0x1), "sampling",
          "2.500000 0.290000 0.000000 1"},
         {"BexmoSampling", BuildBexmoSamplingCommandLine(1.5, 0.25, 3.0, 0x1a2b), "bexmo",
@@ -138,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "/my video/x.rm 0 1a2b 0 0",
                  {OWN, "/my video/x.rm", 0, 0, 0, 0, 0x1a2b, 0}},
         BexmoRow{"Empty", "", {ALONE, "", 0, 0, 0, 0, 0, 0}},
-        BexmoRow{"BarePathAsksForAFile", "/video/x.rm", {ALONE, "", 0, 0, 0, 0, 0, 0}},
+        BexmoRow{"BarePathPlaysInOwnWindow", "/video/x.rm", {OWN, "/video/x.rm", 0, 0, 0, 0, 0, 0}},
+        BexmoRow{"BareRelativePath", "clip.rm", {OWN, "clip.rm", 0, 0, 0, 0, 0, 0}},
         BexmoRow{
             "StopsBeforeMode", "/video/x.rm 1234 1a2b", {ALONE, "", 12340, 0, 0, 0, 0x1a2b, 0}},
         BexmoRow{"OtherModeValuePlaysInOwnWindow",

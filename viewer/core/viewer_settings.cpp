@@ -100,10 +100,7 @@ void AppendLine(std::string& out, Number value) {
 
 // "%.2f\n"
 void AppendTwoDecimalsLine(std::string& out, double value) {
-    std::array<char, 400> digits{};  // the longest finite double in fixed notation fits
-    const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                                         std::chars_format::fixed, 2);
-    out.append(digits.data(), end);
+    out += FormatFixed(value, 2);
     out.push_back('\n');
 }
 
