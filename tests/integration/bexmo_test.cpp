@@ -27,7 +27,7 @@
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
 #include "sampling/tests/test_videos.h"
-#include "tests/integration/support/harness.h"
+#include "tests/support/harness.h"
 
 extern char** environ;
 

@@ -28,8 +28,8 @@
 #include "platform/x11/window_text.h"
 #include "sampling/tests/test_videos.h"
 #include "tests/support/children.h"
-#include "viewer/tests/test_application.h"
-#include "viewer/tests/when_modal.h"
+#include "tests/support/test_application.h"
+#include "tests/support/when_modal.h"
 #include "viewer/ui/video_sampling_dialog.h"
 
 namespace tofra {
