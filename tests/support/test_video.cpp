@@ -9,11 +9,12 @@
 namespace tofra::testing {
 
 bool MakeTestVideo(const std::string& kind, const std::filesystem::path& out, int seconds,
-                   const std::string& size, int gop) {
+                   const std::string& size, int gop, const std::string& options) {
     std::error_code ignored;
     std::filesystem::create_directories(out.parent_path(), ignored);
-    std::string command = Quoted(SourceDir() + "/scripts/make-test-video") + " " + kind + " " +
-                          Quoted(out.string()) + " " + std::to_string(seconds) + " " + size;
+    std::string command = Quoted(SourceDir() + "/scripts/make-test-video") + " " + options + " " +
+                          kind + " " + Quoted(out.string()) + " " + std::to_string(seconds) + " " +
+                          size;
     if (gop > 0) command += " " + std::to_string(gop);
     return std::system(command.c_str()) == 0;
 }
