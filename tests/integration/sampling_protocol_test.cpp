@@ -423,10 +423,10 @@ TEST(SamplingCommandLineFaceSays, WhyEachVideoFailed) {
           "sampling: " + v + "/missing.mp4: not sampled: No such file or directory\n",
           "sampling: '" + v +
               "/'$'\\033'']0;owned'$'\\a''.mp4': not sampled: No such file or directory\n",
-          "sampling: " + folder.Path().string() + "/file/x.mp4: not sampled: Not a directory\n",
+          "sampling: " + folder.Path() + "/file/x.mp4: not sampled: Not a directory\n",
           "sampling: " + v + "/" + std::string(300, 'n') +
               ".mp4: not sampled: File name too long\n",
-          "sampling: " + folder.Path().string() + "/empty: no video in this folder\n"}) {
+          "sampling: " + folder.Path() + "/empty: no video in this folder\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "in:\n" << text;
     }
     EXPECT_EQ(text.find('\033'), std::string::npos);
