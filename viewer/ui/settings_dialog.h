@@ -21,6 +21,9 @@ namespace tofra {
 std::optional<uint16_t> ParseUnsignedShort(std::string_view text);
 
 inline constexpr uint16_t SIMILARITY_PARAMETER_MAX = 50000;
+// Characters that can be typed into the external program's field; a longer
+// program loaded from the settings file is kept whole.
+inline constexpr qsizetype STARTUP_PROGRAM_TYPING_LIMIT = 64;
 
 class SettingsDialog : public QDialog {
     Q_OBJECT
