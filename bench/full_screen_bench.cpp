@@ -18,7 +18,8 @@
 
 #include "platform/qt/qt_application.h"
 #include "viewer/core/image_list.h"
-#include "viewer/core/viewer_state.h"
+#include "viewer/core/viewer_context.h"
+#include "viewer/core/worker_hand_over.h"
 #include "viewer/ui/full_screen_view.h"
 
 namespace {
@@ -28,10 +29,7 @@ namespace fs = std::filesystem;
 constexpr int FRAMES = 60;
 
 QApplication* App() {
-    static int argc = 1;
-    static char name[] = "full_screen_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = tofra::StartQtApplication(argc, argv, "full_screen_bench").release();
+    static QApplication* app = tofra::StartQtApplication({}, "full_screen_bench").release();
     return app;
 }
 
@@ -63,14 +61,17 @@ void BM_FullScreenFastForward(benchmark::State& state) {
         return;
     }
     const fs::path folder = MakeFrames();
-    const int32_t fullScreenMs = 1000;
-    const int32_t fastStepMs = 50;
-    tofra::viewerFlags = tofra::FLAG_ROTATE_FULLSCREEN;
-    tofra::ScanFolder(folder.string());
+    tofra::ViewerContext context;
+    context.viewerSettings.fullScreenIntervalMs = 1000;
+    context.viewerSettings.fastStepIntervalMs = 50;
+    context.viewerFlags = tofra::FLAG_ROTATE_FULLSCREEN;
+    tofra::WorkerHandOver lists;
+    tofra::ImageList& list = lists.List();
+    list.ScanFolder(folder.string());
     double perSecond = 0;
     for (auto _ : state) {
-        tofra::currentIndex = 0;
-        tofra::FullScreenView view(fullScreenMs, fastStepMs, nullptr);
+        list.currentIndex = 0;
+        tofra::FullScreenView view(lists, context, nullptr);
         view.show();
         if (!QTest::qWaitForWindowExposed(&view)) {
             state.SkipWithError("full-screen view not exposed");
@@ -81,7 +82,7 @@ void BM_FullScreenFastForward(benchmark::State& state) {
         clock.start();
         QTest::keyClick(&view, Qt::Key_PageDown);
         // Up to the last frame shown; the tick after it only stops the timer.
-        if (!QTest::qWaitFor([&] { return tofra::currentIndex == FRAMES - 1; }, 60000)) {
+        if (!QTest::qWaitFor([&] { return list.currentIndex == FRAMES - 1; }, 60000)) {
             state.SkipWithError("fast-forward did not reach the last frame");
             break;
         }
@@ -92,7 +93,6 @@ void BM_FullScreenFastForward(benchmark::State& state) {
     }
     state.counters["pictures_per_second"] = perSecond;
     state.counters["target"] = 20;
-    tofra::imageTable.Release();
     fs::remove_all(folder.parent_path());
 }
 BENCHMARK(BM_FullScreenFastForward)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);

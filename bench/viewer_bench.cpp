@@ -15,7 +15,6 @@
 
 #include "bench/bench_frames.h"
 #include "viewer/core/image_list.h"
-#include "viewer/core/viewer_state.h"
 #include "viewer/jpeg/jpeg_loader.h"
 #include "viewer/ui/canvas.h"
 
@@ -118,7 +117,6 @@ BENCHMARK(DecodeGrey)
 void DecodeAndFitFullScreen(benchmark::State& state) {
     const std::string& path = Files().Frame(1920, 1080);
     QImage screen(1280, 1024, QImage::Format_RGB32);
-    viewerFlags = FLAG_ROTATE_FULLSCREEN;
     for (auto _ : state) {
         int w = 0;
         int h = 0;
@@ -127,7 +125,7 @@ void DecodeAndFitFullScreen(benchmark::State& state) {
         Canvas canvas(painter, 1024, 1280, 1024, 1280);
         canvas.SetPen(1, PEN_NONE, 0);
         canvas.SetBrush(0, -1, 0);
-        canvas.DrawPicture(w, h, picture.get(), {0, 0, 1280, 1024}, 0);
+        canvas.DrawPicture(w, h, picture.get(), {0, 0, 1280, 1024}, 0, true);
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
@@ -154,13 +152,12 @@ const Fitted& FullHdPicture() {
 void FitOwnScaler(benchmark::State& state) {
     const Fitted& f = FullHdPicture();
     QImage screen(1280, 1024, QImage::Format_RGB32);
-    viewerFlags = FLAG_ROTATE_FULLSCREEN;
     for (auto _ : state) {
         QPainter painter(&screen);
         Canvas canvas(painter, 1024, 1280, 1024, 1280);
         canvas.SetPen(1, PEN_NONE, 0);
         canvas.SetBrush(0, -1, 0);
-        canvas.DrawPicture(f.width, f.height, f.picture.get(), {0, 0, 1280, 1024}, 0);
+        canvas.DrawPicture(f.width, f.height, f.picture.get(), {0, 0, 1280, 1024}, 0, true);
         benchmark::DoNotOptimize(screen.constBits());
     }
 }
@@ -209,9 +206,10 @@ BENCHMARK(FitPainterBilinear)->Unit(benchmark::kMillisecond);
 
 void ScanFolderOf100000(benchmark::State& state) {
     const std::string& folder = Files().Folder(100000);
+    ImageList list;
     for (auto _ : state) {
-        ScanFolder(folder);
-        if (imageTable.Count() != 100000) state.SkipWithError("wrong count");
+        list.ScanFolder(folder);
+        if (list.Count() != 100000) state.SkipWithError("wrong count");
     }
 }
 BENCHMARK(ScanFolderOf100000)->Unit(benchmark::kMillisecond)->Iterations(5);

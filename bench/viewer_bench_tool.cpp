@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
         return tofra::LoadGreyPicture(path, width, height, Number(argv[3])) ? 0 : 1;
     }
     if (command == "scan" && argc == 3) {
-        tofra::ScanFolder(path);
-        std::printf("%d\n", tofra::imageTable.Count());
+        tofra::ImageList list;
+        list.ScanFolder(path);
+        std::printf("%d\n", list.Count());
         return 0;
     }
     return Usage();

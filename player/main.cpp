@@ -26,6 +26,7 @@ constexpr char USAGE[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+    const tofra::QtOptions qtOptions = tofra::TakeQtOptions(argc, argv);
     const std::optional<std::string> tail = tofra::CommandLineTail(argc, argv);
     if (!tail) {
         if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
         if (!error) command.mediaPath = absolute.string();
     }
 
-    std::unique_ptr<QApplication> application = tofra::StartQtApplication(argc, argv, "player");
+    std::unique_ptr<QApplication> application = tofra::StartQtApplication(qtOptions, "player");
     if (!application) return 1;
     // The window class "Player".
     QApplication::setApplicationName(QStringLiteral("Player"));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace tofra {
 namespace {
@@ -20,9 +21,44 @@ bool CanReachDisplay() {
     return reachable;
 }
 
+// Qt keeps references to argc and argv for the application's lifetime, so
+// they live in the application object, made before its Qt part.
+struct QtArguments {
+    explicit QtArguments(const char* programName) : name(programName) {}
+    std::string name;
+    int argc = 1;
+    char* argv[2] = {name.data(), nullptr};
+};
+
+class TofraApplication : private QtArguments, public QApplication {
+  public:
+    explicit TofraApplication(const char* programName)
+        : QtArguments(programName), QApplication(QtArguments::argc, QtArguments::argv) {}
+};
+
 }  // namespace
 
-std::unique_ptr<QApplication> StartQtApplication(int& argc, char** argv, const char* programName) {
+QtOptions TakeQtOptions(int& argc, char** argv) {
+    QtOptions options;
+    int taken = 0;
+    while (1 + taken + 1 < argc) {
+        const char* option = argv[1 + taken];
+        if (std::strcmp(option, "-display") == 0) {
+            options.display = argv[1 + taken + 1];
+        } else if (std::strcmp(option, "-platform") != 0) {
+            break;
+        }
+        taken += 2;
+    }
+    if (taken == 0) return options;
+    for (int i = 1; i + taken <= argc; ++i) argv[i] = argv[i + taken];
+    argc -= taken;
+    return options;
+}
+
+std::unique_ptr<QApplication> StartQtApplication(const QtOptions& options,
+                                                 const char* programName) {
+    if (!options.display.empty()) setenv("DISPLAY", options.display.c_str(), 1);
     const char* platform = std::getenv("QT_QPA_PLATFORM");
     const bool offscreen = platform != nullptr && std::strcmp(platform, "offscreen") == 0;
     if (!offscreen && (platform == nullptr || std::strcmp(platform, "xcb") != 0)) {
@@ -35,7 +71,7 @@ std::unique_ptr<QApplication> StartQtApplication(int& argc, char** argv, const c
         return nullptr;
     }
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
-    auto application = std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QApplication> application = std::make_unique<TofraApplication>(programName);
     // Qt switched the whole locale to the user's; numbers in files and command
     // lines are always written and read in the C locale.
     std::setlocale(LC_NUMERIC, "C");

@@ -313,8 +313,8 @@ INSTANTIATE_TEST_SUITE_P(Hosts, QtHostTest,
 // This program started again as the dying host: a shown window with a
 // native video area that answers PING and, on QUIT, ends at once as a crash
 // would, leaving its windows to the server.
-int RunHost(int& argc, char** argv, const std::string& mode, WindowId partner) {
-    const auto application = StartQtApplication(argc, argv, PROGRAM);
+int RunHost(const std::string& mode, WindowId partner) {
+    const auto application = StartQtApplication({}, PROGRAM);
     if (!application) {
         return 1;
     }
@@ -358,10 +358,10 @@ int main(int argc, char** argv) {
         if (!start) {
             return 2;
         }
-        return x11::RunHost(argc, argv, start->mode, start->partner);
+        return x11::RunHost(start->mode, start->partner);
     }
     if (argc == 2 && std::string(argv[1]) == "--start-only") {
-        const auto application = StartQtApplication(argc, argv, x11::PROGRAM);
+        const auto application = StartQtApplication({}, x11::PROGRAM);
         if (!application) {
             return 1;
         }
@@ -372,7 +372,7 @@ int main(int argc, char** argv) {
     // A user locale other than "C" (the one every machine has), which Qt
     // applies to the process and which LC_NUMERIC must not keep.
     qputenv("LC_ALL", "C.UTF-8");
-    const auto application = StartQtApplication(argc, argv, x11::PROGRAM);
+    const auto application = StartQtApplication({}, x11::PROGRAM);
     if (!application) {
         return 1;
     }

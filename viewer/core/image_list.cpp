@@ -4,16 +4,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "viewer/core/auto_reset_event.h"
 #include "viewer/core/folder_reader.h"
-#include "viewer/core/viewer_state.h"
-#include "viewer/core/worker_thread.h"
+#include "viewer/core/image_list_host.h"
+#include "viewer/core/worker_host.h"
 
 namespace tofra {
-
-ImageTable imageTable;
-int32_t currentIndex = 0;
-std::vector<uint16_t> orderTable;
-int32_t matchCount = -1;
 
 namespace {
 
@@ -24,7 +20,7 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
     return path;
 }
 
-void AppendFolderPictures(const std::string& folder) {
+void AppendFolderPictures(ImageTable& imageTable, const std::string& folder) {
     FolderReader reader(folder);
     FolderReader::Item item{};
     while (reader.Next(item, ImageTable::IsPictureName)) {
@@ -34,19 +30,19 @@ void AppendFolderPictures(const std::string& folder) {
 
 // A pending start file becomes current; an index left over from an earlier
 // list is brought into the new one.
-void PlaceCurrentIndex() {
-    if (startMode != 0) {
-        const int32_t found = imageTable.Find(currentImagePath);
-        if (found >= 0) currentIndex = found;
-        startMode = 0;
+void PlaceCurrentIndex(ImageList& list) {
+    if (list.startMode != 0) {
+        const int32_t found = list.imageTable.Find(list.currentImagePath);
+        if (found >= 0) list.currentIndex = found;
+        list.startMode = 0;
     }
-    if (currentIndex < 0 || currentIndex >= imageTable.Count()) currentIndex = 0;
+    if (list.currentIndex < 0 || list.currentIndex >= list.Count()) list.currentIndex = 0;
 }
 
 // The folders below `root` (itself included) that directly hold a picture,
 // or false when the collection was stopped. One folder is read at a time, so
 // a deep tree holds one directory handle open, not one per level.
-bool CollectPictureFolders(const std::string& root, WorkerHost& host,
+bool CollectPictureFolders(const std::string& root, AutoResetEvent& cancel, WorkerHost& host,
                            std::vector<std::string>& folders) {
     std::vector<std::string> pending{root};
     std::vector<std::string> subfolders;
@@ -67,7 +63,7 @@ bool CollectPictureFolders(const std::string& root, WorkerHost& host,
             }
         }
         host.StepProgress();
-        if (cancelEvent.TestAndReset()) return false;
+        if (cancel.TestAndReset()) return false;
         // Reversed, so that the first subfolder read is the first one named.
         for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) {
             pending.push_back(std::move(*it));
@@ -78,42 +74,60 @@ bool CollectPictureFolders(const std::string& root, WorkerHost& host,
 
 }  // namespace
 
-ImageEntry EntryAt(int32_t displayPosition) {
+uint16_t ImageList::EntryIndexAt(int32_t displayPosition) const {
+    if (orderTable.empty()) return static_cast<uint16_t>(displayPosition);
+    return orderTable[static_cast<size_t>(displayPosition)];
+}
+
+ImageEntry ImageList::EntryAt(int32_t displayPosition) const {
     if (orderTable.empty()) return imageTable.Entry(displayPosition);
     return imageTable.Entry(orderTable[static_cast<size_t>(displayPosition)]);
 }
 
-int RebuildImageList(ImageListHost& host) {
+void ImageList::Release() {
     imageTable.Release();
     std::vector<uint16_t>().swap(orderTable);
-    host.ReleaseDerivedTables();
-    if ((viewerFlags & FLAG_SUBFOLDERS) != 0) {
+}
+
+void ImageList::ReleaseDerivedTables() {
+    similarityTables.Release();
+    nameSearch.Reset();
+}
+
+int RebuildImageList(WorkerHandOver& lists, const ViewerContext& context, ImageListHost& host,
+                     WorkerHost& worker) {
+    ImageList& list = lists.List();
+    list.Release();
+    list.ReleaseDerivedTables();
+    if (context.SubfoldersOn()) {
         host.PrepareForWorker();
-        currentIndex = 0;
-        // A stop request that reached no worker must not stop this one.
-        cancelEvent.Reset();
-        workerThread.Start([&host] { SubfolderScanWorker(host); });
+        list.currentIndex = 0;
+        lists.Start(
+            [&worker, folder = context.currentFolder](ImageList lent, AutoResetEvent& cancel) {
+                SubfolderScanWorker(std::move(lent), folder, cancel, worker);
+            });
         return 0;
     }
-    ScanFolder(currentFolder);
+    list.ScanFolder(context.currentFolder);
     host.AfterFolderScan();
     return 1;
 }
 
-void ScanFolder(const std::string& folder) {
+void ImageList::ScanFolder(const std::string& folder) {
     matchCount = -1;
     imageTable.Release();
-    AppendFolderPictures(folder);
+    AppendFolderPictures(imageTable, folder);
     imageTable.SortNamesFrom(0);
-    PlaceCurrentIndex();
+    PlaceCurrentIndex(*this);
 }
 
-void SubfolderScanWorker(WorkerHost& host) {
-    matchCount = -1;
-    imageTable.Release();
+void SubfolderScanWorker(ImageList list, const std::string& folder, AutoResetEvent& cancel,
+                         WorkerHost& host) {
+    list.matchCount = -1;
+    list.imageTable.Release();
     std::vector<std::string> folders;
-    if (!CollectPictureFolders(currentFolder, host, folders)) {
-        host.WorkerDone(1, WORKER_FOLDER_SCAN);
+    if (!CollectPictureFolders(folder, cancel, host, folders)) {
+        host.OnWorkerDone({true, WorkerKind::FOLDER_SCAN, std::move(list)});
         return;
     }
     // Paths are unique, so this order is the one the byte comparison gives.
@@ -121,19 +135,19 @@ void SubfolderScanWorker(WorkerHost& host) {
         return std::string_view(a) < std::string_view(b);
     });
     host.SetProgressRange(static_cast<int32_t>(folders.size()) + 1);
-    for (const std::string& folder : folders) {
+    for (const std::string& pictureFolder : folders) {
         host.StepProgress();
-        if (cancelEvent.TestAndReset()) {
-            imageTable.Release();
-            host.WorkerDone(1, WORKER_FOLDER_SCAN);
+        if (cancel.TestAndReset()) {
+            list.imageTable.Release();
+            host.OnWorkerDone({true, WorkerKind::FOLDER_SCAN, std::move(list)});
             return;
         }
-        const int32_t first = imageTable.Count();
-        AppendFolderPictures(folder);
-        imageTable.SortNamesFrom(first);
+        const int32_t first = list.Count();
+        AppendFolderPictures(list.imageTable, pictureFolder);
+        list.imageTable.SortNamesFrom(first);
     }
-    PlaceCurrentIndex();
-    host.WorkerDone(0, WORKER_FOLDER_SCAN);
+    PlaceCurrentIndex(list);
+    host.OnWorkerDone({false, WorkerKind::FOLDER_SCAN, std::move(list)});
 }
 
 }  // namespace tofra

@@ -1,16 +1,17 @@
-// What RebuildImageList asks of the main window. The main window implements
-// it; the worker-thread methods it inherits are called by the subfolder scan.
+// What RebuildImageList asks of the main window on the main thread; what the
+// subfolder scan tells it from the worker thread goes to a WorkerHost.
 #pragma once
 
+#include "viewer/core/viewer_context.h"
+#include "viewer/core/worker_hand_over.h"
 #include "viewer/core/worker_host.h"
 
 namespace tofra {
 
-class ImageListHost : public WorkerHost {
+class ImageListHost {
   public:
-    // Main thread, at the start of every rebuild: mark the similarity data
-    // invalid and release its tables, and reset the name search's state.
-    virtual void ReleaseDerivedTables() = 0;
+    virtual ~ImageListHost() = default;
+
     // Main thread, before the subfolder scan starts: disable the commands
     // that touch the list, caption the similarity button "中", show the
     // progress bar with range 0..10000 and set workerState to 1.
@@ -22,5 +23,15 @@ class ImageListHost : public WorkerHost {
     // delete, similarity and search, drop the shown picture and repaint.
     virtual void AfterFolderScan() = 0;
 };
+
+// Rebuilds the list held by `lists` for context.currentFolder, releasing the
+// old entries, order and derived tables first. With FLAG_SUBFOLDERS the
+// subfolder scan is lent the list on the worker thread, reporting to
+// `worker`, and 0 is returned: the list is back when
+// worker.OnWorkerDone(…FOLDER_SCAN…) arrives. Otherwise the folder is
+// scanned at once, host.AfterFolderScan() runs and 1 is returned.
+// Precondition: no worker runs.
+int RebuildImageList(WorkerHandOver& lists, const ViewerContext& context, ImageListHost& host,
+                     WorkerHost& worker);
 
 }  // namespace tofra

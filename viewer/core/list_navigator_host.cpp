@@ -1,17 +1,33 @@
 // The navigator's view of the viewer's image list.
 #include "viewer/core/list_navigator_host.h"
 
-#include "viewer/core/image_list.h"
-#include "viewer/core/viewer_state.h"
-
 namespace tofra {
 
-int ListNavigatorHost::ImageCount() const { return imageTable.Count(); }
-int ListNavigatorHost::CurrentIndex() const { return currentIndex; }
-void ListNavigatorHost::SetCurrentIndex(int displayPosition) { currentIndex = displayPosition; }
-ImageEntry ListNavigatorHost::EntryAt(int displayPosition) const {
-    return tofra::EntryAt(displayPosition);
+int ListNavigatorHost::ImageCount() const {
+    return m_lists.WorkerRunning() ? 0 : m_lists.List().Count();
 }
-bool ListNavigatorHost::SubfoldersOn() const { return (viewerFlags & FLAG_SUBFOLDERS) != 0; }
+
+int ListNavigatorHost::CurrentIndex() const {
+    return m_lists.WorkerRunning() ? 0 : m_lists.List().currentIndex;
+}
+
+void ListNavigatorHost::SetCurrentIndex(int displayPosition) {
+    m_lists.List().currentIndex = displayPosition;
+}
+
+ImageEntry ListNavigatorHost::EntryAt(int displayPosition) const {
+    return m_lists.List().EntryAt(displayPosition);
+}
+
+bool ListNavigatorHost::SubfoldersOn() const { return m_context.SubfoldersOn(); }
+
+int ListNavigatorHost::AutoAdvanceIntervalMs() const {
+    return m_view == StepView::PREVIEW ? m_context.viewerSettings.previewIntervalMs
+                                       : m_context.viewerSettings.fullScreenIntervalMs;
+}
+
+int ListNavigatorHost::FastStepIntervalMs() const {
+    return m_context.viewerSettings.fastStepIntervalMs;
+}
 
 }  // namespace tofra

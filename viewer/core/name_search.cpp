@@ -4,9 +4,6 @@
 
 namespace tofra {
 
-bool searchIncludesFolders = false;
-NameSearch nameSearch;
-
 std::string FoldToLower(std::string_view text) {
     std::string folded(text);
     for (char& c : folded) {

@@ -12,10 +12,6 @@
 
 namespace tofra {
 
-// Whether the search looks at whole paths rather than file names; the
-// dialog's check box. False at start, never stored.
-extern bool searchIncludesFolders;
-
 // A copy of `text` with the ASCII capitals A–Z in lower case. Every other
 // byte stays; bytes 0x41–0x5A never occur inside a UTF-8 multi-byte
 // character, so those pass unchanged.
@@ -45,8 +41,5 @@ class NameSearch {
     // Folded copies by entry index: the file names (state 1) or the whole paths (state 2).
     std::vector<std::string> m_folded;
 };
-
-// The search of the current image list; the main window's rebuild resets it.
-extern NameSearch nameSearch;
 
 }  // namespace tofra

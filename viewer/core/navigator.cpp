@@ -155,8 +155,8 @@ void Navigator::StopTimer() {
 }
 
 void Navigator::Start(StepTimerKind kind, int timerBase) {
-    const int interval =
-        kind == StepTimerKind::AUTO_ADVANCE ? m_autoAdvanceIntervalMs : m_fastStepIntervalMs;
+    const int interval = kind == StepTimerKind::AUTO_ADVANCE ? m_host.AutoAdvanceIntervalMs()
+                                                             : m_host.FastStepIntervalMs();
     m_timerId = StartTimerFrom(m_timers, timerBase, interval);
     m_timerBackward = kind == StepTimerKind::FAST_REWIND;
 }

@@ -22,6 +22,10 @@ class NavigatorHost {
     virtual bool SubfoldersOn() const = 0;
     // Load and show the picture at CurrentIndex() after a move.
     virtual void ShowCurrent() = 0;
+    // The stepping intervals, read at each timer start so that changed
+    // settings apply from the next start on.
+    virtual int AutoAdvanceIntervalMs() const = 0;
+    virtual int FastStepIntervalMs() const = 0;
 };
 
 int NextIndex(int index, int imageCount);
@@ -36,14 +40,7 @@ int GroupJumpTarget(const NavigatorHost& list, int start, bool forward, bool ski
 
 class Navigator {
   public:
-    // The intervals are read at each timer start, so changed settings apply
-    // from the next start on.
-    Navigator(NavigatorHost& host, TimerService& timers, const int& autoAdvanceIntervalMs,
-              const int& fastStepIntervalMs)
-        : m_host(host),
-          m_timers(timers),
-          m_autoAdvanceIntervalMs(autoAdvanceIntervalMs),
-          m_fastStepIntervalMs(fastStepIntervalMs) {}
+    Navigator(NavigatorHost& host, TimerService& timers) : m_host(host), m_timers(timers) {}
     ~Navigator() { StopTimer(); }
     Navigator(const Navigator&) = delete;
     Navigator& operator=(const Navigator&) = delete;
@@ -70,8 +67,6 @@ class Navigator {
 
     NavigatorHost& m_host;
     TimerService& m_timers;
-    const int& m_autoAdvanceIntervalMs;
-    const int& m_fastStepIntervalMs;
     int m_timerId = 0;
     bool m_timerBackward = false;
 };

@@ -3,24 +3,21 @@
 // main thread may change meanwhile.
 #include "viewer/core/similarity_worker.h"
 
-#include "viewer/core/image_list.h"
-#include "viewer/core/worker_thread.h"
 #include "viewer/jpeg/jpeg_loader.h"
 
 namespace tofra {
-
-SimilarityTables similarityTables;
 
 namespace {
 
 class WorkerProgress : public SimilarityProgress {
   public:
-    explicit WorkerProgress(WorkerHost& host) : m_host(host) {}
+    WorkerProgress(WorkerHost& host, AutoResetEvent& cancel) : m_host(host), m_cancel(cancel) {}
     void Step() override { m_host.StepProgress(); }
-    bool StopRequested() override { return cancelEvent.TestAndReset(); }
+    bool StopRequested() override { return m_cancel.TestAndReset(); }
 
   private:
     WorkerHost& m_host;
+    AutoResetEvent& m_cancel;
 };
 
 }  // namespace
@@ -48,34 +45,37 @@ std::optional<uint32_t> PictureSignature(const std::string& path, uint8_t* signa
     return ComputeSignature(grey.get(), signature, width, height);
 }
 
-void SimilarityWorker(WorkerHost& host, GroupingOptions options) {
+void SimilarityWorker(ImageList list, GroupingOptions options, AutoResetEvent& cancel,
+                      WorkerHost& host) {
+    SimilarityTables& tables = list.similarityTables;
+    const ImageTable& imageTable = list.imageTable;
     const auto n = static_cast<int32_t>(imageTable.Count());
-    host.SetProgressRange(similarityTables.signaturesValid ? n + 1 : 2 * n + 2);
-    WorkerProgress progress(host);
+    host.SetProgressRange(tables.signaturesValid ? n + 1 : 2 * n + 2);
+    WorkerProgress progress(host, cancel);
     bool finished = true;
-    if (!similarityTables.signaturesValid) {
-        orderTable = {};
+    if (!tables.signaturesValid) {
+        list.orderTable = {};
         finished = ComputeSignatures(
-            similarityTables, static_cast<size_t>(n),
-            [](uint16_t i, uint8_t* signature) {
+            tables, static_cast<size_t>(n),
+            [&imageTable](uint16_t i, uint8_t* signature) {
                 return PictureSignature(std::string(imageTable.Entry(i).path), signature);
             },
             progress);
     }
     std::optional<Grouping> grouping;
-    if (finished) grouping = GroupAll(similarityTables, imageTable, options, progress);
+    if (finished) grouping = GroupAll(tables, imageTable, options, progress);
     if (!grouping) {
-        similarityTables.Release();
-        orderTable = {};
+        tables.Release();
+        list.orderTable = {};
         // The display is back in natural order, which the count must say too.
-        matchCount = -1;
-        host.WorkerDone(1, WORKER_SIMILARITY_SORT);
+        list.matchCount = -1;
+        host.OnWorkerDone({true, WorkerKind::SIMILARITY_SORT, std::move(list)});
         return;
     }
-    orderTable = std::move(grouping->order);
-    matchCount = grouping->matchCount;
-    similarityTables.signaturesValid = true;
-    host.WorkerDone(0, WORKER_SIMILARITY_SORT);
+    list.orderTable = std::move(grouping->order);
+    list.matchCount = grouping->matchCount;
+    tables.signaturesValid = true;
+    host.OnWorkerDone({false, WorkerKind::SIMILARITY_SORT, std::move(list)});
 }
 
 }  // namespace tofra

@@ -1,19 +1,18 @@
 // The similarity sort's worker thread: the signatures of the image list's
-// pictures and the grouping of them all, over the process-wide tables.
+// pictures and the grouping of them all, over the tables of the list it is
+// lent.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "viewer/core/auto_reset_event.h"
+#include "viewer/core/image_list.h"
 #include "viewer/core/similarity.h"
 #include "viewer/core/worker_host.h"
 
 namespace tofra {
-
-// The similarity data of the current image list: released by every rebuild
-// (Release()), owned by the similarity worker while it runs.
-extern SimilarityTables similarityTables;
 
 // Lists of this many pictures or more cannot be ordered: the display order
 // holds 16-bit entry indexes.
@@ -29,13 +28,14 @@ int SignatureDenominator(int width8, int height8);
 // or nullopt when the file cannot be decoded or is too small. Any thread.
 std::optional<uint32_t> PictureSignature(const std::string& path, uint8_t* signature);
 
-// The worker thread's body: computes the signatures when they are not
-// valid, groups all pictures with `options`, and hands orderTable,
-// matchCount and similarityTables back with host.WorkerDone(0 done / 1
-// stopped, WORKER_SIMILARITY_SORT). The progress range is imageCount + 1
-// steps with valid signatures, else 2 × imageCount + 2. A stop (cancelEvent)
-// releases the similarity tables and the order: the display returns to
-// natural order and matchCount to −1.
-void SimilarityWorker(WorkerHost& host, GroupingOptions options);
+// The worker thread's body over the list it is lent: computes the
+// signatures when they are not valid, groups all pictures with `options`
+// into orderTable and matchCount, and hands the list back with
+// host.OnWorkerDone({stopped, WorkerKind::SIMILARITY_SORT, list}). The
+// progress range is imageCount + 1 steps with valid signatures, else
+// 2 × imageCount + 2. A stop (`cancel`) releases the similarity tables and
+// the order: the display returns to natural order and matchCount to −1.
+void SimilarityWorker(ImageList list, GroupingOptions options, AutoResetEvent& cancel,
+                      WorkerHost& host);
 
 }  // namespace tofra

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/process/process.h"
-#include "viewer/core/viewer_state.h"
+#include "viewer/core/viewer_settings.h"
 
 namespace tofra {
 

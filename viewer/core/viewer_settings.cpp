@@ -121,8 +121,6 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
-ViewerSettings viewerSettings;
-
 SettingsFileValues ParseViewerSettings(std::string_view content) {
     SettingsFileValues values;
     if (content.find('\0') != std::string_view::npos || !IsValidUtf8(content)) return values;

@@ -6,12 +6,17 @@
 #include <string>
 #include <string_view>
 
-#include "viewer/core/viewer_state.h"
-
 namespace tofra {
 
-// The persisted values besides viewerFlags and currentFolder, which are
-// process-wide values of their own (viewer_state.h). Plain fields.
+// viewerFlags: the behaviour bits. FLAG_SUBFOLDERS is the tree's check box and
+// never stored; the others are lines 5-7 of the settings file.
+inline constexpr uint32_t FLAG_SUBFOLDERS = 1;
+inline constexpr uint32_t FLAG_ROTATE_FULLSCREEN = 2;
+inline constexpr uint32_t FLAG_FULLSCREEN_ON_FILE = 4;
+inline constexpr uint32_t FLAG_NO_SAME_VIDEO_SIMILARITY = 8;
+
+// The persisted values besides viewerFlags and currentFolder, which the
+// viewer context holds beside them (viewer_context.h). Plain fields.
 struct ViewerSettings {
     int32_t fullScreenIntervalMs = 1000;      // line 1
     int32_t previewIntervalMs = 200;          // line 2
@@ -22,11 +27,6 @@ struct ViewerSettings {
     double samplingIntervalSec = 10.0;        // line 10
     double samplingEndSec = 99999.0;          // line 11
 };
-
-// The process's settings: read before any window exists and written back
-// after the main window has closed (ViewerApp); the settings and sampling
-// dialogs change them in between. Main-window thread only.
-extern ViewerSettings viewerSettings;
 
 // Everything the settings file holds.
 struct SettingsFileValues {

@@ -1,18 +1,26 @@
 // What a viewer worker thread (the subfolder scan, the similarity sort) tells
-// the window that started it. Every method is called on the worker thread; an
-// implementation hands each call over to its own thread as a queued call and
-// must not block. After WorkerDone the worker touches no shared state again:
-// the image list and the similarity tables pass back with that call.
+// the window that started it, and how it hands the image list back.
 #pragma once
 
 #include <cstdint>
 
+#include "viewer/core/image_list.h"
+
 namespace tofra {
 
-// lParam of WorkerDone: which worker finished.
-inline constexpr uint32_t WORKER_SIMILARITY_SORT = 0;
-inline constexpr uint32_t WORKER_FOLDER_SCAN = 1;
+enum class WorkerKind { SIMILARITY_SORT, FOLDER_SCAN };
 
+// The role of WM_WORKER_DONE: which worker ended, whether cancelEvent stopped
+// it, and the image list it was lent, which passes back with this value.
+struct WorkerDone {
+    bool stopped = false;
+    WorkerKind worker = WorkerKind::FOLDER_SCAN;
+    ImageList list;
+};
+
+// Every method is called on the worker thread; an implementation hands each
+// call over to its own thread as a queued call and must not block. After
+// OnWorkerDone the worker touches nothing shared again.
 class WorkerHost {
   public:
     virtual ~WorkerHost() = default;
@@ -21,9 +29,9 @@ class WorkerHost {
     virtual void StepProgress() = 0;
     // New range 0..maximum of the progress bar; the position starts again at 0.
     virtual void SetProgressRange(int32_t maximum) = 0;
-    // The role of WM_WORKER_DONE: wParam 1 = stopped by cancelEvent, 0 = done;
-    // lParam = WORKER_FOLDER_SCAN or WORKER_SIMILARITY_SORT.
-    virtual void WorkerDone(uint32_t wParam, uint32_t lParam) = 0;
+    // The worker's end; the implementation passes `done` to
+    // WorkerHandOver::TakeBack on its own thread.
+    virtual void OnWorkerDone(WorkerDone done) = 0;
 };
 
 }  // namespace tofra

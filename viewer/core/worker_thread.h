@@ -1,11 +1,8 @@
-// The viewer's one worker thread at a time, and the stop request it polls.
-// Main-window thread only.
+// The viewer's one worker thread at a time. Main-window thread only.
 #pragma once
 
-#include <functional>
 #include <thread>
-
-#include "viewer/core/auto_reset_event.h"
+#include <utility>
 
 namespace tofra {
 
@@ -19,17 +16,16 @@ class WorkerThread {
     // Runs `body` on a new thread. A previous worker has already reported its
     // end (only one runs at a time), so joining it costs at most its last
     // instructions.
-    void Start(std::function<void()> body);
+    template <typename Body>
+    void Start(Body&& body) {
+        Join();
+        m_thread = std::thread(std::forward<Body>(body));
+    }
     // Waits for the thread to end, if one was started.
     void Join();
 
   private:
     std::thread m_thread;
 };
-
-// Signalled by the user's stop request (and by closing the window) while a
-// worker runs; the worker tests it without waiting.
-extern AutoResetEvent cancelEvent;
-extern WorkerThread workerThread;
 
 }  // namespace tofra

@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include "viewer/core/viewer_state.h"
-
 namespace tofra {
 namespace {
 
@@ -92,13 +90,7 @@ int Red(QRgb c) { return qRed(c); }
 int Green(QRgb c) { return qGreen(c); }
 int Blue(QRgb c) { return qBlue(c); }
 
-class CanvasTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        viewerFlags = FLAG_ROTATE_FULLSCREEN | FLAG_NO_SAME_VIDEO_SIMILARITY;
-        isNtPlatform = true;
-    }
-};
+class CanvasTest : public ::testing::Test {};
 
 TEST_F(CanvasTest, PictureGeometry) {
     struct Row {
@@ -136,8 +128,6 @@ TEST_F(CanvasTest, PictureGeometry) {
         for (const bool device : {true, false}) {
             SCOPED_TRACE(::testing::Message()
                          << row.label << (device ? ", device scaling" : ", own scaler"));
-            isNtPlatform = device;
-            viewerFlags = row.rotate ? FLAG_ROTATE_FULLSCREEN : 0;
             const int topRows = row.height / 4;
             const std::vector<uint8_t> pixels = MarkedPicture(row.width, row.height, topRows);
             QImage target = Target(1300, 800);
@@ -145,9 +135,10 @@ TEST_F(CanvasTest, PictureGeometry) {
             {
                 QPainter painter(&target);
                 Canvas canvas(painter, 800, 1300, 800, 1300);
+                canvas.isNtPlatform = device;
                 canvas.SetPen(1, PEN_NONE, 0);
                 canvas.SetBrush(0, -1, 0);
-                canvas.DrawPicture(row.width, row.height, pixels.data(), row.room, 0);
+                canvas.DrawPicture(row.width, row.height, pixels.data(), row.room, 0, row.rotate);
                 covered = canvas.pictureRect;
             }
             EXPECT_EQ(covered, row.covered);
@@ -190,7 +181,7 @@ TEST_F(CanvasTest, ReducedPictureIsAreaAveraged) {
     {
         QPainter painter(&target);
         Canvas canvas(painter, 768, 1024, 768, 1024);
-        canvas.DrawPicture(1600, 1200, pixels.data(), {0, 0, 1024, 768}, 0);
+        canvas.DrawPicture(1600, 1200, pixels.data(), {0, 0, 1024, 768}, 0, true);
         EXPECT_EQ(canvas.pictureRect, (DeviceRect{0, 0, 1024, 768}));
     }
     for (int y = 0; y < 768; y += 7) {
@@ -211,7 +202,7 @@ TEST_F(CanvasTest, SmallPictureIsCopiedPixelForPixel) {
         Canvas canvas(painter, 100, 100, 100, 100);
         canvas.SetPen(1, PEN_NONE, 0);
         canvas.SetBrush(0, -1, 0);
-        canvas.DrawPicture(30, 20, pixels.data(), {0, 0, 96, 96}, 4);
+        canvas.DrawPicture(30, 20, pixels.data(), {0, 0, 96, 96}, 4, true);
         EXPECT_EQ(canvas.pictureRect, (DeviceRect{33, 38, 63, 58}));
     }
     for (int y = 0; y < 20; ++y) {
@@ -227,7 +218,7 @@ TEST_F(CanvasTest, SmallPictureIsCopiedPixelForPixel) {
         QPainter painter(&wider);
         Canvas canvas(painter, 110, 110, 110, 110);
         canvas.SetBrush(0, -1, 0);
-        canvas.DrawPicture(30, 20, pixels.data(), {0, 0, 96, 96}, 4);
+        canvas.DrawPicture(30, 20, pixels.data(), {0, 0, 96, 96}, 4, true);
     }
     EXPECT_EQ(wider.pixel(99, 99), BLACK);
     EXPECT_EQ(wider.pixel(100, 99), 0xFF808080);
@@ -445,11 +436,11 @@ TEST_F(CanvasTest, RectangleEdgesCullingAndNestedOutlines) {
     // Without the NT platform's geometric pens, a pen of width 3 with dash
     // lengths is solid and draws three nested one-pixel outlines, the first
     // one pixel outside.
-    isNtPlatform = false;
     QImage nested = Target(100, 100, WHITE);
     {
         QPainter painter(&nested);
         Canvas canvas(painter, 100, 100, 100, 100);
+        canvas.isNtPlatform = false;
         canvas.SetPen(-3, PEN_DASH, 0, {4});
         canvas.Rectangle(20, 20, 80, 80, false);
     }

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "viewer/core/viewer_context.h"
 #include "viewer/core/viewer_settings.h"
-#include "viewer/core/viewer_state.h"
 #include "viewer/tests/test_application.h"
 #include "viewer/tests/when_modal.h"
 #include "viewer/ui/name_search_dialog.h"
@@ -175,8 +175,8 @@ class SettingsDialogTest : public DialogsTest,
 
 TEST_P(SettingsDialogTest, ChangesOnlyOnOk) {
     const SettingsCase& c = GetParam();
-    viewerSettings = ViewerSettings{};
-    viewerFlags = START_FLAGS;
+    ViewerContext context;
+    context.viewerFlags = START_FLAGS;
     bool messageSeen = false;
     WhenModal([&](QWidget* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("設定"));
@@ -218,15 +218,15 @@ TEST_P(SettingsDialogTest, ChangesOnlyOnOk) {
         });
         QTest::mouseClick(DialogButton(d, QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    OnSettings(nullptr);
+    OnSettings(nullptr, context);
     EXPECT_EQ(messageSeen, c.rejectedFirst);
 
-    EXPECT_EQ(viewerSettings.previewIntervalMs, c.previewMs);
-    EXPECT_EQ(viewerSettings.fullScreenIntervalMs, c.fullScreenMs);
-    EXPECT_EQ(viewerSettings.fastStepIntervalMs, c.fastStepMs);
-    EXPECT_EQ(viewerSettings.startupProgram, c.program);
-    EXPECT_EQ(viewerSettings.similarityThreshold, 25000);
-    EXPECT_EQ(viewerFlags, c.flags);
+    EXPECT_EQ(context.viewerSettings.previewIntervalMs, c.previewMs);
+    EXPECT_EQ(context.viewerSettings.fullScreenIntervalMs, c.fullScreenMs);
+    EXPECT_EQ(context.viewerSettings.fastStepIntervalMs, c.fastStepMs);
+    EXPECT_EQ(context.viewerSettings.startupProgram, c.program);
+    EXPECT_EQ(context.viewerSettings.similarityThreshold, 25000);
+    EXPECT_EQ(context.viewerFlags, c.flags);
 }
 
 TEST_F(DialogsTest, SimilarityParameter) {
@@ -239,7 +239,7 @@ TEST_F(DialogsTest, SimilarityParameter) {
                            Row{"70000", false, 4464}, Row{"0", false, 0}, Row{"", false, 25000},
                            Row{"12x", false, 12}, Row{"123456", false, 12345}}) {
         SCOPED_TRACE(row.typed);
-        viewerSettings = ViewerSettings{};
+        ViewerContext context;
         bool messageSeen = false;
         WhenModal([&](QWidget* d) {
             QLineEdit* edit = Child<QLineEdit>(d, "similarityParameter");
@@ -258,9 +258,9 @@ TEST_F(DialogsTest, SimilarityParameter) {
             }
             QTest::mouseClick(DialogButton(d, QDialogButtonBox::Ok), Qt::LeftButton);
         });
-        OnSettings(nullptr);
+        OnSettings(nullptr, context);
         EXPECT_EQ(messageSeen, row.rejected);
-        EXPECT_EQ(viewerSettings.similarityThreshold, row.threshold);
+        EXPECT_EQ(context.viewerSettings.similarityThreshold, row.threshold);
     }
 }
 

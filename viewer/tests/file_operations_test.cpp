@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
+#include "viewer/core/auto_reset_event.h"
 #include "viewer/core/image_list.h"
 #include "viewer/core/similarity_worker.h"
-#include "viewer/core/viewer_settings.h"
-#include "viewer/core/viewer_state.h"
-#include "viewer/core/worker_thread.h"
+#include "viewer/core/viewer_context.h"
+#include "viewer/core/worker_hand_over.h"
 #include "viewer/tests/recording_home.h"
 #include "viewer/tests/test_application.h"
 #include "viewer/tests/test_jpeg.h"
@@ -64,6 +64,14 @@ TEST(SourceVideoTest, ParentOfTheFrameFolder) {
     }
 }
 
+// Takes back the list the similarity worker hands over.
+struct ListCatcher : WorkerHost {
+    void StepProgress() override {}
+    void SetProgressRange(int32_t) override {}
+    void OnWorkerDone(WorkerDone done) override { list = std::move(done.list); }
+    ImageList list;
+};
+
 class FileOperationsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -79,25 +87,21 @@ class FileOperationsTest : public ::testing::Test {
             spec.height = 240;
             ASSERT_TRUE(testing::WriteJpeg((m_frames / name).string(), spec));
         }
-        viewerSettings = ViewerSettings{};
-        startMode = 0;
-        currentIndex = 0;
-        currentFolder = m_frames.string();
-        ScanFolder(currentFolder);
-        ASSERT_EQ(imageTable.Count(), 3);
-    }
-    void TearDown() override {
-        imageTable.Release();
-        orderTable = {};
-        matchCount = -1;
-        similarityTables.Release();
-        currentFolder.clear();
-        currentImagePath.clear();
+        m_context.currentFolder = m_frames.string();
+        m_list.ScanFolder(m_context.currentFolder);
+        ASSERT_EQ(m_list.Count(), 3);
     }
 
     void Show(int position) {
-        currentIndex = position;
-        currentImagePath = std::string(EntryAt(position).path);
+        m_list.currentIndex = position;
+        m_list.currentImagePath = std::string(m_list.EntryAt(position).path);
+    }
+    // The similarity sort of the whole list, run here as the worker would.
+    void SortAll(GroupingOptions options) {
+        ListCatcher catcher;
+        AutoResetEvent cancel;
+        SimilarityWorker(std::move(m_list), options, cancel, catcher);
+        m_list = std::move(catcher.list);
     }
     // The stub's record, once written; removed for the next run.
     std::string Record() { return m_home.Record(); }
@@ -105,26 +109,29 @@ class FileOperationsTest : public ::testing::Test {
     testing::RecordingHome m_home;
     fs::path m_root;
     fs::path m_frames;
+    ViewerContext m_context;
+    ImageList m_list;
     std::unique_ptr<QWidget> m_window;
 };
 
 TEST_F(FileOperationsTest, DeleteAsksThenTrashes) {
     Show(1);
-    const std::string path = currentImagePath;
+    const std::string path = m_list.currentImagePath;
     int shown = 0;
     QString message;
 
-    OnDeleteToRecycleBin(m_window.get(), false, [&] { ++shown; });  // preview closed: nothing
+    // Preview closed: nothing.
+    OnDeleteToRecycleBin(m_window.get(), m_list, false, [&] { ++shown; });
     EXPECT_TRUE(message.isEmpty());
 
     AnswerMessage(QMessageBox::No, &message);
-    OnDeleteToRecycleBin(m_window.get(), true, [&] { ++shown; });
+    OnDeleteToRecycleBin(m_window.get(), m_list, true, [&] { ++shown; });
     EXPECT_EQ(message, QStringLiteral("Tofra|ごみ箱に移動しますか？"));
     EXPECT_TRUE(fs::exists(path));
     EXPECT_EQ(shown, 0);
 
     AnswerMessage(QMessageBox::Yes, &message);
-    OnDeleteToRecycleBin(m_window.get(), true, [&] { ++shown; });
+    OnDeleteToRecycleBin(m_window.get(), m_list, true, [&] { ++shown; });
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(shown, 1);
     const fs::path trash = m_root / "data" / "Trash";
@@ -132,53 +139,48 @@ TEST_F(FileOperationsTest, DeleteAsksThenTrashes) {
     const std::string info = ReadAll(trash / "info" / "a.avi.0000200.jpg.trashinfo");
     EXPECT_NE(info.find("Path="), std::string::npos) << info;
     EXPECT_NE(info.find("a.avi.0000200.jpg"), std::string::npos) << info;
-    EXPECT_EQ(imageTable.Count(), 3);
+    EXPECT_EQ(m_list.Count(), 3);
 }
 
 TEST_F(FileOperationsTest, DeletedPictureLeavesTheGroupings) {
     // Three identical pictures, sorted: the deleted one never groups again.
-    struct Host : WorkerHost {
-        void StepProgress() override {}
-        void SetProgressRange(int32_t) override {}
-        void WorkerDone(uint32_t, uint32_t) override {}
-    } host;
-    SimilarityWorker(host, {0, false});
-    ASSERT_EQ(matchCount, 3);
+    SortAll({0, false});
+    ASSERT_EQ(m_list.matchCount, 3);
     Show(1);
-    const uint16_t entry = orderTable[1];
+    const uint16_t entry = m_list.orderTable[1];
     QString message;
     AnswerMessage(QMessageBox::Yes, &message);
-    OnDeleteToRecycleBin(m_window.get(), true, [] {});
-    SimilarityWorker(host, {0, false});
-    EXPECT_EQ(matchCount, 2);
-    EXPECT_EQ(orderTable.back(), entry);
+    OnDeleteToRecycleBin(m_window.get(), m_list, true, [] {});
+    SortAll({0, false});
+    EXPECT_EQ(m_list.matchCount, 2);
+    EXPECT_EQ(m_list.orderTable.back(), entry);
 }
 
 TEST_F(FileOperationsTest, SourceVideoWithTheDefaultApplication) {
     Show(0);
-    OnOpenSourceVideo(true);  // a worker runs: nothing
-    OnOpenSourceVideo(false);
+    OnOpenSourceVideo(m_list);
     EXPECT_EQ(Record(), "xdg-open\n" + (m_root / "videos" / "a.avi").string() + "\n");
     Show(2);  // photo.jpg is no frame
-    OnOpenSourceVideo(false);
+    OnOpenSourceVideo(m_list);
     QTest::qWait(200);
     EXPECT_FALSE(fs::exists(m_root / "record"));
 }
 
 TEST_F(FileOperationsTest, ExternalProgramGetsThePictureOrTheFolder) {
     Show(2);
-    OnRunStartupProgram(true);
-    EXPECT_EQ(Record(), "xdg-open\n" + currentImagePath + "\n");
-    viewerSettings.startupProgram = "recorder --select 'a b'";
-    OnRunStartupProgram(true);
-    EXPECT_EQ(Record(), "recorder\n--select\na b\n" + currentImagePath + "\n");
-    OnRunStartupProgram(false);
-    EXPECT_EQ(Record(), "recorder\n--select\na b\n" + currentFolder + "\n");
+    const std::string& picture = m_list.currentImagePath;
+    OnRunStartupProgram(m_context, m_list, true);
+    EXPECT_EQ(Record(), "xdg-open\n" + picture + "\n");
+    m_context.viewerSettings.startupProgram = "recorder --select 'a b'";
+    OnRunStartupProgram(m_context, m_list, true);
+    EXPECT_EQ(Record(), "recorder\n--select\na b\n" + picture + "\n");
+    OnRunStartupProgram(m_context, m_list, false);
+    EXPECT_EQ(Record(), "recorder\n--select\na b\n" + m_context.currentFolder + "\n");
     // Neither a picture nor a folder, or a prefix without a program: nothing.
-    currentFolder.clear();
-    OnRunStartupProgram(false);
-    viewerSettings.startupProgram = "";
-    OnRunStartupProgram(true);
+    m_context.currentFolder.clear();
+    OnRunStartupProgram(m_context, m_list, false);
+    m_context.viewerSettings.startupProgram = "";
+    OnRunStartupProgram(m_context, m_list, true);
     QTest::qWait(200);
     EXPECT_FALSE(fs::exists(m_root / "record"));
 }
@@ -187,29 +189,28 @@ TEST_F(FileOperationsTest, OrderingRefusesTooManyPictures) {
     // 16-bit display orders hold at most 65533 pictures; no file is read
     // before the refusal.
     struct Host : ImageListHost {
-        void ReleaseDerivedTables() override {}
         void PrepareForWorker() override { ++prepared; }
         void AfterFolderScan() override {}
-        void StepProgress() override {}
-        void SetProgressRange(int32_t) override {}
-        void WorkerDone(uint32_t, uint32_t) override {}
         int prepared = 0;
     } host;
-    imageTable.Release();
+    ListCatcher worker;
+    m_list.imageTable.Release();
     for (int i = 0; i < MAX_ORDERED_PICTURES; ++i) {
-        imageTable.Append("/nowhere", "p" + std::to_string(i) + ".jpg");
+        m_list.imageTable.Append("/nowhere", "p" + std::to_string(i) + ".jpg");
     }
+    WorkerHandOver lists(std::move(m_list));
     int shown = 0;
     QString message;
     AnswerMessage(QMessageBox::Ok, &message);
-    OnSimilaritySort(m_window.get(), host, 0, [&] { ++shown; });
+    OnSimilaritySort(m_window.get(), host, worker, lists, m_context, 0, [&] { ++shown; });
     EXPECT_EQ(message, QStringLiteral("Tofra|類似並替え最大個数は65534個です!"));
     AnswerMessage(QMessageBox::Ok, &message);
-    OnNameSearch(m_window.get(), [&] { ++shown; });
+    OnNameSearch(m_window.get(), m_context, lists.List(), [&] { ++shown; });
     EXPECT_EQ(message, QStringLiteral("Tofra|検索最大個数は65534個です!"));
     EXPECT_EQ(host.prepared, 0);
     EXPECT_EQ(shown, 0);
-    EXPECT_TRUE(orderTable.empty());
+    EXPECT_FALSE(lists.WorkerRunning());
+    EXPECT_TRUE(lists.List().orderTable.empty());
 }
 
 }  // namespace

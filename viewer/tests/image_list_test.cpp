@@ -10,12 +10,17 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "viewer/core/viewer_state.h"
+#include "viewer/core/auto_reset_event.h"
+#include "viewer/core/image_list_host.h"
+#include "viewer/core/viewer_context.h"
+#include "viewer/core/worker_hand_over.h"
+#include "viewer/core/worker_host.h"
 #include "viewer/core/worker_thread.h"
 #include "viewer/tests/temp_folder.h"
 
@@ -25,73 +30,71 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-// Records what the scans ask of the main window; WorkerDone wakes the test as
-// the queued call would wake the main window.
-class RecordingHost : public ImageListHost {
+// Records what the scans ask of the main window; OnWorkerDone keeps the list
+// handed back and wakes the test as the queued call would wake the main
+// window.
+class RecordingHost : public ImageListHost, public WorkerHost {
   public:
-    void ReleaseDerivedTables() override { ++released; }
     void PrepareForWorker() override { ++prepared; }
     void AfterFolderScan() override { ++afterScan; }
     void StepProgress() override { ++steps; }
     void SetProgressRange(int32_t maximum) override { ranges.push_back(maximum); }
-    void WorkerDone(uint32_t wParam, uint32_t lParam) override {
+    void OnWorkerDone(WorkerDone done) override {
         std::lock_guard lock(m_mutex);
-        done = true;
-        doneWParam = wParam;
-        doneLParam = lParam;
+        m_done = std::move(done);
         m_doneChanged.notify_all();
     }
-    void WaitUntilDone() {
+    // The worker's WorkerDone, once it has come.
+    WorkerDone WaitUntilDone() {
         std::unique_lock lock(m_mutex);
-        m_doneChanged.wait(lock, [this] { return done; });
-        lock.unlock();
-        workerThread.Join();
+        m_doneChanged.wait(lock, [this] { return m_done.has_value(); });
+        WorkerDone done = std::move(*m_done);
+        m_done.reset();
+        return done;
     }
 
-    int released = 0;
     int prepared = 0;
     int afterScan = 0;
     int steps = 0;
     std::vector<int32_t> ranges;
-    bool done = false;
-    uint32_t doneWParam = 99;
-    uint32_t doneLParam = 99;
 
   private:
     std::mutex m_mutex;
     std::condition_variable m_doneChanged;
+    std::optional<WorkerDone> m_done;
 };
 
-std::vector<std::string> ListedPaths() {
+std::vector<std::string> ListedPaths(const ImageList& list) {
     std::vector<std::string> paths;
-    for (int32_t i = 0; i < imageTable.Count(); ++i) paths.emplace_back(imageTable.Entry(i).path);
+    for (int32_t i = 0; i < list.Count(); ++i) paths.emplace_back(list.imageTable.Entry(i).path);
     return paths;
 }
 
-std::vector<std::string> ListedNames() {
+std::vector<std::string> ListedNames(const ImageList& list) {
     std::vector<std::string> names;
-    for (int32_t i = 0; i < imageTable.Count(); ++i) names.emplace_back(imageTable.Entry(i).Name());
+    for (int32_t i = 0; i < list.Count(); ++i) names.emplace_back(list.imageTable.Entry(i).Name());
     return names;
-}
-
-void RunSubfolderScan(const std::string& folder, RecordingHost& host) {
-    currentFolder = folder;
-    workerThread.Start([&host] { SubfolderScanWorker(host); });
-    host.WaitUntilDone();
 }
 
 class ImageListTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        imageTable.Release();
-        orderTable.clear();
-        currentIndex = 0;
-        matchCount = 0;
-        startMode = 0;
-        currentImagePath.clear();
-        viewerFlags = FLAG_ROTATE_FULLSCREEN | FLAG_NO_SAME_VIDEO_SIMILARITY;
-        cancelEvent.Reset();
+    // Lends m_list to the subfolder scan of `folder` on a worker thread and
+    // takes it back from the scan's WorkerDone.
+    WorkerDone RunSubfolderScan(const std::string& folder, RecordingHost& host) {
+        WorkerThread thread;
+        thread.Start([this, &host, folder, lent = std::move(m_list)]() mutable {
+            SubfolderScanWorker(std::move(lent), folder, m_cancel, host);
+        });
+        WorkerDone done = host.WaitUntilDone();
+        thread.Join();
+        m_list = std::move(done.list);
+        return done;
     }
+    std::vector<std::string> ListedPaths() const { return tofra::ListedPaths(m_list); }
+    std::vector<std::string> ListedNames() const { return tofra::ListedNames(m_list); }
+
+    ImageList m_list;
+    AutoResetEvent m_cancel;
     TempFolder m_root;
 };
 
@@ -116,9 +119,9 @@ TEST_F(ImageListTest, FilterKeepsOnlyPicturesInByteOrder) {
     for (const char* name : {"f", "e.txt", "d.jpgx", "c.Jpg", "b.JPEG", "a.jpg"}) {
         m_root.Touch(name);
     }
-    ScanFolder(m_root.Path());
+    m_list.ScanFolder(m_root.Path());
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a.jpg", "b.JPEG", "d.jpgx"}));
-    EXPECT_EQ(matchCount, -1);
+    EXPECT_EQ(m_list.matchCount, -1);
 }
 
 TEST_F(ImageListTest, DerivedOffsetsFollowTheFrameNameRule) {
@@ -135,13 +138,13 @@ TEST_F(ImageListTest, DerivedOffsetsFollowTheFrameNameRule) {
         {"clip.avi.12345678.jpg", 0},
     };
     for (const Row& row : rows) m_root.Touch(row.name);
-    ScanFolder(m_root.Path());
-    ASSERT_EQ(imageTable.Count(), 6);
+    m_list.ScanFolder(m_root.Path());
+    ASSERT_EQ(m_list.imageTable.Count(), 6);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const int32_t index = imageTable.Find(m_root.Path() + "/" + row.name);
+        const int32_t index = m_list.imageTable.Find(m_root.Path() + "/" + row.name);
         ASSERT_GE(index, 0);
-        const ImageEntry entry = imageTable.Entry(index);
+        const ImageEntry entry = m_list.imageTable.Entry(index);
         EXPECT_EQ(entry.folderPrefixLength, m_root.Path().size() + 1);
         const size_t expected =
             row.prefixAfterFolder == 0 ? 0 : m_root.Path().size() + row.prefixAfterFolder;
@@ -158,10 +161,11 @@ TEST_F(ImageListTest, ManyFilesSurviveGrowthInOrder) {
         expected.push_back(name);
     }
     std::sort(expected.begin(), expected.end());
-    ScanFolder(m_root.Path());
+    m_list.ScanFolder(m_root.Path());
     EXPECT_EQ(ListedNames(), expected);
-    for (int32_t i = 0; i < imageTable.Count(); ++i) {
-        EXPECT_EQ(imageTable.Entry(i).path, m_root.Path() + "/" + expected[static_cast<size_t>(i)]);
+    for (int32_t i = 0; i < m_list.imageTable.Count(); ++i) {
+        EXPECT_EQ(m_list.imageTable.Entry(i).path,
+                  m_root.Path() + "/" + expected[static_cast<size_t>(i)]);
     }
 }
 
@@ -169,7 +173,7 @@ TEST_F(ImageListTest, NamesCompareAsUnsignedBytes) {
     for (const char* name : {"a.jpg", "B.jpg", "\xe3\x81\x82.jpg", "a.jpgx", "_.jpg", "0.jpg"}) {
         m_root.Touch(name);
     }
-    ScanFolder(m_root.Path());
+    m_list.ScanFolder(m_root.Path());
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"0.jpg", "B.jpg", "_.jpg", "a.jpg", "a.jpgx",
                                                        "\xe3\x81\x82.jpg"}));
 }
@@ -192,22 +196,22 @@ TEST_F(ImageListTest, StartFileBecomesCurrentOrLeavesTheIndex) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
-        startMode = row.mode;
-        currentImagePath = row.startFile;
-        currentIndex = row.indexBefore;
-        ScanFolder(m_root.Path());
-        EXPECT_EQ(currentIndex, row.indexAfter);
-        EXPECT_EQ(startMode, 0);
+        m_list.startMode = row.mode;
+        m_list.currentImagePath = row.startFile;
+        m_list.currentIndex = row.indexBefore;
+        m_list.ScanFolder(m_root.Path());
+        EXPECT_EQ(m_list.currentIndex, row.indexAfter);
+        EXPECT_EQ(m_list.startMode, 0);
     }
 }
 
 TEST_F(ImageListTest, UnreadableFolderGivesAnEmptyList) {
     m_root.Touch("a.jpg");
-    ScanFolder(m_root.Path());
-    ASSERT_EQ(imageTable.Count(), 1);
-    ScanFolder(m_root.Path() + "/missing");
-    EXPECT_EQ(imageTable.Count(), 0);
-    EXPECT_EQ(currentIndex, 0);
+    m_list.ScanFolder(m_root.Path());
+    ASSERT_EQ(m_list.imageTable.Count(), 1);
+    m_list.ScanFolder(m_root.Path() + "/missing");
+    EXPECT_EQ(m_list.imageTable.Count(), 0);
+    EXPECT_EQ(m_list.currentIndex, 0);
 }
 
 TEST_F(ImageListTest, OnlyRegularFilesAndNoLinkedFolders) {
@@ -221,12 +225,11 @@ TEST_F(ImageListTest, OnlyRegularFilesAndNoLinkedFolders) {
     fs::create_directory_symlink(m_root.Path(), pics + "/loop");
     fs::create_directory_symlink(pics, pics + "/loop.jpg");
 
-    ScanFolder(pics);
+    m_list.ScanFolder(pics);
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a.jpg", "link.jpg"}));
 
     RecordingHost host;
-    RunSubfolderScan(m_root.Path(), host);
-    EXPECT_EQ(host.doneWParam, 0u);
+    EXPECT_FALSE(RunSubfolderScan(m_root.Path(), host).stopped);
     EXPECT_EQ(ListedPaths(), (std::vector<std::string>{pics + "/a.jpg", pics + "/link.jpg"}));
 }
 
@@ -238,10 +241,10 @@ TEST_F(ImageListTest, LongPathsAreListedWhole) {
     ASSERT_GT(path.size(), 900u);
     const std::string folder = path.substr(0, path.size() - name.size() - 1);
 
-    ScanFolder(folder);
-    ASSERT_EQ(imageTable.Count(), 1);
-    EXPECT_EQ(imageTable.Entry(0).path, path);
-    EXPECT_EQ(imageTable.Entry(0).videoPrefixLength,
+    m_list.ScanFolder(folder);
+    ASSERT_EQ(m_list.imageTable.Count(), 1);
+    EXPECT_EQ(m_list.imageTable.Entry(0).path, path);
+    EXPECT_EQ(m_list.imageTable.Entry(0).videoPrefixLength,
               path.size() - std::string(".0000100.jpg").size());
 
     RecordingHost host;
@@ -255,15 +258,15 @@ TEST_F(ImageListTest, SubfolderScanListsTheDeepestFolderOnly) {
     m_root.Touch("one/two/three/four/a.jpg");
     m_root.Touch("other/readme");
     RecordingHost host;
-    RunSubfolderScan(m_root.Path(), host);
-    EXPECT_EQ(host.doneWParam, 0u);
-    EXPECT_EQ(host.doneLParam, WORKER_FOLDER_SCAN);
+    const WorkerDone done = RunSubfolderScan(m_root.Path(), host);
+    EXPECT_FALSE(done.stopped);
+    EXPECT_EQ(done.worker, WorkerKind::FOLDER_SCAN);
     const std::string deepest = m_root.Path() + "/one/two/three/four";
     EXPECT_EQ(ListedPaths(), (std::vector<std::string>{deepest + "/a.jpg", deepest + "/b.jpg"}));
     // Six folders read while collecting, one holds pictures.
     EXPECT_EQ(host.ranges, std::vector<int32_t>{2});
     EXPECT_EQ(host.steps, 6 + 1);
-    EXPECT_EQ(matchCount, -1);
+    EXPECT_EQ(m_list.matchCount, -1);
 }
 
 TEST_F(ImageListTest, SubfolderScanOrdersFoldersThenNames) {
@@ -295,70 +298,88 @@ TEST_F(ImageListTest, SubfolderScanOrdersFoldersThenNames) {
     });
     ASSERT_EQ(expected.size(), 15u * 20u * 12u + 1u);
 
-    startMode = 1;
-    currentImagePath = m_root.Path() + "/t3/s4 x/deeper/z.JPG";
+    m_list.startMode = 1;
+    m_list.currentImagePath = m_root.Path() + "/t3/s4 x/deeper/z.JPG";
     RecordingHost host;
     RunSubfolderScan(m_root.Path(), host);
     EXPECT_EQ(ListedPaths(), expected);
-    EXPECT_EQ(startMode, 0);
-    EXPECT_EQ(imageTable.Entry(currentIndex).path, currentImagePath);
+    EXPECT_EQ(m_list.startMode, 0);
+    EXPECT_EQ(m_list.imageTable.Entry(m_list.currentIndex).path, m_list.currentImagePath);
 }
 
 TEST_F(ImageListTest, StoppedSubfolderScanLeavesAnEmptyList) {
     m_root.Touch("a/x.jpg");
     m_root.Touch("b/y.jpg");
-    ScanFolder(m_root.Path() + "/a");
-    ASSERT_EQ(imageTable.Count(), 1);
-    cancelEvent.Set();
+    m_list.ScanFolder(m_root.Path() + "/a");
+    ASSERT_EQ(m_list.imageTable.Count(), 1);
+    m_cancel.Set();
     RecordingHost host;
-    RunSubfolderScan(m_root.Path(), host);
-    EXPECT_EQ(host.doneWParam, 1u);
-    EXPECT_EQ(host.doneLParam, WORKER_FOLDER_SCAN);
-    EXPECT_EQ(imageTable.Count(), 0);
+    const WorkerDone done = RunSubfolderScan(m_root.Path(), host);
+    EXPECT_TRUE(done.stopped);
+    EXPECT_EQ(done.worker, WorkerKind::FOLDER_SCAN);
+    EXPECT_EQ(m_list.imageTable.Count(), 0);
     // The stop request was consumed.
-    EXPECT_FALSE(cancelEvent.TestAndReset());
+    EXPECT_FALSE(m_cancel.TestAndReset());
 }
 
-TEST_F(ImageListTest, RebuildScansOneFolderOrStartsTheWorker) {
+TEST_F(ImageListTest, RebuildScansOneFolderOrLendsTheListToTheWorker) {
     m_root.Touch("a.jpg");
     m_root.Touch("sub/b.jpg");
-    currentFolder = m_root.Path();
-    orderTable = {0};
+    ViewerContext context;
+    context.currentFolder = m_root.Path();
+    WorkerHandOver lists;
+    ImageList& list = lists.List();
+    // Tables laid over the old list, which every rebuild releases.
+    const auto layTables = [&] {
+        list.orderTable = {0};
+        list.similarityTables.signaturesValid = true;
+        list.similarityTables.sortKeys = {1};
+    };
     {
+        layTables();
         RecordingHost host;
-        EXPECT_EQ(RebuildImageList(host), 1);
-        EXPECT_EQ(host.released, 1);
+        EXPECT_EQ(RebuildImageList(lists, context, host, host), 1);
         EXPECT_EQ(host.afterScan, 1);
         EXPECT_EQ(host.prepared, 0);
-        EXPECT_TRUE(orderTable.empty());
-        EXPECT_EQ(ListedNames(), std::vector<std::string>{"a.jpg"});
+        EXPECT_TRUE(list.orderTable.empty());
+        EXPECT_FALSE(list.similarityTables.signaturesValid);
+        EXPECT_TRUE(list.similarityTables.sortKeys.empty());
+        EXPECT_EQ(tofra::ListedNames(list), std::vector<std::string>{"a.jpg"});
     }
     {
-        viewerFlags |= FLAG_SUBFOLDERS;
-        orderTable = {0};
-        currentIndex = 1;
+        layTables();
+        ASSERT_TRUE(list.nameSearch.Search(list.imageTable, "a", false).has_value());
+        ASSERT_EQ(list.nameSearch.caseFoldState(), 1);
+        context.viewerFlags |= FLAG_SUBFOLDERS;
+        list.currentIndex = 1;
         // A stop request left over from an earlier worker.
-        cancelEvent.Set();
+        lists.RequestStop();
         RecordingHost host;
-        EXPECT_EQ(RebuildImageList(host), 0);
-        host.WaitUntilDone();
+        EXPECT_EQ(RebuildImageList(lists, context, host, host), 0);
+        EXPECT_TRUE(lists.WorkerRunning());
+        WorkerDone done = host.WaitUntilDone();
+        lists.TakeBack(std::move(done.list));
+        ASSERT_FALSE(lists.WorkerRunning());
+        const ImageList& back = lists.List();
         EXPECT_EQ(host.prepared, 1);
         EXPECT_EQ(host.afterScan, 0);
-        EXPECT_EQ(host.doneWParam, 0u);
-        EXPECT_TRUE(orderTable.empty());
-        EXPECT_EQ(currentIndex, 0);
-        EXPECT_EQ(ListedNames(), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+        EXPECT_FALSE(done.stopped);
+        EXPECT_TRUE(back.orderTable.empty());
+        EXPECT_FALSE(back.similarityTables.signaturesValid);
+        EXPECT_EQ(back.nameSearch.caseFoldState(), 0);
+        EXPECT_EQ(back.currentIndex, 0);
+        EXPECT_EQ(tofra::ListedNames(back), (std::vector<std::string>{"a.jpg", "b.jpg"}));
     }
 }
 
 TEST_F(ImageListTest, EntryAtFollowsTheOrderTable) {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) m_root.Touch(name);
-    ScanFolder(m_root.Path());
-    EXPECT_EQ(EntryAt(0).Name(), "a.jpg");
-    orderTable = {2, 0, 1};
-    EXPECT_EQ(EntryAt(0).Name(), "c.jpg");
-    EXPECT_EQ(EntryAt(1).Name(), "a.jpg");
-    EXPECT_EQ(EntryAt(2).Name(), "b.jpg");
+    m_list.ScanFolder(m_root.Path());
+    EXPECT_EQ(m_list.EntryAt(0).Name(), "a.jpg");
+    m_list.orderTable = {2, 0, 1};
+    EXPECT_EQ(m_list.EntryAt(0).Name(), "c.jpg");
+    EXPECT_EQ(m_list.EntryAt(1).Name(), "a.jpg");
+    EXPECT_EQ(m_list.EntryAt(2).Name(), "b.jpg");
 }
 
 }  // namespace

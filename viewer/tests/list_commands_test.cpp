@@ -28,8 +28,8 @@
 #include "platform/x11/windows.h"
 #include "viewer/core/image_list.h"
 #include "viewer/core/name_search.h"
+#include "viewer/core/viewer_context.h"
 #include "viewer/core/viewer_settings.h"
-#include "viewer/core/viewer_state.h"
 #include "viewer/tests/recording_home.h"
 #include "viewer/tests/test_application.h"
 #include "viewer/tests/when_modal.h"
@@ -83,21 +83,6 @@ class ListCommandsTest : public ::testing::Test {
         ASSERT_FALSE(m_root.empty());
         m_frames = m_root / "videos" / "jpg";
         fs::create_directories(m_frames);
-
-        viewerSettings = ViewerSettings{};
-        viewerFlags = FLAG_NO_SAME_VIDEO_SIMILARITY | FLAG_ROTATE_FULLSCREEN;
-        startMode = 0;
-        currentIndex = 0;
-        searchIncludesFolders = false;
-        resortMode = 0;
-    }
-    void TearDown() override {
-        m_window.reset();
-        imageTable.Release();
-        orderTable = {};
-        matchCount = -1;
-        similarityTables.Release();
-        nameSearch.Reset();
     }
 
     // Two videos of four one-second scenes, cut into frames by `sampling` in
@@ -126,7 +111,9 @@ class ListCommandsTest : public ::testing::Test {
     }
 
     MainWindow& Open() {
-        m_window = std::make_unique<MainWindow>(m_frames.string(), m_intervals);
+        m_window = std::make_unique<MainWindow>(
+            m_context, ImageList{},
+            MainWindowStart{m_frames.string(), QString::fromStdString(m_root.string())});
         BindListCommands(*m_window);
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
@@ -140,13 +127,14 @@ class ListCommandsTest : public ::testing::Test {
     void OpenPreviewAndWait(int count) {
         Click(CMD_PREVIEW);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return m_window->workerState == 0 && imageTable.Count() == count; }));
+            [&] { return m_window->WorkerState() == 0 && List().Count() == count; }));
         QTest::qWait(50);
     }
-    std::string ShownPath() const { return std::string(EntryAt(currentIndex).path); }
-    int PositionOf(const std::string& name) const {
-        for (int k = 0; k < imageTable.Count(); ++k) {
-            if (EntryAt(k).Name() == name) return k;
+    ImageList& List() { return m_window->List(); }
+    std::string ShownPath() { return std::string(List().EntryAt(List().currentIndex).path); }
+    int PositionOf(const std::string& name) {
+        for (int k = 0; k < List().Count(); ++k) {
+            if (List().EntryAt(k).Name() == name) return k;
         }
         return -1;
     }
@@ -155,8 +143,7 @@ class ListCommandsTest : public ::testing::Test {
     testing::RecordingHome m_home;
     fs::path m_root;
     fs::path m_frames;
-    StepIntervals m_intervals{viewerSettings.previewIntervalMs, viewerSettings.fullScreenIntervalMs,
-                              viewerSettings.fastStepIntervalMs};
+    ViewerContext m_context;
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -166,11 +153,11 @@ TEST_F(ListCommandsTest, SimilaritySortBringsSharedScenesTogether) {
     OpenPreviewAndWait(8);
     Click(CMD_SIMILARITY);
     EXPECT_EQ(Button(CMD_SIMILARITY)->text(), QStringLiteral("中"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->workerState == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->WorkerState() == 0; }, 20000));
     EXPECT_EQ(Button(CMD_SIMILARITY)->text(), QStringLiteral("類"));
-    EXPECT_TRUE(similarityTables.signaturesValid);
-    ASSERT_EQ(matchCount, 4);
-    EXPECT_EQ(currentIndex, 0);
+    EXPECT_TRUE(List().similarityTables.signaturesValid);
+    ASSERT_EQ(List().matchCount, 4);
+    EXPECT_EQ(List().currentIndex, 0);
     // Each shared scene's two frames stand next to each other among the
     // matches; the frames of one video are never grouped together.
     for (const auto& [first, second] : {std::pair{"a.avi.0000050.jpg", "b.avi.0000250.jpg"},
@@ -186,7 +173,7 @@ TEST_F(ListCommandsTest, SimilaritySortBringsSharedScenesTogether) {
         << m_window->StatusLine().toStdString();
 
     // Again: the re-sort dialog, grouping around the picture shown.
-    currentIndex = PositionOf("b.avi.0000150.jpg");
+    List().currentIndex = PositionOf("b.avi.0000150.jpg");
     m_window->LoadAndShowCurrent();
     bool dialogSeen = false;
     WhenModal([&](QWidget* dialog) {
@@ -197,15 +184,15 @@ TEST_F(ListCommandsTest, SimilaritySortBringsSharedScenesTogether) {
     });
     Click(CMD_SIMILARITY);
     EXPECT_TRUE(dialogSeen);
-    EXPECT_EQ(resortMode, 1);
-    EXPECT_EQ(matchCount, 2);
-    EXPECT_EQ(std::string(EntryAt(0).Name()), "b.avi.0000150.jpg");
-    EXPECT_EQ(std::string(EntryAt(1).Name()), "a.avi.0000250.jpg");
-    EXPECT_EQ(currentIndex, 0);
+    EXPECT_EQ(m_context.resortMode, 1);
+    EXPECT_EQ(List().matchCount, 2);
+    EXPECT_EQ(std::string(List().EntryAt(0).Name()), "b.avi.0000150.jpg");
+    EXPECT_EQ(std::string(List().EntryAt(1).Name()), "a.avi.0000250.jpg");
+    EXPECT_EQ(List().currentIndex, 0);
 
     // A picture like no other: the message, and the order stays.
-    currentIndex = PositionOf("a.avi.0000150.jpg");
-    const std::vector<uint16_t> before = orderTable;
+    List().currentIndex = PositionOf("a.avi.0000150.jpg");
+    const std::vector<uint16_t> before = List().orderTable;
     bool messageSeen = false;
     WhenModal([&](QWidget* dialog) {
         AnswerMessage(QStringLiteral("類似するファイルがありません!"), QMessageBox::Ok,
@@ -214,7 +201,7 @@ TEST_F(ListCommandsTest, SimilaritySortBringsSharedScenesTogether) {
     });
     Click(CMD_SIMILARITY);
     EXPECT_TRUE(messageSeen);
-    EXPECT_EQ(orderTable, before);
+    EXPECT_EQ(List().orderTable, before);
 }
 
 TEST_F(ListCommandsTest, NameSearchMovesHitsToTheFront) {
@@ -228,9 +215,9 @@ TEST_F(ListCommandsTest, NameSearchMovesHitsToTheFront) {
         QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
     });
     Click(CMD_NAME_SEARCH);
-    ASSERT_EQ(matchCount, 2);
-    EXPECT_EQ(orderTable, (std::vector<uint16_t>{1, 3, 0, 2}));
-    EXPECT_EQ(nameSearch.caseFoldState(), 1);
+    ASSERT_EQ(List().matchCount, 2);
+    EXPECT_EQ(List().orderTable, (std::vector<uint16_t>{1, 3, 0, 2}));
+    EXPECT_EQ(List().nameSearch.caseFoldState(), 1);
     // The true path is shown and stays openable: the picture was decoded.
     const QString expected = QStringLiteral("1/2:4 (320×240)") +
                              QString::fromStdString((m_frames / "CLIP one.jpg").string());
@@ -246,7 +233,7 @@ TEST_F(ListCommandsTest, NameSearchMovesHitsToTheFront) {
     });
     Click(CMD_NAME_SEARCH);
     EXPECT_TRUE(messageSeen);
-    EXPECT_EQ(matchCount, 2);
+    EXPECT_EQ(List().matchCount, 2);
 
     // With folder names the folder "videos" matches every picture.
     WhenModal([&](QWidget* dialog) {
@@ -256,9 +243,9 @@ TEST_F(ListCommandsTest, NameSearchMovesHitsToTheFront) {
         QTest::mouseClick(OkButton(dialog), Qt::LeftButton);
     });
     Click(CMD_NAME_SEARCH);
-    EXPECT_TRUE(searchIncludesFolders);
-    EXPECT_EQ(matchCount, 4);
-    EXPECT_EQ(nameSearch.caseFoldState(), 2);
+    EXPECT_TRUE(m_context.searchIncludesFolders);
+    EXPECT_EQ(List().matchCount, 4);
+    EXPECT_EQ(List().nameSearch.caseFoldState(), 2);
 }
 
 TEST_F(ListCommandsTest, DeleteMovesTheFileToTheTrash) {
@@ -266,10 +253,10 @@ TEST_F(ListCommandsTest, DeleteMovesTheFileToTheTrash) {
     Open();
     OpenPreviewAndWait(8);
     Click(CMD_SIMILARITY);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->workerState == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->WorkerState() == 0; }, 20000));
     const std::string path = ShownPath();
     const std::string name = fs::path(path).filename().string();
-    const uint16_t entry = orderTable[static_cast<size_t>(currentIndex)];
+    const uint16_t entry = List().orderTable[static_cast<size_t>(List().currentIndex)];
 
     // Declined: nothing happens.
     bool asked = false;
@@ -288,11 +275,11 @@ TEST_F(ListCommandsTest, DeleteMovesTheFileToTheTrash) {
     const std::string info = ReadAll(trash / "info" / (name + ".trashinfo"));
     EXPECT_NE(info.find("Path="), std::string::npos) << info;
     // The entry stays, now undecodable; its key never groups again.
-    EXPECT_EQ(imageTable.Count(), 8);
+    EXPECT_EQ(List().imageTable.Count(), 8);
     EXPECT_EQ(ShownPath(), path);
     EXPECT_FALSE(Button(CMD_DELETE)->isEnabled());
     bool unusable = false;
-    for (const uint32_t key : similarityTables.sortKeys) {
+    for (const uint32_t key : List().similarityTables.sortKeys) {
         if ((key & 0xFFFF) == entry) unusable = (key >> 16) == 0xFFFF;
     }
     EXPECT_TRUE(unusable);
@@ -303,7 +290,7 @@ TEST_F(ListCommandsTest, SourceVideoAndExternalProgram) {
     WriteScene(m_frames / "photo.jpg", SCENES[1], 4);
     Open();
     OpenPreviewAndWait(9);
-    currentIndex = PositionOf("b.avi.0000250.jpg");
+    List().currentIndex = PositionOf("b.avi.0000250.jpg");
     m_window->LoadAndShowCurrent();
     Click(CMD_SOURCE_VIDEO);
     EXPECT_EQ(Record(), "xdg-open\n" + (m_root / "videos" / "b.avi").string() + "\n");
@@ -311,14 +298,14 @@ TEST_F(ListCommandsTest, SourceVideoAndExternalProgram) {
     Click(CMD_STARTUP_PROGRAM);
     EXPECT_EQ(Record(), "xdg-open\n" + ShownPath() + "\n");
 
-    viewerSettings.startupProgram = "recorder --select 'two words'";
+    m_context.viewerSettings.startupProgram = "recorder --select 'two words'";
     Click(CMD_STARTUP_PROGRAM);
     EXPECT_EQ(Record(), "recorder\n--select\ntwo words\n" + ShownPath() + "\n");
 
     // With the preview closed the folder is passed.
     Click(CMD_PREVIEW);
     Click(CMD_STARTUP_PROGRAM);
-    EXPECT_EQ(Record(), "recorder\n--select\ntwo words\n" + currentFolder + "\n");
+    EXPECT_EQ(Record(), "recorder\n--select\ntwo words\n" + m_context.currentFolder + "\n");
 }
 
 TEST_F(ListCommandsTest, SettingsDialogChangesTheNextTimer) {
@@ -341,19 +328,19 @@ TEST_F(ListCommandsTest, SettingsDialogChangesTheNextTimer) {
     };
 
     setPreviewInterval("30", false);
-    EXPECT_EQ(viewerSettings.previewIntervalMs, 200);
+    EXPECT_EQ(m_context.viewerSettings.previewIntervalMs, 200);
     setPreviewInterval("60000", true);
-    ASSERT_EQ(viewerSettings.previewIntervalMs, 60000);
+    ASSERT_EQ(m_context.viewerSettings.previewIntervalMs, 60000);
     QTest::keyClick(tree, Qt::Key_Space);  // automatic page advance at one minute
     ASSERT_TRUE(m_window->TimerRunning());
     QTest::qWait(400);
-    EXPECT_EQ(currentIndex, 0);
+    EXPECT_EQ(List().currentIndex, 0);
     QTest::keyClick(tree, Qt::Key_Space);
 
     setPreviewInterval("30", true);
-    ASSERT_EQ(viewerSettings.previewIntervalMs, 30);
+    ASSERT_EQ(m_context.viewerSettings.previewIntervalMs, 30);
     QTest::keyClick(tree, Qt::Key_Space);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return currentIndex == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return List().currentIndex == 2; }, 5000));
 }
 
 TEST_F(ListCommandsTest, WhileAVideoIsShownSortAndSearchSpeakToTheHelper) {
@@ -372,8 +359,8 @@ TEST_F(ListCommandsTest, WhileAVideoIsShownSortAndSearchSpeakToTheHelper) {
         received.push_back(message);
         loop.Quit();
     });
-    m_window->VideoDisplayState = VIDEO_SHOWN;
-    m_window->currentHelperWindow = helperWindow;
+    m_window->Helpers().VideoDisplayState = VIDEO_SHOWN;
+    m_window->Helpers().currentHelperWindow = helperWindow;
 
     for (const auto& [command, message] : {std::pair{CMD_SIMILARITY, WM_HELPER_MUTE},
                                            std::pair{CMD_NAME_SEARCH, WM_HELPER_CAPTURE}}) {
@@ -385,12 +372,12 @@ TEST_F(ListCommandsTest, WhileAVideoIsShownSortAndSearchSpeakToTheHelper) {
         EXPECT_EQ(received[0].number, message);
         EXPECT_EQ(received[0].wParam, 0u);
         EXPECT_EQ(received[0].lParam, 0u);
-        EXPECT_EQ(m_window->workerState, 0);
-        EXPECT_FALSE(similarityTables.signaturesValid);
-        EXPECT_EQ(matchCount, -1);
+        EXPECT_EQ(m_window->WorkerState(), 0);
+        EXPECT_FALSE(List().similarityTables.signaturesValid);
+        EXPECT_EQ(List().matchCount, -1);
     }
-    m_window->VideoDisplayState = VIDEO_NONE;
-    m_window->currentHelperWindow = 0;
+    m_window->Helpers().VideoDisplayState = VIDEO_NONE;
+    m_window->Helpers().currentHelperWindow = 0;
     x11::DestroyWindow(*helper, helperWindow);
 }
 

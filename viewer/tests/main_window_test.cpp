@@ -27,9 +27,10 @@
 #include "platform/x11/connection.h"
 #include "platform/x11/event_loop.h"
 #include "platform/x11/message_dispatcher.h"
+#include "platform/x11/messages.h"
 #include "platform/x11/windows.h"
 #include "viewer/core/image_list.h"
-#include "viewer/core/viewer_state.h"
+#include "viewer/core/viewer_context.h"
 #include "viewer/jpeg/jpeg_loader.h"
 #include "viewer/tests/temp_folder.h"
 #include "viewer/tests/test_application.h"
@@ -97,17 +98,20 @@ class MainWindowTest : public ::testing::Test {
         for (int i = 0; i < 4; ++i) {
             WritePicture(m_folder.Join("p" + std::to_string(i) + ".jpg"), 640, 480, i);
         }
-        startMode = 0;
-        currentIndex = 0;
-        viewerFlags = FLAG_ROTATE_FULLSCREEN;
-    }
-    void TearDown() override {
-        m_window.reset();
-        imageTable.Release();
+        m_context.viewerFlags = FLAG_ROTATE_FULLSCREEN;
+        m_context.viewerSettings.previewIntervalMs = 40;
+        m_context.viewerSettings.fullScreenIntervalMs = 40;
+        m_context.viewerSettings.fastStepIntervalMs = 20;
     }
 
+    // The window over the folders below m_treeRoot, started with m_start.
+    void Make(const fs::path& folder) {
+        m_window = std::make_unique<MainWindow>(
+            m_context, std::move(m_start),
+            MainWindowStart{folder.string(), QString::fromStdString(m_treeRoot.Path())});
+    }
     MainWindow& Open(const fs::path& folder) {
-        m_window = std::make_unique<MainWindow>(folder.string(), m_intervals);
+        Make(folder);
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         return *m_window;
@@ -124,7 +128,7 @@ class MainWindowTest : public ::testing::Test {
     void OpenPreviewAndWait() {
         QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
         ASSERT_TRUE(
-            QTest::qWaitFor([&] { return m_window->workerState == 0 && imageTable.Count() == 4; }));
+            QTest::qWaitFor([&] { return m_window->WorkerState() == 0 && List().Count() == 4; }));
         QTest::qWait(50);
     }
     QString Status(int position) {
@@ -154,13 +158,14 @@ class MainWindowTest : public ::testing::Test {
         return row;
     }
 
-    int32_t m_previewMs = 40;
-    int32_t m_fullScreenMs = 40;
-    int32_t m_fastMs = 20;
-    StepIntervals m_intervals{m_previewMs, m_fullScreenMs, m_fastMs};
-    // Away from the busy temporary folder: folders that parallel tests create
-    // there would move the tree's rows under a click.
-    TempFolder m_folder{"/var/tmp"};
+    ImageList& List() { return m_window->List(); }
+
+    ViewerContext m_context;
+    ImageList m_start;
+    // The tree shows only the folders below this one: folders that parallel
+    // tests create in the busy temporary folder never move its rows.
+    TempFolder m_treeRoot;
+    TempFolder m_folder{m_treeRoot.Path()};
     std::unique_ptr<MainWindow> m_window;
 };
 
@@ -170,9 +175,9 @@ TEST_F(MainWindowTest, ControlsAtStart) {
     // The first size notification only grows the window by 50 pixels.
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.height() == 340 + 50; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Button(CMD_PREVIEW)->y() == 390 - 32; }));
-    EXPECT_EQ(currentFolder, m_folder.Path());
+    EXPECT_EQ(m_context.currentFolder, m_folder.Path());
     EXPECT_TRUE(window.findChild<QCheckBox*>()->isChecked());
-    EXPECT_NE(viewerFlags & FLAG_SUBFOLDERS, 0u);
+    EXPECT_NE(m_context.viewerFlags & FLAG_SUBFOLDERS, 0u);
     for (int id : {CMD_PREVIEW, CMD_END, CMD_PREVIEW_SIZE}) {
         ASSERT_NE(Button(id), nullptr);
         EXPECT_TRUE(Button(id)->isEnabled()) << id;
@@ -224,17 +229,17 @@ TEST_F(MainWindowTest, PreviewShowsThePictureAndSteps) {
     int h = 0;
     const BgrPicture expected = LoadPictureBgr(m_folder.Join("p0.jpg"), w, h, 4);
     ASSERT_EQ(w, 160);
-    ASSERT_EQ(window.pictureRect.size(), QSize(160, 120));
-    const QRect onScreen(window.mapToGlobal(window.pictureRect.topLeft()), QSize(w, h));
+    ASSERT_EQ(window.PictureRect().size(), QSize(160, 120));
+    const QRect onScreen(window.mapToGlobal(window.PictureRect().topLeft()), QSize(w, h));
     EXPECT_LT(ScreenDifference(onScreen, expected.get(), w, h), 1.0);
 
     KeyToTree(Qt::Key_Backspace);
     EXPECT_EQ(window.StatusLine(), Status(4));
     KeyToTree(Qt::Key_Return);
     EXPECT_EQ(window.StatusLine(), Status(1));
-    QTest::mouseClick(&window, Qt::RightButton, {}, window.pictureRect.center());
+    QTest::mouseClick(&window, Qt::RightButton, {}, window.PictureRect().center());
     EXPECT_EQ(window.StatusLine(), Status(2));
-    QTest::mouseClick(&window, Qt::LeftButton, {}, window.pictureRect.center());
+    QTest::mouseClick(&window, Qt::LeftButton, {}, window.PictureRect().center());
     EXPECT_EQ(window.StatusLine(), Status(1));
 
     // Arrows and letters leave the tree's selection alone.
@@ -267,21 +272,21 @@ TEST_F(MainWindowTest, ClickingAFolderRebuildsTheList) {
     WritePicture(other / "y.jpg", 64, 48, 2);
     MainWindow& window = Open(m_folder.Path());
     QTest::mouseClick(window.findChild<QCheckBox*>(), Qt::LeftButton);
-    EXPECT_EQ(viewerFlags & FLAG_SUBFOLDERS, 0u);
+    EXPECT_EQ(m_context.viewerFlags & FLAG_SUBFOLDERS, 0u);
     OpenPreviewAndWait();
     QTreeView* tree = Tree();
     const QModelIndex row = ShowChildRow("other");
     ASSERT_TRUE(row.isValid());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(row).center());
-    EXPECT_EQ(currentFolder, other.string());
-    EXPECT_EQ(imageTable.Count(), 2);
+    EXPECT_EQ(m_context.currentFolder, other.string());
+    EXPECT_EQ(List().imageTable.Count(), 2);
     EXPECT_EQ(window.StatusLine(),
               QString("1/2 %1").arg(QString::fromStdString((other / "x.jpg").string())));
     EXPECT_TRUE(TreeHasFocus());
 }
 
 TEST_F(MainWindowTest, DecodeScaleAndStatusFormats) {
-    TempFolder folder;
+    TempFolder folder{m_treeRoot.Path()};
     WritePicture(folder.Join("a.jpg"), 320, 240, 1);
     WritePicture(folder.Join("b.jpg"), 640, 480, 2);
     MainWindow& window = Open(folder.Path());
@@ -290,49 +295,49 @@ TEST_F(MainWindowTest, DecodeScaleAndStatusFormats) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.height() == 390 + 250; }));
     const int folderWidth = window.width();
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.WorkerState() == 0 && List().imageTable.Count() == 2; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.width() == folderWidth + 500; }));
     // 320 x 240 at a half is 120 high: decoded again at full size.
     EXPECT_EQ(window.DecodeScale(), 1);
-    EXPECT_EQ(window.pictureRect.size(), QSize(320, 240));
+    EXPECT_EQ(window.PictureRect().size(), QSize(320, 240));
     QTest::mouseClick(Button(CMD_PREVIEW_SIZE), Qt::LeftButton);
     // At a quarter it is 60 high: decoded again at a half.
     EXPECT_EQ(window.DecodeScale(), 2);
-    EXPECT_EQ(window.pictureRect.size(), QSize(160, 120));
+    EXPECT_EQ(window.PictureRect().size(), QSize(160, 120));
     KeyToTree(Qt::Key_Return);
     EXPECT_EQ(window.DecodeScale(), 4);
     // With search or similarity results the status shows the full size.
-    matchCount = 7;
+    List().matchCount = 7;
     KeyToTree(Qt::Key_Backspace);
     KeyToTree(Qt::Key_Return);
     EXPECT_EQ(window.StatusLine(),
               QString("2/7:2 (640×480)%1").arg(QString::fromStdString(folder.Join("b.jpg"))));
-    matchCount = -1;
+    List().matchCount = -1;
 }
 
 TEST_F(MainWindowTest, PreviewNeverTurnsPictures) {
-    TempFolder folder;
+    TempFolder folder{m_treeRoot.Path()};
     // Wide enough that turning would show it larger in the tall preview.
     WritePicture(folder.Join("wide.jpg"), 2400, 800, 1);
-    viewerFlags |= FLAG_ROTATE_FULLSCREEN;
+    m_context.viewerFlags |= FLAG_ROTATE_FULLSCREEN;
     MainWindow& window = Open(folder.Path());
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.WorkerState() == 0 && List().imageTable.Count() == 1; }));
     QTest::qWait(50);
-    EXPECT_GT(window.pictureRect.width(), window.pictureRect.height() * 2);
-    EXPECT_NE(viewerFlags & FLAG_ROTATE_FULLSCREEN, 0u);
+    EXPECT_GT(window.PictureRect().width(), window.PictureRect().height() * 2);
+    EXPECT_NE(m_context.viewerFlags & FLAG_ROTATE_FULLSCREEN, 0u);
 }
 
 TEST_F(MainWindowTest, FullScreenTurnsATallPictureWhenThatShowsItLarger) {
-    TempFolder folder;
+    TempFolder folder{m_treeRoot.Path()};
     WritePicture(folder.Join("tall.jpg"), 1200, 1600, 1);
-    viewerFlags |= FLAG_ROTATE_FULLSCREEN;
+    m_context.viewerFlags |= FLAG_ROTATE_FULLSCREEN;
     MainWindow& window = Open(folder.Path());
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.WorkerState() == 0 && List().imageTable.Count() == 1; }));
     QRgb left = 0;
     QRgb top = 0;
     CheckModal([&](QWidget* modal) {
@@ -363,7 +368,7 @@ TEST_F(MainWindowTest, TimersRunToTheEndAndToggle) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.TimerRunning(); }));
     EXPECT_EQ(window.StatusLine(), Status(1));
     // Space during fast-forward only stops it.
-    m_fastMs = 100000;
+    m_context.viewerSettings.fastStepIntervalMs = 100000;
     KeyToTree(Qt::Key_PageDown);
     EXPECT_TRUE(window.TimerRunning());
     KeyToTree(Qt::Key_Space);
@@ -476,7 +481,7 @@ TEST_F(MainWindowTest, MaximiseOpensFullScreenInstead) {
 }
 
 TEST_F(MainWindowTest, EmptyFolderGivesTheMessage) {
-    TempFolder empty;
+    TempFolder empty{m_treeRoot.Path()};
     Open(empty.Path());
     QString text;
     CheckModal([&](QWidget* modal) {
@@ -494,9 +499,9 @@ TEST_F(MainWindowTest, EmptyFolderGivesTheMessage) {
 }
 
 TEST_F(MainWindowTest, StartModeTwoOpensFullScreenOnTheStartFile) {
-    currentFolder = m_folder.Path();
-    currentImagePath = m_folder.Join("p2.jpg");
-    startMode = 2;
+    m_context.currentFolder = m_folder.Path();
+    m_start.currentImagePath = m_folder.Join("p2.jpg");
+    m_start.startMode = 2;
     QString status;
     CheckModal([&](QWidget* modal) {
         auto* view = qobject_cast<FullScreenView*>(modal);
@@ -508,7 +513,7 @@ TEST_F(MainWindowTest, StartModeTwoOpensFullScreenOnTheStartFile) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !status.isEmpty(); }));
     EXPECT_EQ(status, Status(3));
     EXPECT_FALSE(window.PreviewOpen());
-    EXPECT_EQ(startMode, 0);
+    EXPECT_EQ(List().startMode, 0);
 }
 
 // Three frames each of a.avi, b.avi and c.avi in <folder>/jpg.
@@ -526,11 +531,11 @@ fs::path WriteFrames(const fs::path& folder) {
 }
 
 TEST_F(MainWindowTest, FullScreenWheelJumpsBetweenVideos) {
-    TempFolder frames;
+    TempFolder frames{m_treeRoot.Path()};
     MainWindow& window = Open(WriteFrames(frames.Path()));
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.WorkerState() == 0 && List().imageTable.Count() == 9; }));
     std::vector<int> positions;
     CheckModal([&](QWidget* modal) {
         for (int delta : {-120, -120, 120}) {
@@ -538,7 +543,7 @@ TEST_F(MainWindowTest, FullScreenWheelJumpsBetweenVideos) {
                              QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                              false);
             QApplication::sendEvent(modal, &turn);
-            positions.push_back(currentIndex);
+            positions.push_back(List().currentIndex);
         }
         QTest::keyClick(modal, Qt::Key_Escape);
     });
@@ -547,67 +552,67 @@ TEST_F(MainWindowTest, FullScreenWheelJumpsBetweenVideos) {
 }
 
 TEST_F(MainWindowTest, GroupJumpsWithTheWheelAndKeys) {
-    TempFolder frames;
+    TempFolder frames{m_treeRoot.Path()};
     MainWindow& window = Open(WriteFrames(frames.Path()));
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.WorkerState() == 0 && List().imageTable.Count() == 9; }));
     KeyToTree(Qt::Key_Return);
     QWheelEvent towardsUser(QPointF(5, 5), Tree()->mapToGlobal(QPointF(5, 5)), QPoint(),
                             QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                             false);
     QApplication::sendEvent(Tree()->viewport(), &towardsUser);
-    EXPECT_EQ(currentIndex, 3);
+    EXPECT_EQ(List().currentIndex, 3);
     KeyToTree(Qt::Key_Delete);
-    EXPECT_EQ(currentIndex, 6);
+    EXPECT_EQ(List().currentIndex, 6);
     KeyToTree(Qt::Key_Insert);
-    EXPECT_EQ(currentIndex, 3);
+    EXPECT_EQ(List().currentIndex, 3);
     // Over the preview the wheel does the same.
-    const QPoint inside = window.pictureRect.center();
+    const QPoint inside = window.PictureRect().center();
     QWheelEvent awayFromUser(inside, window.mapToGlobal(inside), QPoint(), QPoint(0, 120),
                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&window, &awayFromUser);
-    EXPECT_EQ(currentIndex, 0);
+    EXPECT_EQ(List().currentIndex, 0);
     QApplication::sendEvent(Tree()->viewport(), &towardsUser);
     EXPECT_TRUE(window.StatusLine().startsWith("4/9 "));
 }
 
 TEST_F(MainWindowTest, SourceVideoButtonComesBackAfterEveryScan) {
-    TempFolder frames;
+    TempFolder frames{m_treeRoot.Path()};
     MainWindow& window = Open(WriteFrames(frames.Path()));
     window.BindCommand(CMD_SOURCE_VIDEO, [] {});
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.WorkerState() == 0 && List().imageTable.Count() == 9; }));
     EXPECT_TRUE(Button(CMD_SOURCE_VIDEO)->isEnabled());
     // Subfolders off, then on again: the second rebuild runs as a worker,
     // which takes the button away while it runs; a frame is shown again after
     // it, as before it.
     auto* subfolders = window.findChild<QCheckBox*>();
     QTest::mouseClick(subfolders, Qt::LeftButton);
-    ASSERT_EQ(window.workerState, 0);
+    ASSERT_EQ(window.WorkerState(), 0);
     QTest::mouseClick(subfolders, Qt::LeftButton);
-    ASSERT_EQ(window.workerState, 1);
+    ASSERT_EQ(window.WorkerState(), 1);
     EXPECT_FALSE(Button(CMD_SOURCE_VIDEO)->isEnabled());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 9; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.WorkerState() == 0 && List().imageTable.Count() == 9; }));
     EXPECT_TRUE(Button(CMD_SOURCE_VIDEO)->isEnabled());
 }
 
 TEST_F(MainWindowTest, SettingsButtonBoundDuringTheStartScanStaysUsable) {
     // Started with a picture file: the preview opens and its scan starts
     // before the commands are bound.
-    currentFolder = m_folder.Path();
-    currentImagePath = m_folder.Join("p1.jpg");
-    startMode = 1;
-    m_window = std::make_unique<MainWindow>(m_folder.Path(), m_intervals);
+    m_context.currentFolder = m_folder.Path();
+    m_start.currentImagePath = m_folder.Join("p1.jpg");
+    m_start.startMode = 1;
+    Make(m_folder.Path());
     MainWindow& window = *m_window;
-    ASSERT_EQ(window.workerState, 1);
+    ASSERT_EQ(window.WorkerState(), 1);
     window.BindCommand(CMD_SETTINGS, [] {});
     window.BindCommand(CMD_STARTUP_PROGRAM, [] {});
     window.show();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 4; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.WorkerState() == 0 && List().imageTable.Count() == 4; }));
     EXPECT_EQ(window.StatusLine(), Status(2));
     EXPECT_TRUE(Button(CMD_SETTINGS)->isEnabled());
     EXPECT_TRUE(Button(CMD_STARTUP_PROGRAM)->isEnabled());
@@ -632,9 +637,9 @@ TEST_F(MainWindowTest, OnlyTheLeftButtonChoosesAFolderInTheTree) {
         SCOPED_TRACE(button);
         ASSERT_EQ(Xdotool({"click", button}), 0);
         QTest::qWait(150);
-        EXPECT_EQ(currentFolder, m_folder.Path());
-        EXPECT_EQ(window.workerState, 0);
-        EXPECT_EQ(imageTable.Count(), 4);
+        EXPECT_EQ(m_context.currentFolder, m_folder.Path());
+        EXPECT_EQ(window.WorkerState(), 0);
+        EXPECT_EQ(List().imageTable.Count(), 4);
     }
     // The right button still opens the menu, and chooses nothing. The menu
     // runs a loop of its own: it is looked at and closed from a timer.
@@ -651,7 +656,7 @@ TEST_F(MainWindowTest, OnlyTheLeftButtonChoosesAFolderInTheTree) {
     ASSERT_EQ(Xdotool({"click", "3"}), 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return menuShown; }));
     menuWatch.stop();
-    EXPECT_EQ(currentFolder, m_folder.Path());
+    EXPECT_EQ(m_context.currentFolder, m_folder.Path());
     // The menu's pointer grab must be gone before the next click, or the
     // click goes to the closing menu.
     EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
@@ -663,7 +668,7 @@ TEST_F(MainWindowTest, OnlyTheLeftButtonChoosesAFolderInTheTree) {
     ASSERT_EQ(Xdotool({"mousemove", QString::number(nowOnRow.x()), QString::number(nowOnRow.y()),
                        "click", "1"}),
               0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return currentFolder == other.string(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_context.currentFolder == other.string(); }));
 }
 
 TEST_F(MainWindowTest, ClosingDuringTheScanWaitsForTheWorker) {
@@ -673,22 +678,24 @@ TEST_F(MainWindowTest, ClosingDuringTheScanWaitsForTheWorker) {
         WritePicture(sub / "x.jpg", 32, 32, i);
     }
     MainWindow& window = Open(m_folder.Path());
-    int released = 0;
-    window.BindDerivedTablesRelease([&] { ++released; });
+    // Tables laid over the old list, which the rebuild releases.
+    window.List().similarityTables.signaturesValid = true;
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
-    EXPECT_EQ(released, 1);
-    // The completion is a queued call: until it is handled the worker owns the
-    // list, whatever the thread has done meanwhile.
-    ASSERT_EQ(window.workerState, 1);
+    // The completion is a queued call: until it is handled the worker holds
+    // the list, whatever the thread has done meanwhile.
+    ASSERT_EQ(window.WorkerState(), 1);
+    EXPECT_TRUE(window.Lists().WorkerRunning());
     EXPECT_EQ(Button(CMD_SIMILARITY)->text(), "中");
     EXPECT_TRUE(Button(CMD_SIMILARITY)->isEnabled());
     EXPECT_FALSE(Button(CMD_PREVIEW)->isEnabled());
     EXPECT_FALSE(Tree()->isEnabled());
     window.close();
-    EXPECT_EQ(window.workerState, 2);
+    EXPECT_EQ(window.WorkerState(), 2);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
-    EXPECT_EQ(window.workerState, 0);
+    EXPECT_EQ(window.WorkerState(), 0);
+    ASSERT_FALSE(window.Lists().WorkerRunning());
+    EXPECT_FALSE(window.List().similarityTables.signaturesValid);
 }
 
 TEST_F(MainWindowTest, StopButtonDuringTheScanReturnsToIdle) {
@@ -699,9 +706,9 @@ TEST_F(MainWindowTest, StopButtonDuringTheScanReturnsToIdle) {
     }
     MainWindow& window = Open(m_folder.Path());
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
-    ASSERT_EQ(window.workerState, 1);
+    ASSERT_EQ(window.WorkerState(), 1);
     QTest::mouseClick(Button(CMD_SIMILARITY), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.workerState == 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.WorkerState() == 0; }));
     EXPECT_EQ(Button(CMD_SIMILARITY)->text(), "類");
     EXPECT_TRUE(Button(CMD_PREVIEW)->isEnabled());
     EXPECT_TRUE(Tree()->isEnabled());
@@ -711,9 +718,9 @@ TEST_F(MainWindowTest, StopButtonDuringTheScanReturnsToIdle) {
 TEST_F(MainWindowTest, MouseButtonsStepAndStartTimers) {
     MainWindow& window = Open(m_folder.Path());
     OpenPreviewAndWait();
-    const QPoint inside = window.pictureRect.center();
-    m_previewMs = 100000;
-    m_fastMs = 100000;
+    const QPoint inside = window.PictureRect().center();
+    m_context.viewerSettings.previewIntervalMs = 100000;
+    m_context.viewerSettings.fastStepIntervalMs = 100000;
     QTest::mouseClick(&window, Qt::MiddleButton, {}, inside);
     EXPECT_TRUE(window.TimerRunning());
     QTest::mouseClick(&window, Qt::MiddleButton, {}, inside);
@@ -736,7 +743,7 @@ TEST_F(MainWindowTest, MouseButtonsStepAndStartTimers) {
 }
 
 TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
-    TempFolder folder;
+    TempFolder folder{m_treeRoot.Path()};
     {
         std::FILE* file = std::fopen(folder.Join("broken.jpg").c_str(), "wb");
         ASSERT_NE(file, nullptr);
@@ -746,8 +753,8 @@ TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
     WritePicture(folder.Join("good.jpg"), 640, 480, 3);
     MainWindow& window = Open(folder.Path());
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window.workerState == 0 && imageTable.Count() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.WorkerState() == 0 && List().imageTable.Count() == 2; }));
     QTest::qWait(100);
     EXPECT_EQ(window.StatusLine(),
               QString("1/2 %1").arg(QString::fromStdString(folder.Join("broken.jpg"))));
@@ -764,7 +771,7 @@ TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
     EXPECT_EQ(nonBlack, 0);
     // The next picture is drawn again.
     KeyToTree(Qt::Key_Return);
-    EXPECT_EQ(window.pictureRect.size(), QSize(160, 120));
+    EXPECT_EQ(window.PictureRect().size(), QSize(160, 120));
 }
 
 TEST_F(MainWindowTest, F1ShowsTheAbout) {
@@ -839,21 +846,43 @@ bool Is(const x11::Message& message, uint32_t number, uint32_t wParam) {
     return message.number == number && message.wParam == wParam && message.lParam == 0;
 }
 
+TEST_F(MainWindowTest, HelperMessagesReachTheBoundHandlerInOrder) {
+    MainWindow& window = Open(m_folder.Path());
+    std::vector<x11::Message> routed;
+    window.BindHelperMessages([&](const x11::Message& message) { routed.push_back(message); });
+    const std::unique_ptr<x11::Connection> helper = x11::Connection::Open();
+    ASSERT_NE(helper, nullptr);
+    const auto viewer = static_cast<x11::WindowId>(window.winId());
+    // A sampler's message is no helper's: it is not handed on, which the
+    // helper messages posted after it show.
+    x11::PostMessage(*helper, viewer, WM_SAMPLER_READY, 1, 0);
+    x11::PostMessage(*helper, viewer, WM_HELPER_HELLO, 0x1234, 0);
+    x11::PostMessage(*helper, viewer, WM_HELPER_TIME, 5, 6);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return routed.size() >= 2; }));
+    ASSERT_EQ(routed.size(), 2u);
+    EXPECT_EQ(routed[0].number, WM_HELPER_HELLO);
+    EXPECT_EQ(routed[0].wParam, 0x1234u);
+    EXPECT_EQ(routed[1].number, WM_HELPER_TIME);
+    EXPECT_EQ(routed[1].wParam, 5u);
+    EXPECT_EQ(routed[1].lParam, 6u);
+    EXPECT_EQ(routed[1].window, viewer);
+}
+
 TEST_F(MainWindowTest, MinimiseHoldsTheHelperUntilRestored) {
     HelperWindow helper;
     ASSERT_NE(helper.id, 0u);
     MainWindow& window = Open(m_folder.Path());
-    window.currentHelperWindow = helper.id;
+    window.Helpers().currentHelperWindow = helper.id;
     // Through the window manager, as the title bar's boxes do.
     const QString id = QString::number(window.winId());
     ASSERT_EQ(Xdotool({"windowminimize", "--sync", id}), 0);
     ASSERT_TRUE(helper.WaitFor(1));
     EXPECT_TRUE(Is(helper.got[0], WM_HELPER_RUNSTATE, 1));
-    EXPECT_TRUE(window.holdForMinimize);
+    EXPECT_TRUE(window.Helpers().holdForMinimize);
     ASSERT_EQ(Xdotool({"windowactivate", "--sync", id}), 0);
     ASSERT_TRUE(helper.WaitFor(2));
     EXPECT_TRUE(Is(helper.got[1], WM_HELPER_RUNSTATE, 2));
-    EXPECT_FALSE(window.holdForMinimize);
+    EXPECT_FALSE(window.Helpers().holdForMinimize);
     EXPECT_TRUE(helper.Quiet(2));
 }
 
@@ -862,13 +891,13 @@ TEST_F(MainWindowTest, ShownVideoTakesKeysMaximiseAndHearsTheClose) {
     ASSERT_NE(helper.id, 0u);
     MainWindow& window = Open(m_folder.Path());
     OpenPreviewAndWait();
-    window.currentHelperWindow = helper.id;
-    window.playerWindow = helper.id;
-    window.keyTarget = helper.id;
+    window.Helpers().currentHelperWindow = helper.id;
+    window.Helpers().playerWindow = helper.id;
+    window.Helpers().keyTarget = helper.id;
 
     // While the video is shown every key goes to it unchanged, except Enter,
     // which stays the window's next picture.
-    window.VideoDisplayState = VIDEO_SHOWN;
+    window.Helpers().VideoDisplayState = VIDEO_SHOWN;
     KeyToTree(Qt::Key_Left);
     KeyToTree(Qt::Key_A);
     KeyToTree(Qt::Key_Space);
@@ -885,11 +914,11 @@ TEST_F(MainWindowTest, ShownVideoTakesKeysMaximiseAndHearsTheClose) {
     window.showMaximized();
     ASSERT_TRUE(helper.WaitFor(4));
     EXPECT_TRUE(Is(helper.got[3], WM_HELPER_DISPLAY, 2));
-    EXPECT_TRUE(window.fullScreenWanted);
+    EXPECT_TRUE(window.Helpers().fullScreenWanted);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(helper.Quiet(4));
 
-    window.VideoDisplayState = VIDEO_NONE;
+    window.Helpers().VideoDisplayState = VIDEO_NONE;
     window.close();
     ASSERT_TRUE(helper.WaitFor(5));
     EXPECT_TRUE(Is(helper.got.back(), WM_HELPER_RUNSTATE, 0));

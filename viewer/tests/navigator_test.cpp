@@ -31,8 +31,12 @@ class ListHost : public NavigatorHost {
     }
     bool SubfoldersOn() const override { return m_subfolders; }
     void ShowCurrent() override { shown.push_back(m_current); }
+    int AutoAdvanceIntervalMs() const override { return advanceMs; }
+    int FastStepIntervalMs() const override { return fastMs; }
 
     std::vector<int> shown;
+    int advanceMs = 200;
+    int fastMs = 50;
 
   private:
     std::vector<std::string> m_paths;
@@ -80,9 +84,7 @@ std::vector<std::string> ThreeVideos() {
 
 struct Fixture {
     explicit Fixture(std::vector<std::string> paths, bool subfolders = false)
-        : host(std::move(paths), subfolders), navigator(host, timers, advanceMs, fastMs) {}
-    int advanceMs = 200;
-    int fastMs = 50;
+        : host(std::move(paths), subfolders), navigator(host, timers) {}
     ListHost host;
     RecordingTimers timers;
     Navigator navigator;
@@ -233,6 +235,24 @@ TEST(NavigatorTimer, SpaceDuringFastForwardOnlyStopsIt) {
     ASSERT_TRUE(f.navigator.TimerRunning());
     EXPECT_EQ(f.timers.lastInterval, 200);
     EXPECT_FALSE(f.navigator.TimerBackward());
+}
+
+TEST(NavigatorTimer, ChangedIntervalsApplyFromTheNextStart) {
+    Fixture f(Pictures(10));
+    const StepCommand advance = MainWindowCommand(NavigationAction::TOGGLE_AUTO_ADVANCE);
+    f.navigator.Execute(advance);
+    ASSERT_EQ(f.timers.lastInterval, 200);
+    f.host.advanceMs = 700;
+    f.host.fastMs = 30;
+    f.navigator.Tick();
+    EXPECT_EQ(f.timers.running.size(), 1u);
+    EXPECT_EQ(f.timers.lastInterval, 200);
+    f.navigator.Execute(advance);  // stops
+    f.navigator.Execute(advance);
+    EXPECT_EQ(f.timers.lastInterval, 700);
+    f.navigator.Execute(MainWindowCommand(NavigationAction::TOGGLE_FAST_FORWARD));
+    f.navigator.Execute(MainWindowCommand(NavigationAction::TOGGLE_FAST_FORWARD));
+    EXPECT_EQ(f.timers.lastInterval, 30);
 }
 
 TEST(NavigatorTimer, RepeatedRestartsKeepOneTimerRunning) {

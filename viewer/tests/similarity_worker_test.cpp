@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/core/auto_reset_event.h"
 #include "viewer/core/image_list.h"
-#include "viewer/core/viewer_state.h"
 #include "viewer/core/worker_thread.h"
 #include "viewer/jpeg/jpeg_loader.h"
 #include "viewer/tests/temp_folder.h"
@@ -21,26 +21,30 @@ namespace {
 using testing::JpegSpec;
 using testing::TempFolder;
 
-// Records what the worker reports; asks to stop at step `stopAt`.
+// Records what the worker reports and keeps the list it hands back; asks to
+// stop at step `stopAt`.
 class RecordingHost : public WorkerHost {
   public:
-    explicit RecordingHost(int stopAt = -1) : m_stopAt(stopAt) {}
+    RecordingHost(AutoResetEvent& cancel, int stopAt) : m_cancel(cancel), m_stopAt(stopAt) {}
     void StepProgress() override {
-        if (++steps == m_stopAt) cancelEvent.Set();
+        if (++steps == m_stopAt) m_cancel.Set();
     }
     void SetProgressRange(int32_t maximum) override { range = maximum; }
-    void WorkerDone(uint32_t wParam, uint32_t lParam) override {
+    void OnWorkerDone(WorkerDone done) override {
         ++doneCalls;
-        stopped = wParam;
-        worker = lParam;
+        stopped = done.stopped;
+        worker = done.worker;
+        list = std::move(done.list);
     }
     int steps = 0;
     int32_t range = -1;
     int doneCalls = 0;
-    uint32_t stopped = 99;
-    uint32_t worker = 99;
+    bool stopped = false;
+    WorkerKind worker = WorkerKind::FOLDER_SCAN;
+    ImageList list;
 
   private:
+    AutoResetEvent& m_cancel;
     int m_stopAt;
 };
 
@@ -65,32 +69,32 @@ JpegSpec Flat(int width, int height, uint8_t value) {
 
 class SimilarityWorkerTest : public ::testing::Test {
   protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override { Reset(); }
-    static void Reset() {
-        similarityTables.Release();
-        orderTable = {};
-        matchCount = -1;
-        imageTable.Release();
-        cancelEvent.Reset();
-        startMode = 0;
-        currentIndex = 0;
-    }
-
     void Write(const std::string& name, const JpegSpec& spec) {
         ASSERT_TRUE(testing::WriteJpeg(m_folder.Join(name), spec));
     }
-    // Scans the folder as the viewer does, then sorts on a worker thread.
-    RecordingHost Sort(GroupingOptions options, int stopAt = -1, bool scan = true) {
-        if (scan) ScanFolder(m_folder.Path());
-        RecordingHost host(stopAt);
-        workerThread.Start([&host, options] { SimilarityWorker(host, options); });
-        workerThread.Join();
+    // Scans the folder as the viewer does, then lends the list to the sort on
+    // a worker thread and takes it back.
+    struct Report {
+        int steps;
+        int32_t range;
+        bool stopped;
+    };
+    Report Sort(GroupingOptions options, int stopAt = -1, bool scan = true) {
+        if (scan) m_list.ScanFolder(m_folder.Path());
+        RecordingHost host(m_cancel, stopAt);
+        WorkerThread thread;
+        thread.Start([this, &host, options, lent = std::move(m_list)]() mutable {
+            SimilarityWorker(std::move(lent), options, m_cancel, host);
+        });
+        thread.Join();
         EXPECT_EQ(host.doneCalls, 1);
-        EXPECT_EQ(host.worker, WORKER_SIMILARITY_SORT);
-        return host;
+        EXPECT_EQ(host.worker, WorkerKind::SIMILARITY_SORT);
+        m_list = std::move(host.list);
+        return {host.steps, host.range, host.stopped};
     }
 
+    ImageList m_list;
+    AutoResetEvent m_cancel;
     TempFolder m_folder;
 };
 
@@ -137,14 +141,14 @@ class SimilarityWorkerSortTest : public SimilarityWorkerTest,
 TEST_P(SimilarityWorkerSortTest, Groups) {
     const SortCase& c = GetParam();
     for (const auto& [name, spec] : c.files) Write(name, spec);
-    const RecordingHost host = Sort(c.options);
+    const Report host = Sort(c.options);
     const int n = static_cast<int>(c.files.size());
-    EXPECT_EQ(host.stopped, 0u);
+    EXPECT_FALSE(host.stopped);
     EXPECT_EQ(host.range, 2 * n + 2);
     EXPECT_EQ(host.steps, 2 * n + 1);
-    EXPECT_TRUE(similarityTables.signaturesValid);
-    EXPECT_EQ(matchCount, c.matchCount);
-    EXPECT_EQ(orderTable, c.order);
+    EXPECT_TRUE(m_list.similarityTables.signaturesValid);
+    EXPECT_EQ(m_list.matchCount, c.matchCount);
+    EXPECT_EQ(m_list.orderTable, c.order);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,44 +200,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SimilarityWorkerTest, StopInPhaseAThenStartAgain) {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg"}) Write(name, Picture(320, 240));
-    const RecordingHost stopped = Sort({25000, false}, 2);
-    EXPECT_EQ(stopped.stopped, 1u);
-    EXPECT_FALSE(similarityTables.signaturesValid);
-    EXPECT_TRUE(similarityTables.sortKeys.empty());
-    EXPECT_TRUE(similarityTables.signatureTable.empty());
-    EXPECT_TRUE(orderTable.empty());
-    EXPECT_EQ(matchCount, -1);
+    const Report stopped = Sort({25000, false}, 2);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(m_list.similarityTables.signaturesValid);
+    EXPECT_TRUE(m_list.similarityTables.sortKeys.empty());
+    EXPECT_TRUE(m_list.similarityTables.signatureTable.empty());
+    EXPECT_TRUE(m_list.orderTable.empty());
+    EXPECT_EQ(m_list.matchCount, -1);
 
     // The next sort starts from scratch: both phases, over all pictures.
-    const RecordingHost again = Sort({25000, false}, -1, false);
-    EXPECT_EQ(again.stopped, 0u);
+    const Report again = Sort({25000, false}, -1, false);
+    EXPECT_FALSE(again.stopped);
     EXPECT_EQ(again.range, 2 * 4 + 2);
     EXPECT_EQ(again.steps, 2 * 4 + 1);
-    EXPECT_EQ(matchCount, 4);
+    EXPECT_EQ(m_list.matchCount, 4);
 }
 
 TEST_F(SimilarityWorkerTest, ResortReusesTheSignatures) {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) Write(name, Picture(320, 240));
     Write("d.jpg", Picture(320, 240, 1));
     Sort({0, false});
-    EXPECT_EQ(matchCount, 3);
+    EXPECT_EQ(m_list.matchCount, 3);
     // Without the files the pictures could not be decoded again.
     std::filesystem::remove_all(m_folder.Path());
-    const RecordingHost resort = Sort({0, false}, -1, false);
+    const Report resort = Sort({0, false}, -1, false);
     EXPECT_EQ(resort.range, 4 + 1);
     EXPECT_EQ(resort.steps, 4);
-    EXPECT_EQ(matchCount, 3);
-    EXPECT_EQ(orderTable, (std::vector<uint16_t>{0, 1, 2, 3}));
+    EXPECT_EQ(m_list.matchCount, 3);
+    EXPECT_EQ(m_list.orderTable, (std::vector<uint16_t>{0, 1, 2, 3}));
 }
 
 TEST_F(SimilarityWorkerTest, StopDuringAResortReleasesTheSignatures) {
     for (const char* name : {"a.jpg", "b.jpg"}) Write(name, Picture(320, 240));
     Sort({0, false});
-    ASSERT_TRUE(similarityTables.signaturesValid);
-    const RecordingHost stopped = Sort({0, false}, 1, false);
-    EXPECT_EQ(stopped.stopped, 1u);
-    EXPECT_FALSE(similarityTables.signaturesValid);
-    EXPECT_TRUE(orderTable.empty());
+    ASSERT_TRUE(m_list.similarityTables.signaturesValid);
+    const Report stopped = Sort({0, false}, 1, false);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(m_list.similarityTables.signaturesValid);
+    EXPECT_TRUE(m_list.orderTable.empty());
 }
 
 }  // namespace

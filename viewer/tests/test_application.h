@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QApplication>
-#include <string>
 
 #include "platform/qt/qt_application.h"
 
@@ -10,11 +9,8 @@ namespace tofra::testing {
 
 // Started on the first call, under the first call's `name`.
 inline QApplication& TestApplication(const char* name) {
-    static int argc = 1;
-    static std::string programName = name;
-    static char* argv[] = {programName.data(), nullptr};
     // Kept to the end of the process: Qt's own statics go first.
-    static QApplication* app = StartQtApplication(argc, argv, programName.c_str()).release();
+    static QApplication* app = StartQtApplication({}, name).release();
     return *app;
 }
 

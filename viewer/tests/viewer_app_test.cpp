@@ -11,7 +11,6 @@
 
 #include "viewer/core/viewer_command_line.h"
 #include "viewer/core/viewer_settings.h"
-#include "viewer/core/viewer_state.h"
 #include "viewer/tests/temp_folder.h"
 
 namespace tofra {
@@ -46,40 +45,40 @@ TEST_F(ViewerAppTest, FlagLines101GiveFlags12AndAFullScreenStart) {
     WriteSettings("1000\n200\n50\n25000\n1\n0\n1\nxdg-open\n0.00\n10.00\n99999.00\n/old\n");
     ViewerApp app;
     app.Start(m_settingsPath.string(), QuotedPicture());
-    EXPECT_EQ(viewerFlags, 12u);
-    EXPECT_EQ(startMode, START_FULL_SCREEN);
-    EXPECT_EQ(currentImagePath, (m_root / "my pictures" / "a.jpg").string());
+    EXPECT_EQ(app.Context().viewerFlags, 12u);
+    EXPECT_EQ(app.StartList().startMode, START_FULL_SCREEN);
+    EXPECT_EQ(app.StartList().currentImagePath, (m_root / "my pictures" / "a.jpg").string());
     EXPECT_EQ(app.InitialFolder(), (m_root / "my pictures").string());
-    EXPECT_EQ(currentFolder, (m_root / "my pictures").string());
+    EXPECT_EQ(app.Context().currentFolder, (m_root / "my pictures").string());
 }
 
 TEST_F(ViewerAppTest, WithoutTheFlagAPictureStartsThePreview) {
     ViewerApp app;
     app.Start(m_settingsPath.string(), QuotedPicture());  // no settings file: defaults
-    EXPECT_EQ(viewerFlags, 10u);
-    EXPECT_EQ(startMode, START_PREVIEW);
+    EXPECT_EQ(app.Context().viewerFlags, 10u);
+    EXPECT_EQ(app.StartList().startMode, START_PREVIEW);
     EXPECT_EQ(app.InitialFolder(), (m_root / "my pictures").string());
 }
 
 TEST_F(ViewerAppTest, WithoutArgumentsTheLastFolderIsSelectedFirst) {
     WriteSettings("1000\n200\n50\n25000\n0\n1\n0\nxdg-open\n2.00\n10.00\n99999.00\n/old folder\n");
-    viewerFlags = 0xFF;
-    currentFolder = "/stale";
     ViewerApp app;
+    app.Context().viewerFlags = 0xFF;
+    app.Context().currentFolder = "/stale";
     app.Start(m_settingsPath.string(), "");
-    EXPECT_EQ(viewerFlags, FLAG_ROTATE_FULLSCREEN);
-    EXPECT_EQ(startMode, START_NOTHING);
+    EXPECT_EQ(app.Context().viewerFlags, FLAG_ROTATE_FULLSCREEN);
+    EXPECT_EQ(app.StartList().startMode, START_NOTHING);
     EXPECT_EQ(app.InitialFolder(), "/old folder");
-    EXPECT_EQ(currentFolder, "");
-    EXPECT_DOUBLE_EQ(viewerSettings.samplingStartSec, 2.0);
+    EXPECT_EQ(app.Context().currentFolder, "");
+    EXPECT_DOUBLE_EQ(app.Context().viewerSettings.samplingStartSec, 2.0);
 }
 
 TEST_F(ViewerAppTest, SavesTheValuesInMemory) {
     ViewerApp app;
     app.Start(m_settingsPath.string(), "");
-    viewerFlags |= FLAG_SUBFOLDERS | FLAG_FULLSCREEN_ON_FILE;
-    viewerSettings.previewIntervalMs = 333;
-    currentFolder = "/last/selected";
+    app.Context().viewerFlags |= FLAG_SUBFOLDERS | FLAG_FULLSCREEN_ON_FILE;
+    app.Context().viewerSettings.previewIntervalMs = 333;
+    app.Context().currentFolder = "/last/selected";
     ASSERT_TRUE(app.SaveSettings());
 
     std::string content;

@@ -12,7 +12,6 @@
 #include <new>
 
 #include "viewer/core/area_scaler.h"
-#include "viewer/core/viewer_state.h"
 #include "viewer/core/wide_character.h"
 #include "viewer/jpeg/jpeg_loader.h"
 
@@ -341,7 +340,7 @@ void Canvas::Rectangle(int top, int left, int bottom, int right, bool fill) {
 }
 
 void Canvas::DrawPicture(int width, int height, const uint8_t* pixels, const DeviceRect& room,
-                         int inflate) {
+                         int inflate, bool mayTurn) {
     if (pixels == nullptr || width <= 0 || height <= 0) return;
     const double x0 = room.left * m_scaleX + m_offsetX;
     const double y0 = room.top * m_scaleY + m_offsetY;
@@ -358,7 +357,7 @@ void Canvas::DrawPicture(int width, int height, const uint8_t* pixels, const Dev
     if (height > roomHeight || width > roomWidth) {
         double factor = std::min(roomWidth / width, roomHeight / height);
         const double turnedFactor = std::min(roomWidth / height, roomHeight / width);
-        if ((viewerFlags & FLAG_ROTATE_FULLSCREEN) != 0 && turnedFactor > factor) {
+        if (mayTurn && turnedFactor > factor) {
             turn = true;
             factor = std::min(turnedFactor, 1.0);
         }

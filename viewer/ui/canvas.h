@@ -90,17 +90,21 @@ class Canvas {
     void Rectangle(int top, int left, int bottom, int right, bool fill);
     // A BgrPicture (bottom-up rows, no padding) fitted into the room
     // (left, top)–(right, bottom): never enlarged, centred, turned
-    // counter-clockwise (its top edge to the left) when
-    // FLAG_ROTATE_FULLSCREEN is set and that shows it larger. The room grown
+    // counter-clockwise (its top edge to the left) when `mayTurn` (the
+    // viewer's FLAG_ROTATE_FULLSCREEN, off in the preview) and that shows it
+    // larger. The room grown
     // by `inflate` to the right and bottom is filled with the brush first.
     // top == bottom means a room of the picture's own size. A reduced
     // picture is resampled by the toolkit's own area-averaging scaler. Sets
     // pictureRect.
     void DrawPicture(int width, int height, const uint8_t* pixels, const DeviceRect& room,
-                     int inflate);
+                     int inflate, bool mayTurn);
 
     // The device rectangle the last picture covered.
     DeviceRect pictureRect;
+    // True (always so here): dashed pens take the canvas's own patterns,
+    // scaled to the design; false: the stock dash styles. Read by SetPen.
+    bool isNtPlatform = true;
 
   private:
     void ApplyFont();

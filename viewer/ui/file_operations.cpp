@@ -7,10 +7,6 @@
 #include "common/frame_names.h"
 #include "platform/shell/launch.h"
 #include "platform/shell/trash.h"
-#include "viewer/core/image_list.h"
-#include "viewer/core/similarity_worker.h"
-#include "viewer/core/viewer_settings.h"
-#include "viewer/core/viewer_state.h"
 
 namespace tofra {
 
@@ -20,35 +16,35 @@ std::optional<std::string> SourceVideoOf(const std::string& framePath) {
     return video->videoPath;
 }
 
-void OnDeleteToRecycleBin(QWidget* window, bool previewOpen,
+void OnDeleteToRecycleBin(QWidget* window, ImageList& list, bool previewOpen,
                           const std::function<void()>& showCurrent) {
-    if (!previewOpen || imageTable.Empty()) return;
+    if (!previewOpen || list.Empty()) return;
     const QMessageBox::StandardButton answer = QMessageBox::question(
         window, QStringLiteral("Tofra"), QStringLiteral("ごみ箱に移動しますか？"),
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
     // As the desktop's own delete does, a failure is not reported here: the
     // picture simply stays and shows again.
-    MoveToTrash(currentImagePath);
-    if (!orderTable.empty() && similarityTables.signaturesValid) {
-        MarkUnusable(similarityTables, orderTable[static_cast<size_t>(currentIndex)]);
+    MoveToTrash(list.currentImagePath);
+    if (!list.orderTable.empty() && list.similarityTables.signaturesValid) {
+        MarkUnusable(list.similarityTables, list.EntryIndexAt(list.currentIndex));
     }
     showCurrent();
 }
 
-void OnOpenSourceVideo(bool workerRunning) {
-    if (imageTable.Empty() || workerRunning) return;
-    if (const std::optional<std::string> video = SourceVideoOf(currentImagePath)) {
+void OnOpenSourceVideo(const ImageList& list) {
+    if (list.Empty()) return;
+    if (const std::optional<std::string> video = SourceVideoOf(list.currentImagePath)) {
         OpenWithDefaultApplication(*video);
     }
 }
 
-void OnRunStartupProgram(bool previewOpen) {
-    const std::string& startupProgram = viewerSettings.startupProgram;
-    if (previewOpen && !imageTable.Empty()) {
-        RunCommandWithArgument(startupProgram, currentImagePath);
-    } else if (!currentFolder.empty()) {
-        RunCommandWithArgument(startupProgram, currentFolder);
+void OnRunStartupProgram(const ViewerContext& context, const ImageList& list, bool previewOpen) {
+    const std::string& startupProgram = context.viewerSettings.startupProgram;
+    if (previewOpen && !list.Empty()) {
+        RunCommandWithArgument(startupProgram, list.currentImagePath);
+    } else if (!context.currentFolder.empty()) {
+        RunCommandWithArgument(startupProgram, context.currentFolder);
     }
 }
 

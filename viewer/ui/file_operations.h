@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "viewer/core/image_list.h"
+#include "viewer/core/viewer_context.h"
+
 class QWidget;
 
 namespace tofra {
@@ -22,18 +25,18 @@ std::optional<std::string> SourceVideoOf(const std::string& framePath);
 // trash, marks the picture unusable for later groupings when an order and
 // signatures exist, and calls showCurrent, which now shows the load failure
 // (the entry stays in the list).
-void OnDeleteToRecycleBin(QWidget* window, bool previewOpen,
+void OnDeleteToRecycleBin(QWidget* window, ImageList& list, bool previewOpen,
                           const std::function<void()>& showCurrent);
 
-// Command "動" (pictures listed and no worker running, else nothing): opens
+// Command "動" (pictures listed; never while a worker holds the list): opens
 // the source video of currentImagePath with the desktop's default
 // application. Nothing is reported when it is missing or cannot be opened.
-void OnOpenSourceVideo(bool workerRunning);
+void OnOpenSourceVideo(const ImageList& list);
 
 // Command "起": starts viewerSettings.startupProgram with currentImagePath
 // when the preview is open and pictures are listed, else with currentFolder
 // when one is selected, else nothing. Nothing is reported when the program
 // cannot start.
-void OnRunStartupProgram(bool previewOpen);
+void OnRunStartupProgram(const ViewerContext& context, const ImageList& list, bool previewOpen);
 
 }  // namespace tofra

@@ -11,16 +11,17 @@
 #include <optional>
 
 #include "platform/qt/virtual_keys.h"
-#include "viewer/core/image_list.h"
-#include "viewer/core/viewer_state.h"
 #include "viewer/ui/canvas.h"
 #include "viewer/ui/qt_mouse_buttons.h"
 
 namespace tofra {
 
-FullScreenView::FullScreenView(const int& fullScreenIntervalMs, const int& fastStepIntervalMs,
-                               QWidget* parent)
-    : QDialog(parent), m_navigator(m_host, m_timers, fullScreenIntervalMs, fastStepIntervalMs) {
+FullScreenView::FullScreenView(WorkerHandOver& lists, const ViewerContext& context, QWidget* parent)
+    : QDialog(parent),
+      m_list(lists.List()),
+      m_context(context),
+      m_host(*this, lists, context),
+      m_navigator(m_host, m_timers) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle("Tofra");
     // Painted whole on every paint: no background fill first.
@@ -41,29 +42,29 @@ FullScreenView::~FullScreenView() { m_navigator.StopTimer(); }
 
 void FullScreenView::LoadAndShowCurrent() {
     m_picture.reset();
-    const int count = imageTable.Count();
-    if (count == 0 || currentIndex < 0 || currentIndex >= count) return;
-    currentImagePath = std::string(EntryAt(currentIndex).path);
-    m_picture = LoadPictureBgr(currentImagePath, m_pictureWidth, m_pictureHeight, 0);
+    const int count = m_list.Count();
+    if (count == 0 || m_list.currentIndex < 0 || m_list.currentIndex >= count) return;
+    m_list.currentImagePath = std::string(m_list.EntryAt(m_list.currentIndex).path);
+    m_picture = LoadPictureBgr(m_list.currentImagePath, m_pictureWidth, m_pictureHeight, 0);
     if (isVisible()) repaint();
 }
 
-QString PictureStatusText(int width, int height) {
-    const QString path = QString::fromStdString(currentImagePath);
-    if (matchCount == -1) {
-        return QString("%1/%2 %3").arg(currentIndex + 1).arg(imageTable.Count()).arg(path);
+QString PictureStatusText(const ImageList& list, int width, int height) {
+    const QString path = QString::fromStdString(list.currentImagePath);
+    if (list.matchCount == -1) {
+        return QString("%1/%2 %3").arg(list.currentIndex + 1).arg(list.Count()).arg(path);
     }
     return QString("%1/%2:%3 (%4×%5)%6")
-        .arg(currentIndex + 1)
-        .arg(matchCount)
-        .arg(imageTable.Count())
+        .arg(list.currentIndex + 1)
+        .arg(list.matchCount)
+        .arg(list.Count())
         .arg(width)
         .arg(height)
         .arg(path);
 }
 
 QString FullScreenView::StatusText() const {
-    return PictureStatusText(m_pictureWidth, m_pictureHeight);
+    return PictureStatusText(m_list, m_pictureWidth, m_pictureHeight);
 }
 
 void FullScreenView::paintEvent(QPaintEvent*) {
@@ -73,7 +74,8 @@ void FullScreenView::paintEvent(QPaintEvent*) {
     canvas.SetBrush(0, -1, 0);
     if (m_picture) {
         canvas.DrawPicture(m_pictureWidth, m_pictureHeight, m_picture.get(),
-                           {0, 0, width(), height()}, 0);
+                           {0, 0, width(), height()}, 0,
+                           (m_context.viewerFlags & FLAG_ROTATE_FULLSCREEN) != 0);
         ++m_paintCount;
     } else {
         // An undecodable picture leaves no earlier one behind its status.

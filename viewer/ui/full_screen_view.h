@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "viewer/core/image_list.h"
 #include "viewer/core/list_navigator_host.h"
 #include "viewer/core/navigator.h"
 #include "viewer/jpeg/jpeg_loader.h"
@@ -16,15 +17,16 @@ namespace tofra {
 
 // The status of the current picture, "position/count path", or once sorted by
 // similarity "position/matches:count (width×height)path". GUI thread only.
-QString PictureStatusText(int width, int height);
+QString PictureStatusText(const ImageList& list, int width, int height);
 
 // GUI thread only. Open only while the image list is not empty and no worker
-// runs; currentIndex and currentImagePath keep the view's last picture.
+// holds it; the list's currentIndex and currentImagePath keep the view's last
+// picture. Pictures turn to fit when the context's viewerFlags say so.
 class FullScreenView : public QDialog {
     Q_OBJECT
   public:
-    // Intervals are the settings' own, read at each timer start.
-    FullScreenView(const int& fullScreenIntervalMs, const int& fastStepIntervalMs, QWidget* parent);
+    // The intervals are the context's settings, read at each timer start.
+    FullScreenView(WorkerHandOver& lists, const ViewerContext& context, QWidget* parent);
     ~FullScreenView() override;
 
     void LoadAndShowCurrent();
@@ -46,7 +48,8 @@ class FullScreenView : public QDialog {
   private:
     class ViewHost : public ListNavigatorHost {
       public:
-        explicit ViewHost(FullScreenView& view) : m_view(view) {}
+        ViewHost(FullScreenView& view, WorkerHandOver& lists, const ViewerContext& context)
+            : ListNavigatorHost(lists, context, StepView::FULL_SCREEN), m_view(view) {}
         void ShowCurrent() override { m_view.LoadAndShowCurrent(); }
 
       private:
@@ -56,7 +59,9 @@ class FullScreenView : public QDialog {
     void Run(StepCommand command);
     void Close();
 
-    ViewHost m_host{*this};
+    ImageList& m_list;
+    const ViewerContext& m_context;
+    ViewHost m_host;
     WindowTimers m_timers{this};
     Navigator m_navigator;
     BgrPicture m_picture;

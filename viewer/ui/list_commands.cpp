@@ -1,13 +1,7 @@
 // The seam between the main window and the list commands.
 #include "viewer/ui/list_commands.h"
 
-#include <memory>
-
 #include "common/protocol.h"
-#include "platform/qt/qt_connection.h"
-#include "platform/x11/messages.h"
-#include "viewer/core/image_list.h"
-#include "viewer/core/name_search.h"
 #include "viewer/ui/file_operations.h"
 #include "viewer/ui/main_window.h"
 #include "viewer/ui/name_search_dialog.h"
@@ -18,41 +12,44 @@ namespace tofra {
 
 namespace {
 
-// While a helper's video is shown, "類" mutes it and "検" has it capture the
-// frame on screen.
-void PostToShownHelper(const MainWindow& window, uint32_t message) {
-    if (window.currentHelperWindow == 0) return;
-    if (const std::unique_ptr<x11::Connection> connection = x11::QtConnection()) {
-        x11::PostMessage(*connection, window.currentHelperWindow, message, 0, 0);
-    }
-}
+// The commands that need the list do nothing while a worker holds it (their
+// buttons are off then) or when it is empty.
+bool ListReady(MainWindow& window) { return window.WorkerState() == 0 && !window.List().Empty(); }
 
 }  // namespace
 
 void BindListCommands(MainWindow& window) {
     const auto showCurrent = [&window] { window.LoadAndShowCurrent(); };
-    window.BindCommand(CMD_SIMILARITY, [&window, showCurrent] {
-        if (imageTable.Empty()) return;
-        if (window.HelperVideoShown()) return PostToShownHelper(window, WM_HELPER_MUTE);
-        OnSimilaritySort(&window, window, window.workerState, showCurrent);
+    // While a helper's video is shown, "類" mutes it and "検" has it capture
+    // the frame on screen.
+    const auto postToShownHelper = [&window](uint32_t message) {
+        window.PostToHelper(window.Helpers().currentHelperWindow, message, 0);
+    };
+    window.BindCommand(CMD_SIMILARITY, [&window, showCurrent, postToShownHelper] {
+        // A second "中" while the window closes after the worker only asks
+        // the worker to stop again.
+        if (window.WorkerState() == 0 && window.List().Empty()) return;
+        if (window.HelperVideoShown()) return postToShownHelper(WM_HELPER_MUTE);
+        OnSimilaritySort(&window, window, window.Worker(), window.Lists(), window.Context(),
+                         window.WorkerState(), showCurrent);
     });
-    window.BindCommand(CMD_NAME_SEARCH, [&window, showCurrent] {
-        if (imageTable.Empty()) return;
-        if (window.HelperVideoShown()) return PostToShownHelper(window, WM_HELPER_CAPTURE);
-        OnNameSearch(&window, showCurrent);
+    window.BindCommand(CMD_NAME_SEARCH, [&window, showCurrent, postToShownHelper] {
+        if (!ListReady(window)) return;
+        if (window.HelperVideoShown()) return postToShownHelper(WM_HELPER_CAPTURE);
+        OnNameSearch(&window, window.Context(), window.List(), showCurrent);
     });
     window.BindCommand(CMD_DELETE, [&window, showCurrent] {
-        if (window.HelperVideoShown()) return;
-        OnDeleteToRecycleBin(&window, window.PreviewOpen(), showCurrent);
+        if (window.HelperVideoShown() || !ListReady(window)) return;
+        OnDeleteToRecycleBin(&window, window.List(), window.PreviewOpen(), showCurrent);
     });
-    window.BindCommand(CMD_SOURCE_VIDEO, [&window] { OnOpenSourceVideo(window.workerState != 0); });
-    window.BindCommand(CMD_STARTUP_PROGRAM,
-                       [&window] { OnRunStartupProgram(window.PreviewOpen()); });
-    window.BindCommand(CMD_SETTINGS, [&window] { OnSettings(&window); });
-    window.BindDerivedTablesRelease([] {
-        similarityTables.Release();
-        nameSearch.Reset();
+    window.BindCommand(CMD_SOURCE_VIDEO, [&window] {
+        if (ListReady(window)) OnOpenSourceVideo(window.List());
     });
+    window.BindCommand(CMD_STARTUP_PROGRAM, [&window] {
+        if (window.WorkerState() != 0) return;
+        OnRunStartupProgram(window.Context(), window.List(), window.PreviewOpen());
+    });
+    window.BindCommand(CMD_SETTINGS, [&window] { OnSettings(&window, window.Context()); });
 }
 
 }  // namespace tofra

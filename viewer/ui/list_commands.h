@@ -1,6 +1,5 @@
 // Binds the main window's commands that act on the image list and its
-// files: "類", "検", "削", "動", "起", "設", and the release of the tables
-// they lay over the list when it is rebuilt.
+// files: "類", "検", "削", "動", "起" and "設".
 #pragma once
 
 namespace tofra {

@@ -1,66 +1,49 @@
-// The viewer's main window: the folder tree with the viewer's controls, the
-// preview of the current picture to its right, and the dispatch of every
-// command, key and mouse input to the parts that carry them out.
+// The viewer's main window: the folder tree with the viewer's controls and
+// the preview to its right. It routes: each command, key, mouse input,
+// worker report and posted message goes to the part that carries it out.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
 #include <string>
 
 #include <QDialog>
-#include <QElapsedTimer>
+#include <QString>
 
-#include "platform/x11/connection.h"
+#include "platform/x11/messages.h"
+#include "viewer/core/helper_windows.h"
 #include "viewer/core/image_list_host.h"
 #include "viewer/core/list_navigator_host.h"
 #include "viewer/core/navigator.h"
-#include "viewer/jpeg/jpeg_loader.h"
+#include "viewer/core/viewer_context.h"
+#include "viewer/core/worker_hand_over.h"
+#include "viewer/ui/command_registry.h"
 #include "viewer/ui/folder_tree_ctrl.h"
+#include "viewer/ui/main_controls.h"
+#include "viewer/ui/preview_pane.h"
+#include "viewer/ui/title_bar_boxes.h"
+#include "viewer/ui/viewer_messages.h"
 #include "viewer/ui/window_timers.h"
-
-class QCheckBox;
-class QFileSystemModel;
-class QLabel;
-class QProgressBar;
-class QPushButton;
+#include "viewer/ui/worker_relay.h"
 
 namespace tofra {
 
-// Command identifiers of the main window's controls.
-inline constexpr int CMD_OK = 1;
-inline constexpr int CMD_CANCEL = 2;
-inline constexpr int CMD_END = 9099;              // "終"
-inline constexpr int CMD_SETTINGS = 9100;         // "設"
-inline constexpr int CMD_PREVIEW = 9101;          // "≫" / "≪"
-inline constexpr int CMD_PLAY = 9102;             // "再"
-inline constexpr int CMD_SUBFOLDERS = 9103;       // "サブフォルダ"
-inline constexpr int CMD_STARTUP_PROGRAM = 9104;  // "起"
-inline constexpr int CMD_SIMILARITY = 9105;       // "類"; "中" stops a worker
-inline constexpr int CMD_DELETE = 9106;           // "削"
-inline constexpr int CMD_PREVIEW_SIZE = 9107;     // "拡" / "縮"
-inline constexpr int CMD_NAME_SEARCH = 9108;      // "検"
-inline constexpr int CMD_SAMPLING = 9109;         // "サ"
-inline constexpr int CMD_SOURCE_VIDEO = 9110;     // "動"
-
-// The helper video's hold on the picture area.
-enum VideoDisplayStateValue { VIDEO_NONE = 0, VIDEO_SHOWN = 1, VIDEO_PUT_AWAY = 2 };
-
-// The settings' stepping intervals, read at each timer start so that changed
-// settings apply from the next start on.
-struct StepIntervals {
-    const int32_t& previewMs;
-    const int32_t& fullScreenMs;
-    const int32_t& fastStepMs;
+// What the window starts with besides the context.
+struct MainWindowStart {
+    // The folder the tree selects first; the current folder when empty.
+    std::string initialFolder;
+    // The tree shows the folders below this one.
+    QString treeRoot = QStringLiteral("/");
 };
 
 // GUI thread only. Run with exec(); it ends when the user closes it (never
-// while a worker thread still uses the image list).
+// while a worker holds the image list). `context` must outlive the window.
 class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost {
     Q_OBJECT
   public:
-    MainWindow(std::string initialFolder, StepIntervals intervals, QWidget* parent = nullptr);
+    // `list` carries the start file (startMode, currentImagePath), if any.
+    MainWindow(ViewerContext& context, ImageList list, MainWindowStart start,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The seam for the commands other parts carry out: binding a handler
@@ -68,11 +51,13 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     // window's rules ("起" and "設" enabled at once, the others when pictures
     // are there). Until bound a command's button stays disabled.
     void BindCommand(int id, std::function<void()> handler);
-    // Run at the start of every rebuild of the image list: the tables that
-    // the similarity sort and the name search lay over the list.
-    void BindDerivedTablesRelease(std::function<void()> release);
     // Wheel turns over the tree while the helper's video is shown.
     void BindHelperWheel(std::function<void(int delta)> handler);
+    // The seam for the helper video: every message a helper posts to this
+    // window (WM_HELPER_HELLO … WM_HELPER_TIME) is handed to `handler`, in
+    // the order they arrive. Messages to other windows (a sampling dialog's)
+    // go to the handlers those windows register with Messages().Dispatcher().
+    void BindHelperMessages(std::function<void(const x11::Message&)> handler);
     // Runs a command as its button would; the focus returns to the tree.
     void RunCommand(int id);
 
@@ -81,27 +66,42 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     // Opens the full-screen view (maximise box, Home, start mode 2).
     void EnterFullScreen();
 
-    bool PreviewOpen() const { return m_previewLeft != 0; }
-    int DecodeScale() const { return m_decodeScale; }
-    int workerState = 0;  // 0 idle, 1 a worker runs, 2 closing after it
+    ViewerContext& Context() { return m_context; }
+    // The image list and the worker that may borrow it.
+    WorkerHandOver& Lists() { return m_lists; }
+    // The list; precondition: no worker holds it (WorkerState() == 0).
+    ImageList& List() { return m_lists.List(); }
+    // The worker side of the hand-over, for commands that start a worker.
+    WorkerHost& Worker() { return m_relay; }
+    // The one X connection and message dispatcher of the viewer.
+    ViewerMessages& Messages() { return m_messages; }
+    // The video helpers as far as they are known.
+    HelperWindows& Helpers() { return m_helpers; }
+    // Posts (number, wParam, 0) to a helper's window when it is known.
+    void PostToHelper(uint32_t window, uint32_t number, uint32_t wParam);
+
+    bool PreviewOpen() const { return m_preview.Open(); }
+    int DecodeScale() const { return m_preview.DecodeScale(); }
+    // 0 idle, 1 a worker runs, 2 closing after it.
+    int WorkerState() const { return workerState; }
+    bool TimerRunning() const { return m_navigator.TimerRunning(); }
+    QString StatusLine() const;
+    // The window rectangle the preview's picture covered when last drawn.
+    QRect PictureRect() const { return m_preview.PictureRect(); }
 
     // FolderTreeOwner
     void OnNavigationAction(NavigationAction action) override;
     void OnOkCommand() override;
     void OnCancelCommand() override;
-    bool HelperVideoShown() const override { return VideoDisplayState == VIDEO_SHOWN; }
+    bool HelperVideoShown() const override { return m_helpers.VideoDisplayState == VIDEO_SHOWN; }
     void ForwardKeyToHelper(uint32_t virtualKey) override;
     void OnHelperWheel(int delta) override;
     int ImageCount() const override;
     void OnAboutCommand() override;
 
-    // ImageListHost and WorkerHost
-    void ReleaseDerivedTables() override;
+    // ImageListHost
     void PrepareForWorker() override;
     void AfterFolderScan() override;
-    void StepProgress() override;
-    void SetProgressRange(int32_t maximum) override;
-    void WorkerDone(uint32_t wParam, uint32_t lParam) override;
 
     // The title bar's boxes: minimise holds the current helper until the
     // window is restored; maximise asks the shown video for full screen, or
@@ -110,25 +110,10 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void OnRestored();
     void OnMaximizeBox();
 
-    // The video helpers' state, kept by the player launching; window ids are
-    // X window ids, 0 = none.
-    int VideoDisplayState = VIDEO_NONE;
-    uint32_t keyTarget = 0;  // where keys typed over the shown video go
-    uint32_t currentHelperWindow = 0;
-    uint32_t playerWindow = 0;
-    uint32_t bexmoWindow = 0;
-    bool helperStarting = false;  // no closing while a helper is being started
-    bool holdForMinimize = false;
-    bool fullScreenWanted = false;
-
-    // The window rectangle the preview's picture covered when last drawn.
-    QRect pictureRect;
-    bool TimerRunning() const { return m_navigator.TimerRunning(); }
-    QString StatusLine() const;
-
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -141,27 +126,27 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
   private:
     class PreviewHost : public ListNavigatorHost {
       public:
-        explicit PreviewHost(MainWindow& window) : m_window(window) {}
+        PreviewHost(MainWindow& window, WorkerHandOver& lists, const ViewerContext& context)
+            : ListNavigatorHost(lists, context, StepView::PREVIEW), m_window(window) {}
         void ShowCurrent() override;
 
       private:
         MainWindow& m_window;
     };
 
-    void CreateControls();
-    QPushButton* AddButton(int id, const QString& text);
+    void ConnectControls();
     void LayOut();
-    void SetCommandEnabled(int id, bool enabled);
-    bool CommandBound(int id) const;
     void ReturnFocus();
     void SelectFolder(const QString& path);
     void OnFolderChanged(const QModelIndex& index);
     void OnFoldersInserted(const QModelIndex& parent);
+    void RouteMessage(const x11::Message& message);
     void DestroyHandler();
     void RequestClose();
-    // Posts (number, wParam, 0) to a helper's window when it is known.
-    void PostToHelper(uint32_t window, uint32_t number, uint32_t wParam);
     bool RequestWorkerStop();
+    void OnWorkerDone(WorkerDone done);
+    void StepProgress();
+    void SetProgressRange(int32_t maximum);
 
     void OnEnd();
     void OnTogglePreview();
@@ -172,43 +157,36 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void ClosePreview();
     void ShowEmptyList();
     void RunFullScreenView();
-    QString StatusText() const;
     void UpdateStatus();
 
+    ViewerContext& m_context;
     std::string m_initialFolder;
-    StepIntervals m_intervals;
-    int m_previewLeft = 0;
-    BgrPicture m_picture;
-    int m_pictureWidth = 0;
-    int m_pictureHeight = 0;
-    int m_previewScale = 4;
-    int m_decodeScale = 4;
+    int workerState = 0;
+    HelperWindows m_helpers;
     bool m_fullScreenPending = false;
     bool m_sizedOnce = false;
     int m_videoButtonsState = 0;
     bool m_fileButtonsOff = false;
     bool m_closing = false;
-    bool m_minimized = false;
     bool m_keepSelectionInView = true;
-    QElapsedTimer m_lastMaximize;
     bool m_fullScreenOpen = false;
+    bool m_listening = false;
 
-    PreviewHost m_previewHost{*this};
-    WindowTimers m_timers{this};
-    Navigator m_navigator;
-
-    FolderTreeCtrl* m_tree = nullptr;
-    QFileSystemModel* m_model = nullptr;
-    QLabel* m_status = nullptr;
-    QLabel* m_timeLabel = nullptr;
-    QWidget* m_videoArea = nullptr;
-    QProgressBar* m_progressBar = nullptr;
-    QCheckBox* m_subfolders = nullptr;
-    std::map<int, QPushButton*> m_buttons;
-    std::map<int, std::function<void()>> m_commands;
+    MainControls m_controls;
+    CommandRegistry m_commands{m_controls.buttons};
+    PreviewPane m_preview;
+    TitleBarBoxes m_titleBar;
+    ViewerMessages m_messages;
     std::function<void(int)> m_helperWheel;
-    std::function<void()> m_releaseDerivedTables;
-    std::unique_ptr<x11::Connection> m_x11;
+    std::function<void(const x11::Message&)> m_helperMessages;
+
+    // The hand-over comes after the relay and so goes first: a worker still
+    // running is stopped and joined while the relay it reports to is there.
+    WorkerRelay m_relay;
+    WorkerHandOver m_lists;
+    PreviewHost m_previewHost{*this, m_lists, m_context};
+    WindowTimers m_timers{this};
+    Navigator m_navigator{m_previewHost, m_timers};
 };
 
 }  // namespace tofra

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "viewer/core/image_list.h"
 #include "viewer/core/name_search.h"
 #include "viewer/core/similarity_worker.h"
 
@@ -47,26 +46,27 @@ std::string NameSearchDialog::Text() const { return m_text->text().toStdString()
 
 bool NameSearchDialog::IncludeFolders() const { return m_includeFolders->isChecked(); }
 
-void OnNameSearch(QWidget* window, const std::function<void()>& showCurrent) {
-    if (imageTable.Empty()) return;
-    if (imageTable.Count() >= MAX_ORDERED_PICTURES) {
+void OnNameSearch(QWidget* window, ViewerContext& context, ImageList& list,
+                  const std::function<void()>& showCurrent) {
+    if (list.Empty()) return;
+    if (list.Count() >= MAX_ORDERED_PICTURES) {
         QMessageBox::warning(window, QStringLiteral("Tofra"),
                              QStringLiteral("検索最大個数は65534個です!"));
         return;
     }
-    NameSearchDialog dialog(searchIncludesFolders, window);
+    NameSearchDialog dialog(context.searchIncludesFolders, window);
     if (dialog.exec() != QDialog::Accepted) return;
-    searchIncludesFolders = dialog.IncludeFolders();
+    context.searchIncludesFolders = dialog.IncludeFolders();
     std::optional<Grouping> grouping =
-        nameSearch.Search(imageTable, dialog.Text(), searchIncludesFolders);
+        list.nameSearch.Search(list.imageTable, dialog.Text(), context.searchIncludesFolders);
     if (!grouping) {
         QMessageBox::warning(window, QStringLiteral("Tofra"),
                              QStringLiteral("一致するファイルがありません!"));
         return;
     }
-    orderTable = std::move(grouping->order);
-    matchCount = grouping->matchCount;
-    currentIndex = 0;
+    list.orderTable = std::move(grouping->order);
+    list.matchCount = grouping->matchCount;
+    list.currentIndex = 0;
     showCurrent();
 }
 

@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "viewer/core/image_list.h"
+#include "viewer/core/viewer_context.h"
+
 class QCheckBox;
 class QLineEdit;
 
@@ -31,10 +34,12 @@ class NameSearchDialog : public QDialog {
 };
 
 // Command "検" while no helper video is shown: with pictures listed (fewer
-// than 65534, else "検索最大個数は65534個です!"), asks for the text and moves
-// the hits of nameSearch to the front of orderTable, showing the first
-// (showCurrent); "一致するファイルがありません!" when nothing matches, the
-// order then unchanged.
-void OnNameSearch(QWidget* window, const std::function<void()>& showCurrent);
+// than 65534, else "検索最大個数は65534個です!"), asks for the text (the box
+// starts as context.searchIncludesFolders and is kept there) and moves the
+// hits of the list's nameSearch to the front of orderTable, showing the
+// first (showCurrent); "一致するファイルがありません!" when nothing matches,
+// the order then unchanged.
+void OnNameSearch(QWidget* window, ViewerContext& context, ImageList& list,
+                  const std::function<void()>& showCurrent);
 
 }  // namespace tofra

@@ -140,9 +140,11 @@ void SettingsDialog::ApplyTo(ViewerSettings& settings, uint32_t& flags) const {
     settings.startupProgram = m_startupProgram->text().toStdString();
 }
 
-void OnSettings(QWidget* window) {
-    SettingsDialog dialog(viewerSettings, viewerFlags, window);
-    if (dialog.exec() == QDialog::Accepted) dialog.ApplyTo(viewerSettings, viewerFlags);
+void OnSettings(QWidget* window, ViewerContext& context) {
+    SettingsDialog dialog(context.viewerSettings, context.viewerFlags, window);
+    if (dialog.exec() == QDialog::Accepted) {
+        dialog.ApplyTo(context.viewerSettings, context.viewerFlags);
+    }
 }
 
 }  // namespace tofra

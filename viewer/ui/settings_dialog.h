@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "viewer/core/viewer_settings.h"
+#include "viewer/core/viewer_context.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -53,8 +53,8 @@ class SettingsDialog : public QDialog {
     uint16_t m_similarityThreshold;  // the accepted parameter
 };
 
-// Command "設": runs the dialog over viewerSettings and viewerFlags, which
-// change only on OK.
-void OnSettings(QWidget* window);
+// Command "設": runs the dialog over the context's viewerSettings and
+// viewerFlags, which change only on OK.
+void OnSettings(QWidget* window, ViewerContext& context);
 
 }  // namespace tofra

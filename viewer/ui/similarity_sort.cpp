@@ -5,71 +5,71 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include "viewer/core/image_list.h"
-#include "viewer/core/viewer_settings.h"
-#include "viewer/core/viewer_state.h"
-#include "viewer/core/worker_thread.h"
 #include "viewer/ui/resort_dialog.h"
 #include "viewer/ui/settings_dialog.h"
 
 namespace tofra {
 
-int resortMode = 0;
-
-int GroupAroundCurrentPicture(QWidget* window, GroupingOptions options) {
-    const auto shown = static_cast<uint16_t>(
-        orderTable.empty() ? currentIndex : orderTable[static_cast<size_t>(currentIndex)]);
-    AroundResult result = GroupAroundCurrent(similarityTables, imageTable, options, shown);
+int GroupAroundCurrentPicture(QWidget* window, ImageList& list, GroupingOptions options) {
+    const uint16_t shown = list.EntryIndexAt(list.currentIndex);
+    AroundResult result =
+        GroupAroundCurrent(list.similarityTables, list.imageTable, options, shown);
     if (result.outcome == AroundResult::UNUSABLE) return 0;
     if (result.outcome == AroundResult::NO_MATCH) {
         QMessageBox::warning(window, QStringLiteral("Tofra"),
                              QStringLiteral("類似するファイルがありません!"));
         return 0;
     }
-    orderTable = std::move(result.grouping.order);
-    matchCount = result.grouping.matchCount;
-    return matchCount;
+    list.orderTable = std::move(result.grouping.order);
+    list.matchCount = result.grouping.matchCount;
+    return list.matchCount;
 }
 
-GroupingOptions CurrentGroupingOptions() {
-    return {viewerSettings.similarityThreshold, (viewerFlags & FLAG_NO_SAME_VIDEO_SIMILARITY) != 0};
+GroupingOptions CurrentGroupingOptions(const ViewerContext& context) {
+    return {context.viewerSettings.similarityThreshold,
+            (context.viewerFlags & FLAG_NO_SAME_VIDEO_SIMILARITY) != 0};
 }
 
-void OnSimilaritySort(QWidget* window, ImageListHost& host, int workerState,
+void OnSimilaritySort(QWidget* window, ImageListHost& host, WorkerHost& worker,
+                      WorkerHandOver& lists, ViewerContext& context, int workerState,
                       const std::function<void()>& showCurrent) {
-    if (imageTable.Empty()) return;
     if (workerState != 0) {
-        cancelEvent.Set();
+        lists.RequestStop();
         return;
     }
-    if (imageTable.Count() >= MAX_ORDERED_PICTURES) {
+    ImageList& list = lists.List();
+    if (list.Empty()) return;
+    if (list.Count() >= MAX_ORDERED_PICTURES) {
         QMessageBox::warning(window, QStringLiteral("Tofra"),
                              QStringLiteral("類似並替え最大個数は65534個です!"));
         return;
     }
-    if (similarityTables.signaturesValid) {
-        ResortDialog dialog(resortMode, viewerSettings.similarityThreshold, window);
+    ViewerSettings& settings = context.viewerSettings;
+    if (list.similarityTables.signaturesValid) {
+        ResortDialog dialog(context.resortMode, settings.similarityThreshold, window);
         const int result = dialog.exec();
         if (result != ResortDialog::RESULT_ALL && result != ResortDialog::RESULT_AROUND_CURRENT) {
             return;
         }
         const std::string text = dialog.ParameterText().toStdString();
         if (const std::optional<uint16_t> parameter = ParseUnsignedShort(text)) {
-            viewerSettings.similarityThreshold = *parameter;
+            settings.similarityThreshold = *parameter;
         }
         if (result == ResortDialog::RESULT_AROUND_CURRENT) {
-            resortMode = 1;
-            if (GroupAroundCurrentPicture(window, CurrentGroupingOptions()) > 0) {
-                currentIndex = 0;
+            context.resortMode = 1;
+            if (GroupAroundCurrentPicture(window, list, CurrentGroupingOptions(context)) > 0) {
+                list.currentIndex = 0;
                 showCurrent();
             }
             return;
         }
-        resortMode = 0;
+        context.resortMode = 0;
     }
     host.PrepareForWorker();
-    workerThread.Start(
-        [&host, options = CurrentGroupingOptions()] { SimilarityWorker(host, options); });
+    lists.Start([&worker, options = CurrentGroupingOptions(context)](ImageList lent,
+                                                                     AutoResetEvent& cancel) {
+        SimilarityWorker(std::move(lent), options, cancel, worker);
+    });
 }
 
 }  // namespace tofra

@@ -9,7 +9,6 @@
 #include "platform/qt/qt_application.h"
 #include "viewer/core/viewer_command_line.h"
 #include "viewer/core/viewer_settings.h"
-#include "viewer/core/viewer_state.h"
 #include "viewer/ui/list_commands.h"
 #include "viewer/ui/main_window.h"
 
@@ -18,22 +17,24 @@ namespace tofra {
 void ViewerApp::Start(std::string settingsPath, std::string_view commandLineTail) {
     m_settingsPath = std::move(settingsPath);
     SettingsFileValues values = ReadViewerSettings(m_settingsPath);
-    viewerSettings = std::move(values.settings);
-    viewerFlags = values.viewerFlags & ~FLAG_SUBFOLDERS;
+    m_context.viewerSettings = std::move(values.settings);
+    m_context.viewerFlags = values.viewerFlags & ~FLAG_SUBFOLDERS;
 
     ViewerStart start =
-        InterpretViewerCommandLine(commandLineTail, viewerFlags, values.currentFolder);
-    startMode = start.startMode;
-    currentImagePath = std::move(start.currentImagePath);
+        InterpretViewerCommandLine(commandLineTail, m_context.viewerFlags, values.currentFolder);
+    m_startList.startMode = start.startMode;
+    m_startList.currentImagePath = std::move(start.currentImagePath);
     m_initialFolder = std::move(start.initialFolder);
-    currentFolder = std::move(start.currentFolder);
+    m_context.currentFolder = std::move(start.currentFolder);
 }
 
 bool ViewerApp::SaveSettings() const {
-    return WriteViewerSettings(m_settingsPath, {viewerSettings, viewerFlags, currentFolder});
+    return WriteViewerSettings(
+        m_settingsPath, {m_context.viewerSettings, m_context.viewerFlags, m_context.currentFolder});
 }
 
 int ViewerApp::Run(int argc, char** argv) {
+    const QtOptions qtOptions = TakeQtOptions(argc, argv);
     const ViewerArguments arguments = ParseViewerArguments(argc, argv);
     switch (arguments.action) {
         case ViewerArguments::Action::HELP:
@@ -50,20 +51,14 @@ int ViewerApp::Run(int argc, char** argv) {
             break;
     }
 
-    exeDirectory = ExeDirectory();
+    m_context.exeDirectory = ExeDirectory();
     Start(ViewerSettingsPath(), arguments.tail);
 
-    // Qt sees only the program name, so that no path given by the user is
-    // taken for one of Qt's own options.
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    const std::unique_ptr<QApplication> application = StartQtApplication(qtArgc, qtArgv, "tofra");
+    const std::unique_ptr<QApplication> application = StartQtApplication(qtOptions, "tofra");
     if (!application) return 1;
 
     {
-        MainWindow window(m_initialFolder,
-                          {viewerSettings.previewIntervalMs, viewerSettings.fullScreenIntervalMs,
-                           viewerSettings.fastStepIntervalMs});
+        MainWindow window(m_context, std::move(m_startList), {m_initialFolder});
         BindListCommands(window);
         window.exec();
     }

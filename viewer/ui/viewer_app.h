@@ -5,18 +5,23 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/core/image_list.h"
+#include "viewer/core/viewer_context.h"
+
 namespace tofra {
 
-// One per process, on the main thread. It fills the process-wide values
-// (viewerSettings, viewerFlags, currentFolder, currentImagePath, startMode,
-// exeDirectory) before the main window exists and saves the settings after
-// it has closed.
+// One per process, on the main thread. It owns the viewer context, fills it
+// and the start list (startMode, currentImagePath) before the main window
+// exists, and saves the settings after the window has closed.
 class ViewerApp {
   public:
     // Reads the settings file at settingsPath (defaults for what cannot be
     // read) and takes the start values from the command-line tail.
     void Start(std::string settingsPath, std::string_view commandLineTail);
 
+    ViewerContext& Context() { return m_context; }
+    // The list the main window starts with: empty, with the start file.
+    const ImageList& StartList() const { return m_startList; }
     // The folder the tree selects first.
     const std::string& InitialFolder() const { return m_initialFolder; }
 
@@ -30,6 +35,8 @@ class ViewerApp {
     int Run(int argc, char** argv);
 
   private:
+    ViewerContext m_context;
+    ImageList m_startList;
     std::string m_settingsPath;
     std::string m_initialFolder;
 };

@@ -1,0 +1,101 @@
+// Making and placing the main window's controls.
+#include "viewer/ui/main_controls.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "viewer/ui/command_registry.h"
+
+namespace tofra {
+
+namespace {
+
+constexpr int STATUS_ID = 9096;
+
+// The eleven buttons from the right edge of the folder part leftwards.
+struct ButtonDef {
+    int id;
+    const char* text;
+};
+constexpr ButtonDef BUTTONS[] = {
+    {CMD_PREVIEW, "≫"},          {CMD_END, "終"},        {CMD_PLAY, "再"},
+    {CMD_SOURCE_VIDEO, "動"},    {CMD_SIMILARITY, "類"}, {CMD_NAME_SEARCH, "検"},
+    {CMD_STARTUP_PROGRAM, "起"}, {CMD_DELETE, "削"},     {CMD_PREVIEW_SIZE, "拡"},
+    {CMD_SAMPLING, "サ"},        {CMD_SETTINGS, "設"},
+};
+
+}  // namespace
+
+MainControls::MainControls(QWidget& window, FolderTreeOwner& treeOwner, const QString& treeRoot)
+    : tree(new FolderTreeCtrl(treeOwner, &window)),
+      model(new QFileSystemModel(&window)),
+      status(new QLabel(&window)),
+      timeLabel(new QLabel(&window)),
+      videoArea(new QWidget(&window)),
+      progressBar(new QProgressBar(&window)),
+      subfolders(new QCheckBox("サブフォルダ", &window)) {
+    model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    model->setReadOnly(true);
+    const QModelIndex root = model->setRootPath(treeRoot);
+
+    tree->setModel(model);
+    if (treeRoot != QStringLiteral("/")) tree->setRootIndex(root);
+    tree->setHeaderHidden(true);
+    for (int column = 1; column < model->columnCount(); ++column) tree->hideColumn(column);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    status->setObjectName(QString::number(STATUS_ID));
+    status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    status->setTextFormat(Qt::PlainText);
+
+    timeLabel->setObjectName("timeLabel");
+    timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    timeLabel->hide();
+
+    videoArea->setObjectName("videoArea");
+    videoArea->hide();
+
+    progressBar->setObjectName("progressBar");
+    progressBar->setTextVisible(false);
+    progressBar->hide();
+
+    subfolders->setObjectName(QString::number(CMD_SUBFOLDERS));
+    subfolders->setFocusPolicy(Qt::NoFocus);
+
+    for (const ButtonDef& def : BUTTONS) {
+        auto* button = new QPushButton(QString::fromUtf8(def.text), &window);
+        button->setObjectName(QString::number(def.id));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setEnabled(CommandRegistry::OwnCommand(def.id));
+        buttons.emplace(def.id, button);
+    }
+    tree->setFocus();
+}
+
+void MainControls::LayOut(int width, int height, int previewLeft) {
+    const int d = previewLeft != 0 ? previewLeft : width;
+    tree->setGeometry(8, 28, d - 16, height - 72);
+    status->setGeometry(8, 1, width - 16, 29);
+    timeLabel->setGeometry(width - 128, 1, 120, 29);
+    PlaceProgressBar(width);
+    // At least as wide as its text: 88 pixels cut "サブフォルダ" off in the
+    // IPA fonts.
+    subfolders->setGeometry(8, height - 32, std::max(88, subfolders->sizeHint().width()), 22);
+    int offset = 25;
+    for (const ButtonDef& def : BUTTONS) {
+        buttons.at(def.id)->setGeometry(d - offset, height - 32, 22, 22);
+        offset += 25;
+    }
+}
+
+void MainControls::PlaceProgressBar(int width) { progressBar->setGeometry(8, 6, width - 20, 18); }
+
+}  // namespace tofra

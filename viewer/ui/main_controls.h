@@ -1,0 +1,46 @@
+// The main window's child controls: the folder tree over its model, the
+// status line, the time label, the video area, the progress bar, the
+// subfolder box and the eleven buttons, and where each of them sits.
+#pragma once
+
+#include <map>
+
+#include <QString>
+
+#include "viewer/ui/folder_tree_ctrl.h"
+
+class QCheckBox;
+class QFileSystemModel;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace tofra {
+
+// Made once by the main window, whose children the controls are (Qt deletes
+// them with it). GUI thread only. The buttons take no focus: the tree keeps
+// it, so Space and Enter never press a button.
+class MainControls {
+  public:
+    // The tree shows the folders below `treeRoot` ("/" for the whole file
+    // system).
+    MainControls(QWidget& window, FolderTreeOwner& treeOwner, const QString& treeRoot);
+
+    // Places every control for a window of width × height; previewLeft is
+    // where the preview begins, 0 when it is closed.
+    void LayOut(int width, int height, int previewLeft);
+    // Where the progress bar sits while a worker runs.
+    void PlaceProgressBar(int width);
+
+    FolderTreeCtrl* tree;
+    QFileSystemModel* model;
+    QLabel* status;
+    QLabel* timeLabel;
+    QWidget* videoArea;  // host of an embedded helper video
+    QProgressBar* progressBar;
+    QCheckBox* subfolders;
+    std::map<int, QPushButton*> buttons;  // by command identifier
+};
+
+}  // namespace tofra

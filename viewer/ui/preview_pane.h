@@ -1,0 +1,60 @@
+// The main window's preview: the pane right of the folder part, the picture
+// decoded for it at a reduced scale, and how that picture is drawn.
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include "viewer/core/image_list.h"
+#include "viewer/jpeg/jpeg_loader.h"
+
+class QPainter;
+
+namespace tofra {
+
+// GUI thread only.
+class PreviewPane {
+  public:
+    // The window rows above the pane (status line and tree caption).
+    static constexpr int TOP = 32;
+
+    // The pane begins at Left(); 0 while the preview is closed.
+    bool Open() const { return m_left != 0; }
+    int Left() const { return m_left; }
+    void SetLeft(int left) { m_left = left; }
+
+    // 4: the small preview, 2: the large one ("拡" / "縮").
+    int Scale() const { return m_previewScale; }
+    void SetScale(int scale) { m_previewScale = scale; }
+    // The reduction the shown picture was decoded at.
+    int DecodeScale() const { return m_decodeScale; }
+
+    // Decodes the picture at the list's currentIndex (which must be in
+    // range) at the preview's scale, once more at twice the size when that
+    // comes out small, and makes its path the list's currentImagePath. False
+    // when the file cannot be decoded: no picture is then held.
+    bool Load(ImageList& list);
+    bool HasPicture() const { return static_cast<bool>(m_picture); }
+    void Drop() { m_picture.reset(); }
+
+    // Paints the pane of a window of width × height: the picture fitted into
+    // it (never turned) when `showPicture` and one is held, else the pane
+    // filled with the brush.
+    void Paint(QPainter& painter, int width, int height, bool showPicture);
+    // The window rectangle the picture covered when last drawn.
+    QRect PictureRect() const { return m_pictureRect; }
+
+    // The status line of the shown picture at its original size.
+    QString StatusText(const ImageList& list) const;
+
+  private:
+    int m_left = 0;
+    int m_previewScale = 4;
+    int m_decodeScale = 4;
+    BgrPicture m_picture;
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
+    QRect m_pictureRect;
+};
+
+}  // namespace tofra
