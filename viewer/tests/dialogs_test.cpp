@@ -271,9 +271,9 @@ TEST_F(DialogsTest, LoadedProgramOverTheTypingLimitSurvivesOk) {
     const std::string program = "/opt/" + std::string(70, 'p') + "/bin/open --new-window";
     for (const bool ok : {true, false}) {
         SCOPED_TRACE(ok ? "typed, then OK" : "shortened, then Cancel");
-        viewerSettings = ViewerSettings{};
-        viewerSettings.startupProgram = program;
-        viewerFlags = START_FLAGS;
+        ViewerContext context;
+        context.viewerSettings.startupProgram = program;
+        context.viewerFlags = START_FLAGS;
         WhenModal([&](QWidget* d) {
             QLineEdit* edit = Child<QLineEdit>(d, "startupProgram");
             EXPECT_EQ(edit->text().toStdString(), program);
@@ -289,8 +289,8 @@ TEST_F(DialogsTest, LoadedProgramOverTheTypingLimitSurvivesOk) {
             QTest::mouseClick(DialogButton(d, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
                               Qt::LeftButton);
         });
-        OnSettings(nullptr);
-        EXPECT_EQ(viewerSettings.startupProgram, program);
+        OnSettings(nullptr, context);
+        EXPECT_EQ(context.viewerSettings.startupProgram, program);
     }
 }
 

@@ -466,18 +466,35 @@ INSTANTIATE_TEST_SUITE_P(Closing, FullScreenTest,
                              return std::string(row.param.name);
                          });
 
+// Every maximise opens the full-screen view instead, also one that comes at
+// once after the view closed, whether the window manager's title bar or the
+// program asked for it; the window manager's answer to a request is no click
+// of its own.
 TEST_F(MainWindowTest, MaximiseOpensFullScreenInstead) {
     MainWindow& window = Open(m_folder.Path());
     OpenPreviewAndWait();
-    bool opened = false;
-    CheckModal([&](QWidget* modal) {
-        opened = qobject_cast<FullScreenView*>(modal) != nullptr;
-        QTest::keyClick(modal, Qt::Key_Escape);
-    });
-    window.showMaximized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
-    EXPECT_FALSE(window.isMaximized());
+    const QString id = QString::number(window.winId());
+    // openbox maximises on a double click on the title bar, just above the client.
+    const std::function<void()> titleBar = [&] {
+        ASSERT_EQ(Xdotool({"mousemove", "--window", id, "60", "-8", "click", "--repeat", "2",
+                           "--delay", "80", "1"}),
+                  0);
+    };
+    const std::function<void()> request = [&] { window.showMaximized(); };
+    int opened = 0;
+    for (const auto& maximise : {request, titleBar, titleBar, request, request, titleBar}) {
+        const int before = opened;
+        CheckModal([&](QWidget* modal) {
+            if (qobject_cast<FullScreenView*>(modal) != nullptr) ++opened;
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        maximise();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened > before; })) << "maximise " << before;
+        // A second view (an echo taken for a click) would stay open here.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+        EXPECT_FALSE(window.isMaximized());
+    }
+    EXPECT_EQ(opened, 6);
 }
 
 TEST_F(MainWindowTest, EmptyFolderGivesTheMessage) {
