@@ -530,6 +530,11 @@ void MainWindow::OnWorkerDone(WorkerDone done) {
     } else if (!done.stopped) {
         List().currentIndex = 0;
         if (PreviewOpen()) LoadAndShowCurrent();
+    } else if (PreviewOpen() && m_preview.HasPicture()) {
+        // Stopped: the same picture stays, and gets back the video buttons
+        // the worker took away.
+        const ImageList& list = List();
+        SetVideoButtons(list.EntryAt(list.currentIndex).videoPrefixLength != 0);
     }
     ReturnFocus();
 }
@@ -606,6 +611,18 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::LayOut() { m_controls.LayOut(width(), height(), m_preview.Left()); }
 
+void MainWindow::SetVideoButtons(bool frame) {
+    if (frame && m_videoButtonsState != 1) {
+        m_commands.SetEnabled(CMD_PLAY, true);
+        m_commands.SetEnabled(CMD_SOURCE_VIDEO, true);
+        m_videoButtonsState = 1;
+    } else if (!frame && m_videoButtonsState != 0) {
+        if (!HelperVideoShown()) m_commands.SetEnabled(CMD_PLAY, false);
+        m_commands.SetEnabled(CMD_SOURCE_VIDEO, false);
+        m_videoButtonsState = 0;
+    }
+}
+
 void MainWindow::LoadAndShowCurrent() {
     m_preview.Drop();
     ImageList& list = List();
@@ -618,15 +635,7 @@ void MainWindow::LoadAndShowCurrent() {
             m_commands.SetEnabled(CMD_DELETE, true);
             m_commands.SetEnabled(CMD_STARTUP_PROGRAM, true);
         }
-        if (frame && m_videoButtonsState != 1) {
-            m_commands.SetEnabled(CMD_PLAY, true);
-            m_commands.SetEnabled(CMD_SOURCE_VIDEO, true);
-            m_videoButtonsState = 1;
-        } else if (!frame && m_videoButtonsState != 0) {
-            if (!HelperVideoShown()) m_commands.SetEnabled(CMD_PLAY, false);
-            m_commands.SetEnabled(CMD_SOURCE_VIDEO, false);
-            m_videoButtonsState = 0;
-        }
+        SetVideoButtons(frame);
     } else {
         for (int id : {CMD_PLAY, CMD_SOURCE_VIDEO, CMD_DELETE, CMD_STARTUP_PROGRAM}) {
             m_commands.SetEnabled(id, false);

@@ -158,6 +158,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void ShowEmptyList();
     void RunFullScreenView();
     void UpdateStatus();
+    // "再" and "動" for the picture shown: on for a frame, off otherwise.
+    void SetVideoButtons(bool frame);
 
     ViewerContext& m_context;
     std::string m_initialFolder;
