@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -32,6 +34,7 @@
 #include "viewer/core/image_list.h"
 #include "viewer/core/viewer_context.h"
 #include "viewer/jpeg/jpeg_loader.h"
+#include "viewer/tests/screen_cursor.h"
 #include "viewer/tests/temp_folder.h"
 #include "viewer/tests/test_application.h"
 #include "viewer/tests/when_modal.h"
@@ -81,6 +84,67 @@ double ScreenDifference(QRect rect, const uint8_t* bgr, int width, int height) {
 
 // xdotool on the test's display: input that comes from the X server itself.
 int Xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments); }
+
+// xdotool's name for a key, with Shift when asked.
+QString KeyName(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    static const std::map<Qt::Key, const char*> NAMES = {
+        {Qt::Key_A, "a"},           {Qt::Key_Backspace, "BackSpace"}, {Qt::Key_Delete, "Delete"},
+        {Qt::Key_Down, "Down"},     {Qt::Key_Escape, "Escape"},       {Qt::Key_F1, "F1"},
+        {Qt::Key_Home, "Home"},     {Qt::Key_Insert, "Insert"},       {Qt::Key_Left, "Left"},
+        {Qt::Key_PageDown, "Next"}, {Qt::Key_PageUp, "Prior"},        {Qt::Key_Return, "Return"},
+        {Qt::Key_Right, "Right"},   {Qt::Key_Space, "space"},         {Qt::Key_Up, "Up"},
+    };
+    const QString name = QString::fromLatin1(NAMES.at(key));
+    return (modifiers & Qt::ShiftModifier) != 0 ? "shift+" + name : name;
+}
+
+// Sees one press of a key or mouse button as the window system delivers it
+// (QTest's own events are not spontaneous), before a window handles it.
+class PressWatch : public QObject {
+  public:
+    explicit PressWatch(std::function<bool(QEvent*)> matches) : m_matches(std::move(matches)) {
+        qApp->installEventFilter(this);
+    }
+    ~PressWatch() override { qApp->removeEventFilter(this); }
+    bool seen = false;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->spontaneous() && m_matches(event)) seen = true;
+        return false;
+    }
+
+  private:
+    std::function<bool(QEvent*)> m_matches;
+};
+
+// Types a key on the X server into `window` (its focus widget takes it) and
+// returns once the press has been handled (also a modal window it opened has
+// ended: the wait looks only between deliveries).
+void TypeKey(const QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    PressWatch watch([key](QEvent* event) {
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key;
+    });
+    ASSERT_EQ(
+        Xdotool({"key", "--window", QString::number(window.winId()), KeyName(key, modifiers)}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.seen; }))
+        << KeyName(key, modifiers).toStdString();
+}
+
+// Presses and releases mouse button `button` (1 left, 3 right) on the X
+// server, with the pointer at screen point `at`; returns once the press has
+// been handled.
+void ClickOnScreen(QPoint at, int button) {
+    const Qt::MouseButton which = button == 1 ? Qt::LeftButton : Qt::RightButton;
+    PressWatch watch([which](QEvent* event) {
+        return event->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(event)->button() == which;
+    });
+    ASSERT_EQ(Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                       QString::number(button)}),
+              0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.seen; })) << "button " << button;
+}
 
 // Runs `check` on the next modal window, then closes it if still up.
 void CheckModal(std::function<void(QWidget*)> check) {
@@ -135,8 +199,10 @@ class MainWindowTest : public ::testing::Test {
         return QString("%1/4 %2").arg(position).arg(
             QString::fromStdString(m_folder.Join("p" + std::to_string(position - 1) + ".jpg")));
     }
+    // A key through the X server to the main window, where the tree holds the focus.
     void KeyToTree(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(Tree(), key, modifiers);
+        ASSERT_TRUE(TreeHasFocus());
+        TypeKey(*m_window, key, modifiers);
     }
     // Expands the current folder of the tree and scrolls to its child `name`
     // once the model has read it; invalid if it never shows.
@@ -402,7 +468,11 @@ TEST_P(FullScreenTest, ShowsThePictureAndCloses) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         EXPECT_TRUE(QTest::qWaitFor([&] { return view->geometry() == screen; }));
-        EXPECT_EQ(view->cursor().shape(), Qt::BlankCursor);
+        // The server shows no cursor over the view.
+        ASSERT_EQ(Xdotool({"mousemove", QString::number(screen.center().x()),
+                           QString::number(screen.center().y())}),
+                  0);
+        EXPECT_TRUE(QTest::qWaitFor([] { return testing::PointerCursorIsBlank() == true; }));
         EXPECT_EQ(view->StatusText(), Status(2));
         QTest::qWait(100);
         int w = 0;
@@ -427,32 +497,39 @@ TEST_P(FullScreenTest, ShowsThePictureAndCloses) {
         }
         EXPECT_GT(white, 50);
         EXPECT_EQ(other, 0);
-        // Its own stepping: right button, then the timer up to the end.
-        QTest::mouseClick(view, Qt::RightButton);
+        // Its own stepping, from the server: right button, then the timer
+        // up to the end.
+        ClickOnScreen(screen.center(), 3);
         EXPECT_EQ(view->StatusText(), Status(3));
-        QTest::keyClick(view, Qt::Key_Space);
+        TypeKey(*view, Qt::Key_Space);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view->TimerRunning(); }));
         EXPECT_EQ(view->StatusText(), Status(4));
-        QTest::keyClick(view, Qt::Key_Backspace);
+        TypeKey(*view, Qt::Key_Backspace);
         switch (GetParam().closeBy) {
             case CloseBy::ESCAPE:
-                QTest::keyClick(view, Qt::Key_Escape);
+                TypeKey(*view, Qt::Key_Escape);
                 break;
             case CloseBy::HOME:
-                QTest::keyClick(view, Qt::Key_Home);
+                TypeKey(*view, Qt::Key_Home);
                 break;
-            case CloseBy::CHORD:
-                QTest::mousePress(view, Qt::RightButton);
-                QTest::mousePress(view, Qt::LeftButton, {}, QPoint(5, 5));
-                QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(5, 5));
+            case CloseBy::CHORD: {
+                // The right button held, the left one clicked.
+                PressWatch left([](QEvent* event) {
+                    return event->type() == QEvent::MouseButtonPress &&
+                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+                });
+                EXPECT_EQ(Xdotool({"mousedown", "3", "click", "1", "mouseup", "3"}), 0);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return left.seen; }));
                 break;
+            }
         }
         checked = true;
     });
     KeyToTree(Qt::Key_Home);
     ASSERT_TRUE(checked);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The cursor is shown again, however the view was closed.
+    EXPECT_TRUE(QTest::qWaitFor([] { return testing::PointerCursorIsBlank() == false; }));
     // The preview goes on where the view stopped.
     EXPECT_EQ(window.StatusLine(), Status(3));
     EXPECT_FALSE(window.TimerRunning());
