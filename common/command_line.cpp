@@ -105,6 +105,12 @@ std::optional<double> ScanDouble(std::string_view& text) {
     return value;
 }
 
+std::optional<uint16_t> ParseUnsignedShort(std::string_view text) {
+    const std::optional<int32_t> value = ScanDecimal(text);
+    if (!value) return std::nullopt;
+    return static_cast<uint16_t>(static_cast<uint32_t>(*value) & 0xFFFF);
+}
+
 CommandLine BuildPlayCommandLine(HelperKind helper, std::string_view videoPath, Hundredths position,
                                  WindowId viewerWindow, WindowId hostWindow, bool embedVideo) {
     return {std::string(helper == HelperKind::BEXMO ? BEXMO_PROGRAM : PLAYER_PROGRAM),

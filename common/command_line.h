@@ -102,5 +102,9 @@ SamplingCommand ParseSamplingCommandLine(std::string_view tail);
 std::optional<int32_t> ScanDecimal(std::string_view& text);  // "%d"
 std::optional<uint32_t> ScanHex(std::string_view& text);     // "%x", "0x" allowed
 std::optional<double> ScanDouble(std::string_view& text);    // "%lf", finite only
+// sscanf's "%hu" at the start of a whole text: ScanDecimal's number taken
+// modulo 65536 ("70000" gives 4464, "-1" 65535); nullopt when the text does
+// not begin with a number.
+std::optional<uint16_t> ParseUnsignedShort(std::string_view text);
 
 }  // namespace tofra

@@ -273,5 +273,20 @@ TEST(ScanFields, FollowScanfConversions) {
     }
 }
 
+TEST(ParseUnsignedShortTest, AsScanfReadsIt) {
+    struct Row {
+        const char* text;
+        std::optional<uint16_t> value;
+    };
+    for (const Row& row :
+         {Row{"25000", 25000}, Row{" 50001", 50001}, Row{"70000", 4464}, Row{"65535", 65535},
+          Row{"65536", 0}, Row{"-1", 65535}, Row{"+7x", 7}, Row{"", std::nullopt},
+          Row{"abc", std::nullopt}, Row{"- 1", std::nullopt}}) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(ParseUnsignedShort(row.text), row.value);
+    }
+}
+
 }  // namespace
+
 }  // namespace tofra

@@ -60,6 +60,28 @@ bool MessageDispatcher::WatchWindow(WindowId window, DestroyHandler destroyed,
 
 void MessageDispatcher::UnwatchWindow(WindowId window) { m_watches.erase(window); }
 
+bool MessageDispatcher::WhenMapped(WindowId window, MapHandler mapped) {
+    // Selected before the state is read, so that a map in between is heard.
+    if (!SelectStructureEvents(window, XCB_EVENT_MASK_STRUCTURE_NOTIFY)) {
+        return false;
+    }
+    xcb_connection_t* c = m_connection.Raw();
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+    if (attributes == nullptr) {
+        return false;
+    }
+    const bool viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    if (viewable) {
+        m_mapWatches.erase(window);
+        mapped(window);
+    } else {
+        m_mapWatches[window] = std::move(mapped);
+    }
+    return true;
+}
+
 bool MessageDispatcher::KeepGuestsOnExit(WindowId parent) {
     if (!SelectStructureEvents(parent, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY)) {
         return false;
@@ -143,9 +165,31 @@ bool MessageDispatcher::DispatchPointer(const void* xcbEvent) {
     return true;
 }
 
+bool MessageDispatcher::IsGuestEvent(const void* xcbEvent) const {
+    // The structure notifications share their first fields: the window told
+    // (`event`) and the window concerned (`window`).
+    const auto* event = static_cast<const xcb_configure_notify_event_t*>(xcbEvent);
+    return event->event != event->window && m_hosts.count(event->event) != 0;
+}
+
 bool MessageDispatcher::Dispatch(const void* xcbEvent) {
     const auto* event = static_cast<const xcb_generic_event_t*>(xcbEvent);
     switch (event->response_type & 0x7F) {
+        case XCB_MAP_NOTIFY: {
+            if (IsGuestEvent(event)) return true;
+            const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            const auto found = m_mapWatches.find(map->window);
+            if (map->event == map->window && found != m_mapWatches.end()) {
+                const MapHandler handler = std::move(found->second);
+                m_mapWatches.erase(found);
+                handler(map->window);
+            }
+            return false;
+        }
+        case XCB_UNMAP_NOTIFY:
+        case XCB_GRAVITY_NOTIFY:
+        case XCB_CIRCULATE_NOTIFY:
+            return IsGuestEvent(event);
         case XCB_CLIENT_MESSAGE: {
             const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
             if (client->type != m_connection.Atoms().tofraMessage || client->format != 32) {
@@ -163,7 +207,9 @@ bool MessageDispatcher::Dispatch(const void* xcbEvent) {
         }
         case XCB_DESTROY_NOTIFY: {
             const auto* destroy = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+            if (IsGuestEvent(event)) return true;
             m_hosts.erase(destroy->window);
+            m_mapWatches.erase(destroy->window);
             const auto found = m_watches.find(destroy->window);
             if (found == m_watches.end()) {
                 return false;
@@ -179,7 +225,7 @@ bool MessageDispatcher::Dispatch(const void* xcbEvent) {
             const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
             // Only the window's own notification: a host also hears its guests'.
             if (configure->event != configure->window) {
-                return false;
+                return IsGuestEvent(event);
             }
             const auto found = m_watches.find(configure->window);
             if (found == m_watches.end() || !found->second.resized) {
@@ -197,7 +243,7 @@ bool MessageDispatcher::Dispatch(const void* xcbEvent) {
         }
         case XCB_REPARENT_NOTIFY: {
             const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
-            if (m_hosts.count(reparent->event) == 0 || reparent->event == reparent->window) {
+            if (!IsGuestEvent(event)) {
                 return false;
             }
             xcb_connection_t* c = m_connection.Raw();
@@ -206,7 +252,7 @@ bool MessageDispatcher::Dispatch(const void* xcbEvent) {
             // A guest that is already gone again makes this fail; nothing to keep then.
             xcb_discard_reply(c, xcb_change_save_set_checked(c, mode, reparent->window).sequence);
             m_connection.Flush();
-            return false;
+            return true;
         }
         case XCB_BUTTON_PRESS:
         case XCB_BUTTON_RELEASE:

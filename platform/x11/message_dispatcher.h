@@ -43,6 +43,7 @@ class MessageDispatcher {
     using DestroyHandler = std::function<void(WindowId destroyed)>;
     using ResizeHandler = std::function<void(WindowId window, int width, int height)>;
     using PointerHandler = std::function<void(const PointerEvent&)>;
+    using MapHandler = std::function<void(WindowId mapped)>;
 
     // `connection` must outlive the dispatcher.
     explicit MessageDispatcher(Connection& connection);
@@ -65,6 +66,12 @@ class MessageDispatcher {
     bool WatchWindow(WindowId window, DestroyHandler destroyed, ResizeHandler resized = {});
     void UnwatchWindow(WindowId window);
 
+    // Runs `mapped` once, when any program's `window` is next mapped, or at
+    // once when it is viewable already (a window manager places a window when
+    // it maps it, so a move must come after). False, doing nothing, when the
+    // window does not exist. Waits for the server's reply.
+    bool WhenMapped(WindowId window, MapHandler mapped);
+
     // For a window of ours that hosts other programs' windows: every window
     // reparented into `parent` is added to this client's save-set (and taken
     // out when it is reparented away), so that when this program dies the
@@ -73,9 +80,11 @@ class MessageDispatcher {
     bool KeepGuestsOnExit(WindowId parent);
 
     // Handles one xcb event (an xcb_generic_event_t*). True when it was a
-    // message for one of our windows or input of a container with a handler,
-    // which is then consumed; structure events are acted on and still
-    // reported false, so the toolkit sees them too.
+    // message for one of our windows, input of a container with a handler,
+    // or a structure notification about a guest of a host window (a toolkit
+    // would take it for the host's own); these are consumed. Other structure
+    // events are acted on and still reported false, so the toolkit sees them
+    // too.
     bool Dispatch(const void* xcbEvent);
 
   private:
@@ -88,11 +97,14 @@ class MessageDispatcher {
 
     bool SelectStructureEvents(WindowId window, uint32_t mask);
     bool DispatchPointer(const void* xcbEvent);
+    // A structure notification that a host hears about one of its guests.
+    bool IsGuestEvent(const void* xcbEvent) const;
 
     Connection& m_connection;
     std::unordered_map<WindowId, MessageHandler> m_handlers;
     std::unordered_map<WindowId, PointerHandler> m_pointerHandlers;
     std::unordered_map<WindowId, Watch> m_watches;
+    std::unordered_map<WindowId, MapHandler> m_mapWatches;
     std::unordered_set<WindowId> m_hosts;
 };
 

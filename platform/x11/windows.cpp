@@ -3,6 +3,8 @@
 
 #include <xcb/xcb.h>
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 
@@ -97,6 +99,77 @@ bool ReparentWindow(Connection& connection, WindowId window, WindowId newParent,
         return false;
     }
     return true;
+}
+
+namespace {
+
+uint32_t InternAtom(xcb_connection_t* c, std::string_view name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.data()), nullptr);
+    const uint32_t atom = reply != nullptr ? reply->atom : 0;
+    std::free(reply);
+    return atom;
+}
+
+// A request to the window manager about a client window (EWMH), as a pager
+// sends it so that focus stealing prevention lets it through.
+void AskWindowManager(Connection& connection, WindowId window, uint32_t type,
+                      const std::array<uint32_t, 5>& data) {
+    if (type == 0) return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    for (std::size_t i = 0; i < data.size(); ++i) event.data.data32[i] = data[i];
+    xcb_connection_t* c = connection.Raw();
+    Discard(c, xcb_send_event_checked(
+                   c, 0, connection.Root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event)));
+}
+
+// The widths of the frame a window manager put around `window` (left, right,
+// top, bottom); zeros without one.
+std::array<uint32_t, 4> FrameExtents(xcb_connection_t* c, WindowId window) {
+    std::array<uint32_t, 4> extents{};
+    const uint32_t atom = InternAtom(c, "_NET_FRAME_EXTENTS");
+    if (atom == 0) return extents;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    if (reply != nullptr && xcb_get_property_value_length(reply) == 16) {
+        const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        for (std::size_t i = 0; i < extents.size(); ++i) extents[i] = values[i];
+    }
+    std::free(reply);
+    return extents;
+}
+
+}  // namespace
+
+void MoveAndActivateTopLevel(Connection& connection, WindowId window, int x, int y) {
+    xcb_connection_t* c = connection.Raw();
+    // Asked for by the client window's own place, which every window manager
+    // reads alike (static gravity): inside the frame.
+    const std::array<uint32_t, 4> frame = FrameExtents(c, window);
+    const uint32_t clientX = static_cast<uint32_t>(x) + frame[0];
+    const uint32_t clientY = static_cast<uint32_t>(y) + frame[2];
+    const uint32_t place[] = {clientX, clientY, XCB_STACK_MODE_ABOVE};
+    Discard(c,
+            xcb_configure_window_checked(
+                c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_STACK_MODE,
+                place));
+    constexpr uint32_t STATIC_GRAVITY = 10;
+    constexpr uint32_t X_AND_Y = (1u << 8) | (1u << 9);
+    constexpr uint32_t FROM_PAGER = 2u << 12;
+    AskWindowManager(connection, window, InternAtom(c, "_NET_MOVERESIZE_WINDOW"),
+                     {STATIC_GRAVITY | X_AND_Y | FROM_PAGER, clientX, clientY, 0, 0});
+    AskWindowManager(connection, window, InternAtom(c, "_NET_ACTIVE_WINDOW"),
+                     {2, XCB_CURRENT_TIME, 0, 0, 0});
+    // Without a window manager nobody answers the request above.
+    Discard(c,
+            xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME));
+    connection.Flush();
 }
 
 }  // namespace tofra::x11

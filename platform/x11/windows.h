@@ -36,4 +36,11 @@ void MoveResizeWindow(Connection& connection, WindowId window, int x, int y, int
 bool ReparentWindow(Connection& connection, WindowId window, WindowId newParent, int x, int y,
                     int width, int height);
 
+// Moves any program's top-level window, keeping its size, so that its frame's
+// top-left corner lies at (x, y) of the screen, raises it and asks the window
+// manager to make it the active window (a pager's request, which focus
+// stealing prevention lets through; without a window manager it gets the
+// input focus). Errors (the window is gone) are dropped, then flushes.
+void MoveAndActivateTopLevel(Connection& connection, WindowId window, int x, int y);
+
 }  // namespace tofra::x11

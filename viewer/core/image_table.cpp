@@ -3,21 +3,9 @@
 
 #include <algorithm>
 
+#include "common/frame_names.h"
+
 namespace tofra {
-namespace {
-
-// The offset of the dot that precedes a frame number: the last dot d of the
-// path when the byte 8 before it is a dot and the byte 7 before it a digit.
-uint32_t VideoPrefixLengthOf(std::string_view path) {
-    const size_t d = path.rfind('.');
-    if (d == std::string_view::npos || d < 8) return 0;
-    if (path[d - 8] != '.') return 0;
-    const char digit = path[d - 7];
-    if (digit < '0' || digit > '9') return 0;
-    return static_cast<uint32_t>(d - 8);
-}
-
-}  // namespace
 
 bool ImageTable::IsPictureName(std::string_view name) {
     const size_t dot = name.rfind('.');
@@ -40,7 +28,7 @@ void ImageTable::Append(std::string_view folder, std::string_view name) {
     record.folderPrefixLength = static_cast<uint32_t>(m_pathBytes.size() - record.pathOffset);
     m_pathBytes.append(name);
     record.pathLength = static_cast<uint32_t>(m_pathBytes.size() - record.pathOffset);
-    record.videoPrefixLength = VideoPrefixLengthOf(PathOf(record));
+    record.videoPrefixLength = static_cast<uint32_t>(FramePrefixLength(PathOf(record)));
     m_records.push_back(record);
 }
 

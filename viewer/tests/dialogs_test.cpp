@@ -139,20 +139,6 @@ TEST_F(DialogsTest, NameSearchDialogCancel) {
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
 }
 
-TEST(ParseUnsignedShortTest, AsScanfReadsIt) {
-    struct Row {
-        const char* text;
-        std::optional<uint16_t> value;
-    };
-    for (const Row& row :
-         {Row{"25000", 25000}, Row{" 50001", 50001}, Row{"70000", 4464}, Row{"65535", 65535},
-          Row{"65536", 0}, Row{"-1", 65535}, Row{"+7x", 7}, Row{"", std::nullopt},
-          Row{"abc", std::nullopt}, Row{"- 1", std::nullopt}}) {
-        SCOPED_TRACE(row.text);
-        EXPECT_EQ(ParseUnsignedShort(row.text), row.value);
-    }
-}
-
 // What a run of the settings dialog does: the edits made, the button pressed
 // (and, after a rejected parameter, the message seen).
 struct SettingsCase {

@@ -386,8 +386,11 @@ TEST_F(ListCommandsTest, WhileAVideoIsShownSortAndSearchSpeakToTheHelper) {
         received.push_back(message);
         loop.Quit();
     });
-    m_window->Helpers().VideoDisplayState = VIDEO_SHOWN;
-    m_window->Helpers().currentHelperWindow = helperWindow;
+    // The helper announces itself and embeds its video.
+    const auto viewer = static_cast<uint32_t>(m_window->winId());
+    x11::PostMessage(*helper, viewer, WM_HELPER_HELLO, helperWindow, 0);
+    x11::PostMessage(*helper, viewer, WM_HELPER_DISPLAY, 1, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->Video().Shown(); }));
 
     for (const auto& [command, message] : {std::pair{CMD_SIMILARITY, WM_HELPER_MUTE},
                                            std::pair{CMD_NAME_SEARCH, WM_HELPER_CAPTURE}}) {
@@ -403,9 +406,9 @@ TEST_F(ListCommandsTest, WhileAVideoIsShownSortAndSearchSpeakToTheHelper) {
         EXPECT_FALSE(List().similarityTables.signaturesValid);
         EXPECT_EQ(List().matchCount, -1);
     }
-    m_window->Helpers().VideoDisplayState = VIDEO_NONE;
-    m_window->Helpers().currentHelperWindow = 0;
     x11::DestroyWindow(*helper, helperWindow);
+    // Its window gone, the viewer forgets it and shows its pictures again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->Video().DisplayState() == VIDEO_NONE; }));
 }
 
 }  // namespace

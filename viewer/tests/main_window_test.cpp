@@ -914,6 +914,20 @@ class HelperWindow {
         m_dispatcher.SetMessageHandler(id, [this](const x11::Message& m) { got.push_back(m); });
     }
     ~HelperWindow() { x11::DestroyWindow(*m_connection, id); }
+    // Posts to the viewer as a helper does.
+    void Tell(const QWidget& viewer, uint32_t number, uint32_t wParam, uint32_t lParam) {
+        x11::PostMessage(*m_connection, static_cast<uint32_t>(viewer.winId()), number, wParam,
+                         lParam);
+    }
+    // Announces itself as the viewer's player; with `embedded` its video
+    // then takes the picture area.
+    bool Announce(const MainWindow& viewer, bool embedded) {
+        Tell(viewer, WM_HELPER_HELLO, id, 0);
+        if (embedded) Tell(viewer, WM_HELPER_DISPLAY, 1, 0);
+        return QTest::qWaitFor([&] {
+            return viewer.Video().PlayerWindow() == id && viewer.Video().Shown() == embedded;
+        });
+    }
     bool WaitFor(size_t count) {
         return QTest::qWaitFor([&] {
             m_loop.DispatchPending();
@@ -940,43 +954,37 @@ bool Is(const x11::Message& message, uint32_t number, uint32_t wParam) {
     return message.number == number && message.wParam == wParam && message.lParam == 0;
 }
 
-TEST_F(MainWindowTest, HelperMessagesReachTheBoundHandlerInOrder) {
+TEST_F(MainWindowTest, HelperMessagesReachTheHelperVideoInOrder) {
+    HelperWindow helper;
+    ASSERT_NE(helper.id, 0u);
     MainWindow& window = Open(m_folder.Path());
-    std::vector<x11::Message> routed;
-    window.BindHelperMessages([&](const x11::Message& message) { routed.push_back(message); });
-    const std::unique_ptr<x11::Connection> helper = x11::Connection::Open();
-    ASSERT_NE(helper, nullptr);
-    const auto viewer = static_cast<x11::WindowId>(window.winId());
-    // A sampler's message is no helper's: it is not handed on, which the
-    // helper messages posted after it show.
-    x11::PostMessage(*helper, viewer, WM_SAMPLER_READY, 1, 0);
-    x11::PostMessage(*helper, viewer, WM_HELPER_HELLO, 0x1234, 0);
-    x11::PostMessage(*helper, viewer, WM_HELPER_TIME, 5, 6);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return routed.size() >= 2; }));
-    ASSERT_EQ(routed.size(), 2u);
-    EXPECT_EQ(routed[0].number, WM_HELPER_HELLO);
-    EXPECT_EQ(routed[0].wParam, 0x1234u);
-    EXPECT_EQ(routed[1].number, WM_HELPER_TIME);
-    EXPECT_EQ(routed[1].wParam, 5u);
-    EXPECT_EQ(routed[1].lParam, 6u);
-    EXPECT_EQ(routed[1].window, viewer);
+    // A sampler's message is no helper's; the helper's that follow arrive in
+    // their order: the announcement, then the position.
+    helper.Tell(window, WM_SAMPLER_READY, 1, 0);
+    helper.Tell(window, WM_HELPER_HELLO, helper.id, 0);
+    helper.Tell(window, WM_HELPER_TIME, 5, 6);
+    QLabel* time = window.findChild<QLabel*>("timeLabel");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return time->text() == "0.05/0.06"; }));
+    EXPECT_EQ(window.Video().PlayerWindow(), helper.id);
+    EXPECT_EQ(window.Video().KeyTarget(), helper.id);
+    EXPECT_EQ(window.Video().DisplayState(), VIDEO_NONE);
 }
 
 TEST_F(MainWindowTest, MinimiseHoldsTheHelperUntilRestored) {
     HelperWindow helper;
     ASSERT_NE(helper.id, 0u);
     MainWindow& window = Open(m_folder.Path());
-    window.Helpers().currentHelperWindow = helper.id;
+    ASSERT_TRUE(helper.Announce(window, false));
     // Through the window manager, as the title bar's boxes do.
     const QString id = QString::number(window.winId());
     ASSERT_EQ(Xdotool({"windowminimize", "--sync", id}), 0);
     ASSERT_TRUE(helper.WaitFor(1));
     EXPECT_TRUE(Is(helper.got[0], WM_HELPER_RUNSTATE, 1));
-    EXPECT_TRUE(window.Helpers().holdForMinimize);
+    EXPECT_TRUE(window.Video().HoldForMinimize());
     ASSERT_EQ(Xdotool({"windowactivate", "--sync", id}), 0);
     ASSERT_TRUE(helper.WaitFor(2));
     EXPECT_TRUE(Is(helper.got[1], WM_HELPER_RUNSTATE, 2));
-    EXPECT_FALSE(window.Helpers().holdForMinimize);
+    EXPECT_FALSE(window.Video().HoldForMinimize());
     EXPECT_TRUE(helper.Quiet(2));
 }
 
@@ -985,13 +993,9 @@ TEST_F(MainWindowTest, ShownVideoTakesKeysMaximiseAndHearsTheClose) {
     ASSERT_NE(helper.id, 0u);
     MainWindow& window = Open(m_folder.Path());
     OpenPreviewAndWait();
-    window.Helpers().currentHelperWindow = helper.id;
-    window.Helpers().playerWindow = helper.id;
-    window.Helpers().keyTarget = helper.id;
-
     // While the video is shown every key goes to it unchanged, except Enter,
     // which stays the window's next picture.
-    window.Helpers().VideoDisplayState = VIDEO_SHOWN;
+    ASSERT_TRUE(helper.Announce(window, true));
     KeyToTree(Qt::Key_Left);
     KeyToTree(Qt::Key_A);
     KeyToTree(Qt::Key_Space);
@@ -1008,11 +1012,13 @@ TEST_F(MainWindowTest, ShownVideoTakesKeysMaximiseAndHearsTheClose) {
     window.showMaximized();
     ASSERT_TRUE(helper.WaitFor(4));
     EXPECT_TRUE(Is(helper.got[3], WM_HELPER_DISPLAY, 2));
-    EXPECT_TRUE(window.Helpers().fullScreenWanted);
+    EXPECT_TRUE(window.Video().FullScreenWanted());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(helper.Quiet(4));
 
-    window.Helpers().VideoDisplayState = VIDEO_NONE;
+    // The video put away, as at its end.
+    helper.Tell(window, WM_HELPER_STOP, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Video().DisplayState() == VIDEO_PUT_AWAY; }));
     window.close();
     ASSERT_TRUE(helper.WaitFor(5));
     EXPECT_TRUE(Is(helper.got.back(), WM_HELPER_RUNSTATE, 0));

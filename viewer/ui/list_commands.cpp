@@ -1,7 +1,6 @@
 // The seam between the main window and the list commands.
 #include "viewer/ui/list_commands.h"
 
-#include "common/protocol.h"
 #include "viewer/ui/file_operations.h"
 #include "viewer/ui/main_window.h"
 #include "viewer/ui/name_search_dialog.h"
@@ -20,26 +19,19 @@ bool ListReady(MainWindow& window) { return window.WorkerState() == 0 && !window
 
 void BindListCommands(MainWindow& window) {
     const auto showCurrent = [&window] { window.LoadAndShowCurrent(); };
-    // While a helper's video is shown, "類" mutes it and "検" has it capture
-    // the frame on screen.
-    const auto postToShownHelper = [&window](uint32_t message) {
-        window.PostToHelper(window.Helpers().currentHelperWindow, message, 0);
-    };
-    window.BindCommand(CMD_SIMILARITY, [&window, showCurrent, postToShownHelper] {
+    window.BindCommand(CMD_SIMILARITY, [&window, showCurrent] {
         // A second "中" while the window closes after the worker only asks
         // the worker to stop again.
         if (window.WorkerState() == 0 && window.List().Empty()) return;
-        if (window.HelperVideoShown()) return postToShownHelper(WM_HELPER_MUTE);
         OnSimilaritySort(&window, window, window.Worker(), window.Lists(), window.Context(),
                          window.WorkerState(), showCurrent);
     });
-    window.BindCommand(CMD_NAME_SEARCH, [&window, showCurrent, postToShownHelper] {
+    window.BindCommand(CMD_NAME_SEARCH, [&window, showCurrent] {
         if (!ListReady(window)) return;
-        if (window.HelperVideoShown()) return postToShownHelper(WM_HELPER_CAPTURE);
         OnNameSearch(&window, window.Context(), window.List(), showCurrent);
     });
     window.BindCommand(CMD_DELETE, [&window, showCurrent] {
-        if (window.HelperVideoShown() || !ListReady(window)) return;
+        if (!ListReady(window)) return;
         OnDeleteToRecycleBin(&window, window.List(), window.PreviewOpen(), showCurrent);
     });
     window.BindCommand(CMD_SOURCE_VIDEO, [&window] {

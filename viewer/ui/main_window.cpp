@@ -69,6 +69,7 @@ MainWindow::MainWindow(ViewerContext& context, ImageList list, MainWindowStart s
     setWindowIcon(AppIcon());
     resize(INITIAL_WIDTH, INITIAL_HEIGHT);
     ConnectControls();
+    m_commands.Bind(CMD_PLAY, [this] { m_helperVideo.OnPlayCommand(); });
 
     m_preview.SetScale(4);
     List().matchCount = -1;
@@ -141,10 +142,11 @@ void MainWindow::RunCommand(int id) {
             OnPreviewSizeToggle();
             break;
         case CMD_SIMILARITY:
-            OnSimilarityButton();
+            // "中" stops a worker whatever the video does.
+            if (workerState == 1 || !m_helperVideo.OnVideoCommand(id)) OnSimilarityButton();
             break;
         default:
-            m_commands.Run(id);
+            if (!m_helperVideo.OnVideoCommand(id)) m_commands.Run(id);
             break;
     }
     ReturnFocus();
@@ -156,25 +158,15 @@ void MainWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // The window has its X id once shown; helpers learn it from their
     // command lines, which are built only after that.
-    x11::MessageDispatcher* dispatcher = m_messages.Dispatcher();
-    if (m_listening || dispatcher == nullptr) return;
+    if (m_listening) return;
     m_listening = true;
-    dispatcher->SetMessageHandler(static_cast<x11::WindowId>(winId()),
-                                  [this](const x11::Message& message) { RouteMessage(message); });
-}
-
-void MainWindow::BindHelperMessages(std::function<void(const x11::Message&)> handler) {
-    m_helperMessages = std::move(handler);
+    ListenToHelpers();
 }
 
 void MainWindow::RouteMessage(const x11::Message& message) {
-    if (message.number >= WM_HELPER_HELLO && message.number <= WM_HELPER_MUTE && m_helperMessages) {
-        m_helperMessages(message);
+    if (message.number >= WM_HELPER_HELLO && message.number <= WM_HELPER_MUTE) {
+        m_helperVideo.OnMessage(message.number, message.wParam, message.lParam);
     }
-}
-
-void MainWindow::PostToHelper(uint32_t window, uint32_t number, uint32_t wParam) {
-    m_messages.Post(window, number, wParam);
 }
 
 // --- folder selection ------------------------------------------------------
@@ -221,7 +213,7 @@ void MainWindow::OnFolderChanged(const QModelIndex& index) {
 void MainWindow::OnEnd() { RequestClose(); }
 
 void MainWindow::RequestClose() {
-    if (m_helpers.helperStarting) return;
+    if (m_helperVideo.HelperStarting()) return;
     // Closing while a worker runs only asks it to stop; its completion
     // closes the window.
     if (RequestWorkerStop()) return;
@@ -244,8 +236,7 @@ void MainWindow::DestroyHandler() {
         List().imageTable.Release();
         m_preview.Drop();
     }
-    PostToHelper(m_helpers.playerWindow, WM_HELPER_RUNSTATE, 0);
-    PostToHelper(m_helpers.bexmoWindow, WM_HELPER_RUNSTATE, 0);
+    m_helperVideo.OnViewerDestroyed();
 }
 
 void MainWindow::OnTogglePreview() {
@@ -313,7 +304,12 @@ void MainWindow::OnPreviewSizeToggle() {
     resize(width() + (PreviewOpen() ? delta : 0), height() + delta);
     LayOut();
     timeLabel->setVisible(timeShown);
-    if (!HelperVideoShown() && PreviewOpen()) LoadAndShowCurrent();
+    if (HelperVideoShown()) {
+        m_helperVideo.AfterPreviewSizeToggle(m_preview.Left(), width(), height(),
+                                             m_preview.Scale());
+    } else if (PreviewOpen()) {
+        LoadAndShowCurrent();
+    }
 }
 
 void MainWindow::OnSimilarityButton() {
@@ -357,17 +353,9 @@ void MainWindow::OnNavigationAction(NavigationAction action) {
     }
 }
 
-void MainWindow::ForwardKeyToHelper(uint32_t virtualKey) {
-    PostToHelper(m_helpers.keyTarget, WM_KEYDOWN, virtualKey);
-}
+void MainWindow::ForwardKeyToHelper(uint32_t virtualKey) { m_helperVideo.ForwardKey(virtualKey); }
 
-void MainWindow::BindHelperWheel(std::function<void(int)> handler) {
-    m_helperWheel = std::move(handler);
-}
-
-void MainWindow::OnHelperWheel(int delta) {
-    if (m_helperWheel) m_helperWheel(delta);
-}
+void MainWindow::OnHelperWheel(int delta) { m_helperVideo.OnWheel(delta); }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     // The dialog keys when the tree does not hold the focus; typed
@@ -575,25 +563,12 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 void MainWindow::OnMaximizeBox() {
-    if (HelperVideoShown()) {
-        m_helpers.fullScreenWanted = true;
-        PostToHelper(m_helpers.currentHelperWindow, WM_HELPER_DISPLAY, 2);
-        return;
-    }
-    EnterFullScreen();
+    if (!m_helperVideo.OnMaximizeBox()) EnterFullScreen();
 }
 
-void MainWindow::OnMinimized() {
-    if (m_helpers.currentHelperWindow == 0) return;
-    m_helpers.holdForMinimize = true;
-    PostToHelper(m_helpers.currentHelperWindow, WM_HELPER_RUNSTATE, 1);
-}
+void MainWindow::OnMinimized() { m_helperVideo.OnMinimizeBox(); }
 
-void MainWindow::OnRestored() {
-    if (!m_helpers.holdForMinimize) return;
-    m_helpers.holdForMinimize = false;
-    PostToHelper(m_helpers.currentHelperWindow, WM_HELPER_RUNSTATE, 2);
-}
+void MainWindow::OnRestored() { m_helperVideo.OnRestored(); }
 
 // --- layout and painting -----------------------------------------------------
 
@@ -624,6 +599,7 @@ void MainWindow::SetVideoButtons(bool frame) {
 }
 
 void MainWindow::LoadAndShowCurrent() {
+    m_statusNote.clear();
     m_preview.Drop();
     ImageList& list = List();
     const int count = list.Count();
@@ -651,7 +627,11 @@ QString MainWindow::StatusLine() const { return m_controls.status->text(); }
 
 void MainWindow::UpdateStatus() {
     const ImageList& list = List();
-    if (!list.Empty()) m_controls.status->setText(m_preview.StatusText(list));
+    if (!m_statusNote.isEmpty()) {
+        m_controls.status->setText(m_statusNote);
+    } else if (!list.Empty()) {
+        m_controls.status->setText(m_preview.StatusText(list));
+    }
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {

@@ -11,7 +11,8 @@
 #include <QString>
 
 #include "platform/x11/messages.h"
-#include "viewer/core/helper_windows.h"
+#include "viewer/core/helper_video.h"
+#include "viewer/core/helper_video_host.h"
 #include "viewer/core/image_list_host.h"
 #include "viewer/core/list_navigator_host.h"
 #include "viewer/core/navigator.h"
@@ -51,13 +52,6 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     // window's rules ("起" and "設" enabled at once, the others when pictures
     // are there). Until bound a command's button stays disabled.
     void BindCommand(int id, std::function<void()> handler);
-    // Wheel turns over the tree while the helper's video is shown.
-    void BindHelperWheel(std::function<void(int delta)> handler);
-    // The seam for the helper video: every message a helper posts to this
-    // window (WM_HELPER_HELLO … WM_HELPER_TIME) is handed to `handler`, in
-    // the order they arrive. Messages to other windows (a sampling dialog's)
-    // go to the handlers those windows register with Messages().Dispatcher().
-    void BindHelperMessages(std::function<void(const x11::Message&)> handler);
     // Runs a command as its button would; the focus returns to the tree.
     void RunCommand(int id);
 
@@ -75,10 +69,11 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     WorkerHost& Worker() { return m_relay; }
     // The one X connection and message dispatcher of the viewer.
     ViewerMessages& Messages() { return m_messages; }
-    // The video helpers as far as they are known.
-    HelperWindows& Helpers() { return m_helpers; }
-    // Posts (number, wParam, 0) to a helper's window when it is known.
-    void PostToHelper(uint32_t window, uint32_t number, uint32_t wParam);
+    // The video behind the shown frame, played by a helper. Every message a
+    // helper posts to this window goes to it; messages to other windows (a
+    // sampling dialog's) go to the handlers those windows register with
+    // Messages().Dispatcher().
+    const HelperVideo& Video() const { return m_helperVideo; }
 
     bool PreviewOpen() const { return m_preview.Open(); }
     int DecodeScale() const { return m_preview.DecodeScale(); }
@@ -93,7 +88,7 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void OnNavigationAction(NavigationAction action) override;
     void OnOkCommand() override;
     void OnCancelCommand() override;
-    bool HelperVideoShown() const override { return m_helpers.VideoDisplayState == VIDEO_SHOWN; }
+    bool HelperVideoShown() const override { return m_helperVideo.Shown(); }
     void ForwardKeyToHelper(uint32_t virtualKey) override;
     void OnHelperWheel(int delta) override;
     int ImageCount() const override;
@@ -134,7 +129,43 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
         MainWindow& m_window;
     };
 
+    // The window's side of the helper video (main_window_video.cpp).
+    class VideoHost : public HelperVideoHost {
+      public:
+        explicit VideoHost(MainWindow& window) : m_window(window) {}
+        void Post(WindowId window, uint32_t number, uint32_t wParam, uint32_t lParam) override;
+        void WatchHelperWindow(WindowId window) override;
+        std::optional<std::string> StartHelper(const CommandLine& line) override;
+        WindowId ViewerWindow() const override;
+        WindowId VideoAreaWindow() const override;
+        WindowId PathCarrierWindow() const override;
+        void SetPathCarrierText(const std::string& path) override;
+        bool ListUsable() const override;
+        std::optional<ShownPicture> Shown() const override;
+        void JumpToVideo(bool forward) override;
+        void RereadFolder() override;
+        void RedrawPicture() override;
+        void TogglePreviewSize() override;
+        void SetVideoCaptions(bool video) override;
+        void SetCommandEnabled(int id, bool enabled) override;
+        PixelRect PictureRect() const override;
+        void SetPictureRect(const PixelRect& rect) override;
+        void PlaceVideoArea(const PixelRect& rect) override;
+        void ShowVideoArea(bool shown) override;
+        void SetTimeText(const std::string& text) override;
+        void ReportProblem(const std::string& text) override;
+        void FocusViewer() override;
+        void MoveViewerToBottomRight() override;
+        void MoveToTopLeftAndRaise(WindowId window) override;
+
+      private:
+        MainWindow& m_window;
+    };
+
     void ConnectControls();
+    // The helpers' messages to this window and the video area's guests, once
+    // the window has its X id.
+    void ListenToHelpers();
     void LayOut();
     void ReturnFocus();
     void SelectFolder(const QString& path);
@@ -164,7 +195,6 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     ViewerContext& m_context;
     std::string m_initialFolder;
     int workerState = 0;
-    HelperWindows m_helpers;
     bool m_fullScreenPending = false;
     bool m_sizedOnce = false;
     int m_videoButtonsState = 0;
@@ -173,14 +203,15 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     bool m_keepSelectionInView = true;
     bool m_fullScreenOpen = false;
     bool m_listening = false;
+    // A note on what just failed; the status line shows it until the next
+    // picture.
+    QString m_statusNote;
 
     MainControls m_controls;
     CommandRegistry m_commands{m_controls.buttons};
     PreviewPane m_preview;
     TitleBarBoxes m_titleBar;
     ViewerMessages m_messages;
-    std::function<void(int)> m_helperWheel;
-    std::function<void(const x11::Message&)> m_helperMessages;
 
     // The hand-over comes after the relay and so goes first: a worker still
     // running is stopped and joined while the relay it reports to is there.
@@ -189,6 +220,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     PreviewHost m_previewHost{*this, m_lists, m_context};
     WindowTimers m_timers{this};
     Navigator m_navigator{m_previewHost, m_timers};
+    VideoHost m_videoHost{*this};
+    HelperVideo m_helperVideo{m_videoHost};
 };
 
 }  // namespace tofra

@@ -43,6 +43,8 @@ class PreviewPane {
     void Paint(QPainter& painter, int width, int height, bool showPicture);
     // The window rectangle the picture covered when last drawn.
     QRect PictureRect() const { return m_pictureRect; }
+    // The helper video's picture area after the preview size toggle.
+    void SetPictureRect(const QRect& rect) { m_pictureRect = rect; }
 
     // The status line of the shown picture at its original size.
     QString StatusText(const ImageList& list) const;

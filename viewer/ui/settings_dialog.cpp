@@ -59,12 +59,6 @@ void SetFlag(uint32_t& flags, uint32_t bit, bool on) {
 
 }  // namespace
 
-std::optional<uint16_t> ParseUnsignedShort(std::string_view text) {
-    const std::optional<int32_t> value = ScanDecimal(text);
-    if (!value) return std::nullopt;
-    return static_cast<uint16_t>(static_cast<uint32_t>(*value) & 0xFFFF);
-}
-
 SettingsDialog::SettingsDialog(const ViewerSettings& settings, uint32_t flags, QWidget* parent)
     : QDialog(parent),
       m_previewInterval(NumberEdit(this, "previewInterval", settings.previewIntervalMs)),

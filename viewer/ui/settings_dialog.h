@@ -5,8 +5,7 @@
 #include <QDialog>
 #include <QString>
 
-#include <optional>
-#include <string_view>
+#include <cstdint>
 
 #include "viewer/core/viewer_context.h"
 
@@ -14,11 +13,6 @@ class QCheckBox;
 class QLineEdit;
 
 namespace tofra {
-
-// sscanf's "%hu": white space, an optional sign and decimal digits, the
-// value then taken modulo 65536 ("70000" gives 4464, "-1" 65535). nullopt
-// when the text does not begin with a number.
-std::optional<uint16_t> ParseUnsignedShort(std::string_view text);
 
 inline constexpr uint16_t SIMILARITY_PARAMETER_MAX = 50000;
 // Characters that can be typed into the external program's field; a longer

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "common/command_line.h"
 #include "viewer/ui/resort_dialog.h"
 #include "viewer/ui/settings_dialog.h"
 
