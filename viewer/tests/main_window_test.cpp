@@ -574,6 +574,29 @@ TEST_F(MainWindowTest, MaximiseOpensFullScreenInstead) {
     EXPECT_EQ(opened, 6);
 }
 
+// A folder whose name is no valid UTF-8 cannot be a row of Qt's tree: it
+// stays the current folder by its bytes and says so (rather than its parent
+// being selected and read), and its pictures are listed and shown.
+TEST_F(MainWindowTest, FolderNameThatIsNoUtf8StaysCurrentByItsBytes) {
+    const fs::path odd = fs::path(m_treeRoot.Path()) / "\xff\xfe odd";
+    fs::create_directories(odd);
+    // Qt cannot write there either: the pictures are copied in by their bytes.
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        const fs::path made = fs::path(m_treeRoot.Path()) / name;
+        WritePicture(made, 64, 48, 1);
+        fs::rename(made, odd / name);
+    }
+    MainWindow& window = Open(odd);
+    EXPECT_EQ(m_context.currentFolder, odd.string());
+    EXPECT_TRUE(window.StatusLine().contains("not valid UTF-8"))
+        << window.StatusLine().toStdString();
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.WorkerState() == 0 && List().Count() == 2; }));
+    EXPECT_EQ(std::string(List().EntryAt(0).path), (odd / "a.jpg").string());
+    EXPECT_TRUE(window.StatusLine().startsWith("1/2 ")) << window.StatusLine().toStdString();
+    EXPECT_EQ(m_context.currentFolder, odd.string());
+}
+
 TEST_F(MainWindowTest, EmptyFolderGivesTheMessage) {
     TempFolder empty{m_treeRoot.Path()};
     Open(empty.Path());

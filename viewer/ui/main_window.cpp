@@ -3,11 +3,13 @@
 // full-screen view and the window's side of the worker hand-over.
 #include "viewer/ui/main_window.h"
 
+#include <cstdio>
 #include <optional>
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QKeyEvent>
@@ -83,7 +85,7 @@ MainWindow::MainWindow(ViewerContext& context, ImageList list, MainWindowStart s
     const int startMode = List().startMode;
     if (startMode == 1) OpenPreview();
     if (startMode == 2) EnterFullScreen();
-    SelectFolder(QString::fromStdString(m_initialFolder));
+    SelectFolder(m_initialFolder);
 }
 
 MainWindow::~MainWindow() = default;
@@ -171,10 +173,23 @@ void MainWindow::RouteMessage(const x11::Message& message) {
 
 // --- folder selection ------------------------------------------------------
 
-void MainWindow::SelectFolder(const QString& path) {
+void MainWindow::SelectFolder(const std::string& path) {
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(path));
+    if (QFile::encodeName(shown).toStdString() != path) {
+        // Qt leaves such names out of the tree, and its parent is not this
+        // folder: no row is made current (the view would take the first one
+        // when it gets the focus).
+        m_controls.tree->setCurrentIndex(QModelIndex());
+        ReportProblem("the folder tree cannot show \"" + path +
+                      "\": its name is not valid UTF-8 (its pictures are read all the same)");
+        if (workerState == 0 && PreviewOpen()) {
+            RebuildImageList(m_lists, m_context, *this, m_relay);
+        }
+        return;
+    }
     // A path that is no folder (a file, a missing path) selects the nearest
     // folder that holds it; the model would otherwise add a file to the tree.
-    QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(shown));
     while (!QFileInfo(folder).isDir() && folder != QStringLiteral("/")) {
         folder = QFileInfo(folder).path();
     }
@@ -624,6 +639,12 @@ void MainWindow::LoadAndShowCurrent() {
 }
 
 QString MainWindow::StatusLine() const { return m_controls.status->text(); }
+
+void MainWindow::ReportProblem(const std::string& text) {
+    std::fprintf(stderr, "tofra: %s\n", text.c_str());
+    m_statusNote = QString::fromStdString(text);
+    m_controls.status->setText(m_statusNote);
+}
 
 void MainWindow::UpdateStatus() {
     const ImageList& list = List();

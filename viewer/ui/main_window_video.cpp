@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include <QLabel>
@@ -157,11 +156,7 @@ void MainWindow::VideoHost::SetTimeText(const std::string& text) {
     m_window.m_controls.timeLabel->setText(QString::fromStdString(text));
 }
 
-void MainWindow::VideoHost::ReportProblem(const std::string& text) {
-    std::fprintf(stderr, "tofra: %s\n", text.c_str());
-    m_window.m_statusNote = QString::fromStdString(text);
-    m_window.m_controls.status->setText(m_window.m_statusNote);
-}
+void MainWindow::VideoHost::ReportProblem(const std::string& text) { m_window.ReportProblem(text); }
 
 void MainWindow::VideoHost::FocusViewer() { m_window.ReturnFocus(); }
 
