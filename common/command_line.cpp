@@ -29,14 +29,6 @@ std::string Format(Number value, int base = 10) {
     return std::string(digits, end);
 }
 
-// "%f": fixed notation with six decimals, '.' as the decimal point.
-std::string FormatFixed6(double value) {
-    char digits[400];  // the longest finite double in fixed notation fits
-    const auto [end, ec] =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6);
-    return std::string(digits, end);
-}
-
 std::string JoinFields(std::initializer_list<std::string_view> fields) {
     std::string joined;
     for (const std::string_view field : fields) {
@@ -121,8 +113,8 @@ CommandLine BuildPlayCommandLine(HelperKind helper, std::string_view videoPath, 
 CommandLine BuildSamplingCommandLine(double startSec, double intervalSec, double endSec,
                                      WindowId dialogWindow) {
     return {std::string(SAMPLING_PROGRAM),
-            JoinFields({FormatFixed6(startSec), FormatFixed6(intervalSec), FormatFixed6(endSec),
-                        Format(dialogWindow, 16)})};
+            JoinFields({FormatFixed(startSec, 6), FormatFixed(intervalSec, 6),
+                        FormatFixed(endSec, 6), Format(dialogWindow, 16)})};
 }
 
 CommandLine BuildBexmoSamplingCommandLine(double startSec, double intervalSec, double endSec,
@@ -201,6 +193,13 @@ SamplingCommand ParseSamplingCommandLine(std::string_view tail) {
                       ScanInto(ScanDouble, numbers, command.endSec) &&
                       ScanInto(ScanHex, numbers, command.viewerWindow));
     return command;
+}
+
+std::string FormatFixed(double value, int decimals) {
+    char digits[400];  // the longest finite double in fixed notation fits
+    const auto [end, ec] =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    return std::string(digits, end);
 }
 
 }  // namespace tofra

@@ -107,4 +107,8 @@ std::optional<double> ScanDouble(std::string_view& text);    // "%lf", finite on
 // not begin with a number.
 std::optional<uint16_t> ParseUnsignedShort(std::string_view text);
 
+// "%.<decimals>f" in the C locale: "%f" is FormatFixed(value, 6). decimals
+// from 0 to 17.
+std::string FormatFixed(double value, int decimals);
+
 }  // namespace tofra

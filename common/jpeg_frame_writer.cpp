@@ -2,44 +2,26 @@
 // library's fatal errors brought back to the call by longjmp.
 #include "common/jpeg_frame_writer.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <string>
 
-// jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
+#include "common/atomic_file.h"
+#include "common/jpeg_errors.h"
 
 namespace tofra {
 
 namespace {
 
-struct ErrorManager {
-    jpeg_error_mgr base;
-    jmp_buf recovery;
-};
-
-void ErrorExit(j_common_ptr info) {
-    // base is the first member, so the library's pointer is ours.
-    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    longjmp(manager->recovery, 1);
-}
-
-void SilentOutput(j_common_ptr) {}
-
 // Everything between setjmp and its longjmp lives here, over locals with
 // trivial destructors only. Returns whether the whole picture was written.
 bool Compress(FILE* file, const uint8_t* pixels, uint32_t width, uint32_t height, int quality) {
     jpeg_compress_struct info;
-    ErrorManager errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = ErrorExit;
-    errors.base.output_message = SilentOutput;
-    if (setjmp(errors.recovery) != 0) {
+    SilentJpegErrors errors;
+    info.err = InitSilentJpegErrors(errors);
+    if (setjmp(errors.jump) != 0) {
         jpeg_destroy_compress(&info);
         return false;
     }
@@ -63,22 +45,19 @@ bool Compress(FILE* file, const uint8_t* pixels, uint32_t width, uint32_t height
     return true;
 }
 
-// A name beside `path` that no other writer uses at the same time: hidden,
-// and not ending in ".jpg", so no reader takes it for a frame.
-std::string TemporaryNameFor(const std::string& path, unsigned attempt) {
-    static std::atomic<unsigned> counter{0};
-    const size_t slash = path.rfind('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::string name = path.substr(0, nameStart);
-    name += '.';
-    name.append(path, nameStart);
-    name += ".tmp";
-    name += std::to_string(getpid());
-    name += '-';
-    name += std::to_string(counter.fetch_add(1, std::memory_order_relaxed));
-    name += '-';
-    name += std::to_string(attempt);
-    return name;
+// The stdio stream libjpeg writes through, on a copy of the descriptor so
+// that closing the stream leaves the caller's open.
+bool CompressInto(int fd, const uint8_t* pixels, uint32_t width, uint32_t height, int quality) {
+    const int copy = ::dup(fd);
+    if (copy < 0) return false;
+    FILE* file = ::fdopen(copy, "wb");
+    if (file == nullptr) {
+        ::close(copy);
+        return false;
+    }
+    bool written = Compress(file, pixels, width, height, quality);
+    written = std::fflush(file) == 0 && std::ferror(file) == 0 && written;
+    return std::fclose(file) == 0 && written;
 }
 
 }  // namespace
@@ -104,33 +83,11 @@ int WriteJpegFrame(const std::string& path, const uint8_t* pixels, int width, in
     if (pixels == nullptr || width <= 0 || height <= 0 || path.empty()) {
         return 0;
     }
-    std::string temporary;
-    int fd = -1;
-    for (unsigned attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary = TemporaryNameFor(path, attempt);
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) {
-            return 0;
-        }
-    }
-    if (fd < 0) {
-        return 0;
-    }
-    FILE* file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        close(fd);
-        unlink(temporary.c_str());
-        return 0;
-    }
-    bool written = Compress(file, pixels, static_cast<uint32_t>(width),
-                            static_cast<uint32_t>(height), quality);
-    written = fflush(file) == 0 && ferror(file) == 0 && written;
-    written = fclose(file) == 0 && written;
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return 0;
-    }
-    return 1;
+    const Replacement result = ReplaceFileAtomically(path, [&](int fd) {
+        return CompressInto(fd, pixels, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                            quality);
+    });
+    return result == Replacement::DONE ? 1 : 0;
 }
 
 }  // namespace tofra

@@ -21,12 +21,12 @@ int SwapRedBlue(uint8_t* pixels, int width, int height);
 // Compresses the bottom-up red-green-blue picture at `pixels` (rows padded to
 // 4 bytes, first memory row = bottom row) into the JPEG file `path` with the
 // library's defaults, `quality` (0-100) and baseline tables, and returns 1.
-// The file is written under a temporary name in the same folder and renamed
-// over `path` only when complete, so an existing file is replaced and a
-// failure leaves `path` as it was. Returns 0, with nothing new on disk, when
-// `pixels` is null, a dimension is not positive, the folder is missing or
-// not writable, or the library or the file system fails. No message is
-// printed. Safe to call from several threads at once.
+// The file is written through ReplaceFileAtomically (atomic_file.h), so an
+// existing file is replaced unless it is read-only, and a failure leaves
+// `path` as it was. Returns 0, with nothing new on disk, when `pixels` is
+// null, a dimension is not positive, the folder is missing or not writable,
+// an existing file is read-only, or the library or the file system fails.
+// No message is printed. Safe to call from several threads at once.
 int WriteJpegFrame(const std::string& path, const uint8_t* pixels, int width, int height,
                    int quality);
 

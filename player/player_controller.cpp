@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "common/atomic_file.h"
 #include "common/frame_names.h"
 #include "common/jpeg_frame_writer.h"
 #include "common/protocol.h"
@@ -39,6 +40,33 @@ void PlayerController::Start(std::string path, double start, uint32_t viewer, ui
     PostToViewer(WM_HELPER_HELLO, m_host.OwnWindow(), 0);
 }
 
+template <typename Box>
+auto PlayerController::WithBox(Box box) -> decltype(box()) {
+    m_boxShown = true;
+    struct Closed {
+        PlayerController& controller;
+        ~Closed() {
+            controller.m_boxShown = false;
+            if (!controller.m_waiting.empty()) {
+                controller.m_host.Later([&c = controller] { c.HandleWaitingMessages(); });
+            }
+        }
+    } closed{*this};
+    return box();
+}
+
+void PlayerController::ShowError(const std::string& text) {
+    WithBox([&] { m_host.ShowError(text); });
+}
+
+void PlayerController::HandleWaitingMessages() {
+    while (!m_waiting.empty() && !m_boxShown) {
+        const Message message = m_waiting.front();
+        m_waiting.erase(m_waiting.begin());
+        HandleMessage(message);
+    }
+}
+
 void PlayerController::PostToViewer(uint32_t message, uint32_t wParam, uint32_t lParam) {
     if (viewerWindow != 0) m_host.Post(viewerWindow, message, wParam, lParam);
 }
@@ -51,7 +79,7 @@ void PlayerController::OnOpenCommand() {
 void PlayerController::Open() {
     if (mediaPath.empty()) {
         m_host.ShowOwnWindow();
-        std::optional<std::string> chosen = m_host.ChooseFile();
+        std::optional<std::string> chosen = WithBox([this] { return m_host.ChooseFile(); });
         if (!chosen) return;
         mediaPath = std::move(*chosen);
     }
@@ -64,7 +92,7 @@ void PlayerController::Open() {
 
 bool PlayerController::StartGraph() {
     if (!m_graph.Open(mediaPath)) {
-        m_host.ShowError(NOT_SUPPORTED_TEXT);
+        ShowError(NOT_SUPPORTED_TEXT);
         PostToViewer(WM_HELPER_NAVIGATE, 0, 1);
         return false;
     }
@@ -79,7 +107,7 @@ bool PlayerController::StartGraph() {
         if (!embedded) m_host.SetOwnClientSize(AUDIO_WINDOW_WIDTH, AUDIO_WINDOW_HEIGHT);
     } else {
         if (!m_graph.SetOwner(embedded ? hostWindow : m_host.OwnWindow())) {
-            m_host.ShowError(PLAYBACK_ERROR_TEXT);
+            ShowError(PLAYBACK_ERROR_TEXT);
             return false;
         }
         if (embedded) {
@@ -101,7 +129,7 @@ bool PlayerController::StartGraph() {
         m_graph.SetPosition(static_cast<int64_t>(start));
     }
     if (!m_graph.Run()) {
-        m_host.ShowError(PLAYBACK_ERROR_TEXT);
+        ShowError(PLAYBACK_ERROR_TEXT);
         return false;
     }
     durationUnits = m_graph.Duration();
@@ -120,7 +148,7 @@ bool PlayerController::StartGraph() {
 }
 
 void PlayerController::CloseMedia() {
-    if (fullScreen) m_host.LeaveFullScreen();
+    if (fullScreen) LeaveFullScreenWindow();
     m_graph.Close();
     audioOnly = true;
     fullScreen = false;
@@ -137,7 +165,7 @@ void PlayerController::SizeToVideo(int numerator, int denominator) {
     m_host.SetOwnClientSize(width, height);
     const VideoSize client = m_host.OwnClientSize();
     if (!m_graph.Place({(client.width - width) / 2, (client.height - height) / 2, width, height})) {
-        m_host.ShowError(PLAYBACK_ERROR_TEXT);
+        ShowError(PLAYBACK_ERROR_TEXT);
     }
 }
 
@@ -207,15 +235,7 @@ void PlayerController::ToggleFullScreen() {
         m_graph.Place({0, 0, size.width, size.height});
         fullScreen = true;
     } else {
-        // The container leaves the full-screen window before that goes away.
-        if (embedded) {
-            m_graph.SetOwner(hostWindow);
-            PlaceOverHost();
-        } else {
-            m_graph.SetOwner(m_host.OwnWindow());
-        }
-        m_host.LeaveFullScreen();
-        fullScreen = false;
+        LeaveFullScreenWindow();
         if (!embedded) {
             m_host.ShowOwnWindow();
             m_host.FocusOwnWindow();
@@ -224,6 +244,19 @@ void PlayerController::ToggleFullScreen() {
         PostToViewer(WM_HELPER_DISPLAY, 3, 0);
     }
     ResumeIfRunning();
+}
+
+void PlayerController::LeaveFullScreenWindow() {
+    // The container leaves the full-screen window before that goes: mpv's
+    // window destroyed with it would end the process through Xlib's error
+    // handler. A host that is gone leaves the own window to go to.
+    if (embedded && m_graph.SetOwner(hostWindow)) {
+        PlaceOverHost();
+    } else {
+        m_graph.SetOwner(m_host.OwnWindow());
+    }
+    m_host.LeaveFullScreen();
+    fullScreen = false;
 }
 
 void PlayerController::ToggleSize() {
@@ -265,7 +298,7 @@ void PlayerController::ToggleEmbedding() {
 void PlayerController::ToggleMute() {
     const std::optional<bool> muted = m_graph.Muted();
     if (!muted) return;
-    if (!m_graph.SetMuted(!*muted)) m_host.ShowError(PLAYBACK_ERROR_TEXT);
+    if (!m_graph.SetMuted(!*muted)) ShowError(PLAYBACK_ERROR_TEXT);
 }
 
 void PlayerController::TogglePlay() {
@@ -342,6 +375,7 @@ void PlayerController::ChordAction() {
 }
 
 void PlayerController::OnMouse(MouseMessage message, uint32_t buttons, int x) {
+    if (m_boxShown) return;
     switch (message) {
         case MouseMessage::LEFT_DOWN:
             leftChord = 1;
@@ -403,16 +437,18 @@ void PlayerController::OnMouse(MouseMessage message, uint32_t buttons, int x) {
 }
 
 void PlayerController::OnWheel(int delta) {
+    if (m_boxShown) return;
     PostToViewer(WM_HELPER_NAVIGATE, delta < 0 ? 1 : 2, 0);
 }
 
 void PlayerController::OnExtraButton(int which) {
+    if (m_boxShown) return;
     ToggleScan(which == 1 ? SCAN_BACKWARD : SCAN_FORWARD);
 }
 
 void PlayerController::OnKey(uint32_t virtualKey) {
     if (virtualKey == vk::F1) {
-        m_host.ShowAbout();
+        WithBox([this] { m_host.ShowAbout(); });
         return;
     }
     // Folded to upper case as if the code were a character: keypad minus is M
@@ -482,13 +518,16 @@ void PlayerController::CaptureFrame() {
         if (!picture) return;
     }
     const uint64_t generation = m_mediaGeneration;
-    const bool yes = m_host.Ask(CAPTURE_QUESTION_TEXT);
+    const bool yes = WithBox([this] { return m_host.Ask(CAPTURE_QUESTION_TEXT); });
     // The question runs the message loop: the video may have been closed or
     // replaced meanwhile, and then there is nothing left to capture.
     if (generation != m_mediaGeneration || m_playerState == PLAYER_CLOSED) return;
     if (yes) {
         std::error_code ignored;
-        std::filesystem::create_directory(FrameFolderOf(mediaPath), ignored);
+        const std::string folder = FrameFolderOf(mediaPath);
+        std::filesystem::create_directory(folder, ignored);
+        // Writes that a killed writer left half done.
+        RemoveStaleTemporaries(folder);
         const int64_t position = m_graph.CurrentPosition();
         const std::string name =
             FrameFileNameOf(mediaPath, static_cast<Hundredths>(position / UNITS_PER_HUNDREDTH));
@@ -552,7 +591,21 @@ void PlayerController::DisplayFromViewer(uint32_t what) {
 }
 
 void PlayerController::OnMessage(uint32_t message, uint32_t wParam, uint32_t lParam) {
-    switch (message) {
+    if (!m_boxShown) {
+        HandleMessage({message, wParam, lParam});
+        return;
+    }
+    if (message == WM_HELPER_NAVIGATE) {
+        std::erase_if(m_waiting,
+                      [](const Message& waiting) { return waiting.number == WM_HELPER_NAVIGATE; });
+    }
+    m_waiting.push_back({message, wParam, lParam});
+}
+
+void PlayerController::HandleMessage(const Message& m) {
+    const uint32_t wParam = m.wParam;
+    const uint32_t lParam = m.lParam;
+    switch (m.number) {
         case WM_HELPER_NAVIGATE:
             Navigate(wParam, lParam);
             break;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/media/playback_graph.h"
 #include "player/player_host.h"
@@ -76,6 +79,20 @@ class PlayerController {
     const std::string& MediaPath() const { return mediaPath; }
 
   private:
+    struct Message {
+        uint32_t number;
+        uint32_t wParam;
+        uint32_t lParam;
+    };
+
+    void HandleMessage(const Message& message);
+    // The host's boxes, one at a time: messages that arrive while one is up
+    // wait until it is closed (only the latest NAVIGATE of them), and input
+    // on the video is dropped, as the box's modality drops it elsewhere.
+    template <typename Box>
+    auto WithBox(Box box) -> decltype(box());
+    void ShowError(const std::string& text);
+    void HandleWaitingMessages();
     void Open();
     bool StartGraph();
     void CloseMedia();
@@ -85,6 +102,8 @@ class PlayerController {
     void ShowPosition(int64_t position);
     void ShowCurrentPosition();
     void ToggleFullScreen();
+    // Moves the video out of the full-screen window and closes that window.
+    void LeaveFullScreenWindow();
     void ToggleSize();
     void ToggleEmbedding();
     void ToggleMute();
@@ -120,6 +139,9 @@ class PlayerController {
     // Counts opened media, so that a capture whose question outlived its video
     // does not act on the next one.
     uint64_t m_mediaGeneration = 0;
+
+    bool m_boxShown = false;
+    std::vector<Message> m_waiting;
 
     ScanMode m_scanMode = SCAN_OFF;
     int dragStartX = 0;

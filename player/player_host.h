@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@ class PlayerHost {
 
     // Posts a message to another program's window; lost when it is gone.
     virtual void Post(uint32_t window, uint32_t message, uint32_t wParam, uint32_t lParam) = 0;
+    // The four boxes below run a nested event loop until they are closed.
     // A warning box titled "Tofra Player"; returns when it is closed.
     virtual void ShowError(const std::string& text) = 0;
     // A question box with Yes and No, owned by the player's window; true = Yes.
@@ -58,6 +60,10 @@ class PlayerHost {
     virtual void StartTimer() = 0;
     // Shift as the program's own keyboard state has it now.
     virtual bool ShiftHeld() const = 0;
+
+    // Runs `task` from the event loop, once the handler running now has
+    // returned.
+    virtual void Later(std::function<void()> task) = 0;
 
     // nullptr when the file has no video stream the decoder can use.
     virtual std::unique_ptr<FrameDecoder> OpenDecoder(const std::string& path) = 0;

@@ -258,6 +258,10 @@ bool PlayerWindow::ShiftHeld() const {
     return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
 }
 
+void PlayerWindow::Later(std::function<void()> task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
 std::unique_ptr<FrameDecoder> PlayerWindow::OpenDecoder(const std::string& path) {
     std::unique_ptr<media::MediaDetector> detector = media::MediaDetector::Open(path);
     if (!detector || !detector->HasVideo() || detector->BitmapSize() == 0) return nullptr;

@@ -51,6 +51,7 @@ class PlayerWindow final : public QWidget, public PlayerHost {
     void LeaveFullScreen() override;
     void StartTimer() override;
     bool ShiftHeld() const override;
+    void Later(std::function<void()> task) override;
     std::unique_ptr<FrameDecoder> OpenDecoder(const std::string& path) override;
 
   protected:

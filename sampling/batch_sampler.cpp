@@ -11,9 +11,10 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
+#include <vector>
 
-#include "sampling/video_files.h"
+#include "common/joinable_thread.h"
+#include "common/video_files.h"
 
 namespace tofra::sampling {
 
@@ -241,14 +242,16 @@ int RunBatch(const BatchOptions& options, std::FILE* errors, bool showProgress) 
         }
     };
     const size_t threads = std::min<size_t>(static_cast<size_t>(options.jobs), videos.size());
-    std::vector<std::thread> pool;
+    // Fewer helpers when the system has no more threads to give: this one
+    // works through whatever is left.
+    std::vector<std::unique_ptr<JoinableThread>> pool;
     for (size_t i = 1; i < threads; ++i) {
-        pool.emplace_back(work);
+        std::unique_ptr<JoinableThread> helper = JoinableThread::Start(work);
+        if (!helper) break;
+        pool.push_back(std::move(helper));
     }
     work();
-    for (std::thread& thread : pool) {
-        thread.join();
-    }
+    pool.clear();
     reporter.Done(failed);
     return failed == 0 ? BATCH_ALL_SAMPLED : BATCH_SOME_FAILED;
 }

@@ -3,6 +3,7 @@
 #include "sampling/frame_writer_pool.h"
 
 #include <cstdint>
+#include <new>
 
 #include "common/jpeg_frame_writer.h"
 
@@ -20,9 +21,16 @@ constexpr size_t QUEUED = 3;
 
 FrameWriterPool::FrameWriterPool(size_t bitmapSize, int width, int height)
     : m_bitmapSize(bitmapSize), m_width(width), m_height(height) {
+    // Fewer workers when the system has no more threads to give; none is a
+    // failed write, and the video stops.
+    m_workers.reserve(WORKERS);
     for (int i = 0; i < WORKERS; ++i) {
-        m_workers.emplace_back([this] { Work(); });
+        std::unique_ptr<JoinableThread> worker = JoinableThread::Start([this] { Work(); });
+        if (!worker) break;
+        m_workers.push_back(std::move(worker));
     }
+    std::lock_guard lock(m_mutex);
+    m_failed = m_workers.empty();
 }
 
 FrameWriterPool::~FrameWriterPool() {
@@ -31,14 +39,13 @@ FrameWriterPool::~FrameWriterPool() {
         m_stopping = true;
     }
     m_changed.notify_all();
-    for (std::thread& worker : m_workers) {
-        worker.join();
-    }
+    m_workers.clear();
 }
 
 void FrameWriterPool::Submit(std::unique_ptr<media::MediaPicture> picture, std::string path) {
     {
         std::unique_lock lock(m_mutex);
+        if (m_workers.empty()) return;  // nobody would ever write it
         m_changed.wait(lock, [this] { return m_jobs.size() < QUEUED; });
         m_jobs.push_back({std::move(picture), std::move(path)});
     }
@@ -62,7 +69,10 @@ int FrameWriterPool::Drain() {
 }
 
 void FrameWriterPool::Work() {
-    std::vector<uint8_t> bitmap(m_bitmapSize);
+    // Taken when the first picture comes, and kept for the next: a worker
+    // that never gets one holds no frame's worth of memory. Without memory
+    // for it the write fails like any other, and the video stops.
+    std::unique_ptr<uint8_t[]> bitmap;
     media::BitmapConverter converter;
     std::unique_lock lock(m_mutex);
     while (true) {
@@ -75,8 +85,10 @@ void FrameWriterPool::Work() {
         ++m_busy;
         m_changed.notify_all();  // room in the queue
         lock.unlock();
-        uint8_t* pixels = bitmap.data() + media::BITMAP_HEADER_SIZE;
-        const bool written = converter.Convert(*job.picture, bitmap.data(), bitmap.size()) &&
+        if (!bitmap) bitmap.reset(new (std::nothrow) uint8_t[m_bitmapSize]);
+        uint8_t* pixels = bitmap ? bitmap.get() + media::BITMAP_HEADER_SIZE : nullptr;
+        const bool written = bitmap &&
+                             converter.Convert(*job.picture, bitmap.get(), m_bitmapSize) &&
                              SwapRedBlue(pixels, m_width, m_height) == 1 &&
                              WriteJpegFrame(job.path, pixels, m_width, m_height, JPEG_QUALITY) == 1;
         job.picture.reset();  // the decoded frame goes back before the lock is taken

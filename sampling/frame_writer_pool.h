@@ -1,6 +1,7 @@
 // Writes grabbed pictures as JPEG frame files on worker threads, so that the
 // decoder goes on with the next instant while a frame is converted and
-// compressed. Each worker has one bitmap buffer, allocated once.
+// compressed. Each worker has one bitmap buffer, allocated when its first
+// picture comes; at most a fixed number of pictures are held at once.
 #pragma once
 
 #include <condition_variable>
@@ -9,9 +10,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "common/joinable_thread.h"
 #include "platform/media/media_detector.h"
 
 namespace tofra::sampling {
@@ -29,7 +30,7 @@ class FrameWriterPool {
     // Queues the picture to be written to `path` with quality 90; waits while
     // the workers are a few pictures behind, so few decoded frames are held.
     void Submit(std::unique_ptr<media::MediaPicture> picture, std::string path);
-    // True once a write has failed.
+    // True once a write has failed, or when no worker could be started.
     bool Failed();
     // Frames written so far.
     int Written();
@@ -54,7 +55,8 @@ class FrameWriterPool {
     int m_written = 0;
     bool m_failed = false;
     bool m_stopping = false;
-    std::vector<std::thread> m_workers;
+    // Declared last: joined first, while the state they use still exists.
+    std::vector<std::unique_ptr<JoinableThread>> m_workers;
 };
 
 }  // namespace tofra::sampling

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/atomic_file.h"
 #include "platform/media/media_detector.h"
 #include "sampling/frame_writer_pool.h"
 
@@ -34,7 +35,10 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
     }
     FrameWriterPool writer(detector->BitmapSize(), detector->Width(), detector->Height());
     const double length = detector->Length();
-    mkdir(FrameFolderOf(videoPath).c_str(), 0777);
+    const std::string folder = FrameFolderOf(videoPath);
+    mkdir(folder.c_str(), 0777);
+    // Writes that a killed run left half done.
+    RemoveStaleTemporaries(folder);
 
     const bool seekable = detector->Seekable();
     const double first = seekable ? range.start : 0;

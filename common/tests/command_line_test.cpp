@@ -27,6 +27,8 @@ TEST(BuildCommandLines, FormatsEachLine) {
          "/v/talk.rm 0 abcdef01 0 0"},
         {"Sampling", BuildSamplingCommandLine(0.0, 10.0, 99999.0, 0xabc), "sampling",
          "0.000000 10.000000 99999.000000 abc"},
+        {"SamplingDialogTimes", BuildSamplingCommandLine(1.5, 0.25, 3.0, 0x1a2b), "sampling",
+         "1.500000 0.250000 3.000000 1a2b"},
         {"SamplingFractions", BuildSamplingCommandLine(2.5, 0.29, 1e-7, 0x1), "sampling",
          "2.500000 0.290000 0.000000 1"},
         {"BexmoSampling", BuildBexmoSamplingCommandLine(1.5, 0.25, 3.0, 0x1a2b), "bexmo",

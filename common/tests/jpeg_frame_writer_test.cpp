@@ -224,6 +224,33 @@ TEST_F(JpegFrameWriterTest, ReplacesAnExistingFileAndLeavesNoTemporary) {
     EXPECT_EQ(FolderContents(), std::vector<fs::path>{"clip.avi.0000100.jpg"});
 }
 
+TEST_F(JpegFrameWriterTest, ANameNearTheFileSystemLimitIsWritten) {
+    // 80 full-width characters are 240 bytes: with ".0000100.jpg" the name
+    // nearly reaches the 255-byte limit, which a temporary named after it
+    // would pass.
+    std::string video;
+    for (int i = 0; i < 80; ++i) video += "\xe5\x8b\x95";
+    const fs::path path = folder / (video + ".0000100.jpg");
+    ASSERT_LE(path.filename().string().size(), 255u);
+    const auto pixels = MakePicture(8, 8, [](int, int) { return std::array<uint8_t, 3>{9, 9, 9}; });
+    ASSERT_EQ(WriteJpegFrame(path, pixels.data(), 8, 8, 90), 1);
+    EXPECT_TRUE(Decode(path).has_value());
+    EXPECT_EQ(FolderContents(), std::vector<fs::path>{path.filename()});
+}
+
+TEST_F(JpegFrameWriterTest, AReadOnlyFrameIsLeftAlone) {
+    const fs::path path = folder / "clip.avi.0000100.jpg";
+    { std::ofstream(path) << "kept"; }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+    const auto pixels = MakePicture(8, 8, [](int, int) { return std::array<uint8_t, 3>{9, 9, 9}; });
+    EXPECT_EQ(WriteJpegFrame(path, pixels.data(), 8, 8, 90), 0);
+    std::ifstream in(path);
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "kept");
+    EXPECT_EQ(FolderContents(), std::vector<fs::path>{"clip.avi.0000100.jpg"});
+}
+
 struct RefusedWrite {
     const char* name;
     bool nullPixels;

@@ -3,15 +3,20 @@
 #include "platform/media/media_detector.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "common/regular_file.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
@@ -26,6 +31,37 @@ constexpr double BLIND_FORWARD_SECONDS = 3.0;
 // each time, this many times, before decoding from the very start.
 constexpr double SEEK_BACKOFF_SECONDS = 1.0;
 constexpr int SEEK_RETRIES = 4;
+
+// FFmpeg reads through the descriptor the file was opened and checked with,
+// so nothing can take the path's place in between.
+constexpr int IO_BUFFER_SIZE = 1 << 16;
+
+int ReadFile(void* opaque, uint8_t* buffer, int size) {
+    const int fd = *static_cast<const int*>(opaque);
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, static_cast<size_t>(size));
+        if (got > 0) return static_cast<int>(got);
+        if (got == 0) return AVERROR_EOF;
+        if (errno != EINTR) return AVERROR(errno);
+    }
+}
+
+int64_t SeekFile(void* opaque, int64_t offset, int whence) {
+    const int fd = *static_cast<const int*>(opaque);
+    if ((whence & AVSEEK_SIZE) != 0) {
+        struct stat status {};
+        return ::fstat(fd, &status) == 0 ? static_cast<int64_t>(status.st_size) : AVERROR(errno);
+    }
+    const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+    return at < 0 ? AVERROR(errno) : static_cast<int64_t>(at);
+}
+
+struct IoFreer {
+    void operator()(AVIOContext* io) const {
+        av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
 
 struct FormatCloser {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
@@ -109,6 +145,11 @@ struct MediaPicture::Data {
 };
 
 struct MediaDetector::State {
+    // Declared before the format context, which reads through them until it
+    // is closed.
+    UniqueFd file;
+    int fd = -1;
+    std::unique_ptr<AVIOContext, IoFreer> io;
     std::unique_ptr<AVFormatContext, FormatCloser> format;
     std::unique_ptr<AVCodecContext, CodecCloser> decoder;
     std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
@@ -354,16 +395,31 @@ MediaDetector::MediaDetector(std::unique_ptr<State> state) : m_state(std::move(s
 MediaDetector::~MediaDetector() = default;
 
 std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path) {
-    // Only regular files: opening a FIFO would wait for a writer forever.
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return nullptr;
-    }
     auto state = std::make_unique<State>();
-    if (!state->packet || !state->current.frame || !state->ahead.frame) {
+    // Only regular files: opening a FIFO would wait for a writer forever.
+    state->file = OpenRegularFile(path);
+    if (!state->file || !state->packet || !state->current.frame || !state->ahead.frame) {
         return nullptr;
     }
-    AVFormatContext* opened = nullptr;
+    state->fd = state->file.Get();
+    auto* buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
+    if (buffer == nullptr) {
+        return nullptr;
+    }
+    state->io.reset(
+        avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, &state->fd, ReadFile, nullptr, SeekFile));
+    if (!state->io) {
+        av_free(buffer);
+        return nullptr;
+    }
+    AVFormatContext* opened = avformat_alloc_context();
+    if (opened == nullptr) {
+        return nullptr;
+    }
+    opened->pb = state->io.get();
+    opened->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // The path still names the file, for the extension and the messages; a
+    // failed open frees the context.
     if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0) {
         return nullptr;
     }

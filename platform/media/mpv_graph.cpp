@@ -18,6 +18,7 @@ extern "C" {
 #include <filesystem>
 #include <string>
 
+#include "common/regular_file.h"
 #include "platform/media/media_detector.h"
 #include "platform/media/video_window_events.h"
 #include "platform/x11/windows.h"
@@ -142,10 +143,13 @@ void MpvGraph::OnWakeup(void* self) {
 bool MpvGraph::Open(const std::string& path) {
     Close();
     // Only regular files: mpv would also take URLs, directories, devices and
-    // pipes, which a path from another program must never turn into.
+    // pipes, which a path from another program must never turn into. mpv
+    // reads the descriptor that was checked, so nothing can be swapped in.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error || !std::filesystem::is_regular_file(absolute, error)) return false;
+    if (error) return false;
+    m_file = OpenRegularFile(absolute.string());
+    if (!m_file) return false;
 
     m_mpv = mpv_create();
     if (!m_mpv) return false;
@@ -195,7 +199,8 @@ bool MpvGraph::Open(const std::string& path) {
     mpv_observe_property(m_mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
 
     const std::string file = absolute.string();
-    const char* command[] = {"loadfile", file.c_str(), nullptr};
+    const std::string stream = "fd://" + std::to_string(m_file.Get());
+    const char* command[] = {"loadfile", stream.c_str(), nullptr};
     if (mpv_command(m_mpv, command) < 0) {
         Close();
         return false;
@@ -299,6 +304,7 @@ void MpvGraph::Close() {
         mpv_terminate_destroy(m_mpv);
         m_mpv = nullptr;
     }
+    m_file.Reset();
     SetVisible(false);
     m_hasVideo = false;
     m_hasAudio = false;

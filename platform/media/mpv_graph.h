@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "common/unique_fd.h"
 #include "platform/media/playback_graph.h"
 #include "platform/x11/connection.h"
 
@@ -63,6 +64,8 @@ class MpvGraph final : public PlaybackGraph {
     std::atomic<bool> m_drainQueued{false};
 
     std::string m_videoOutput = "gpu,x11";
+    // The open video, read by mpv through this descriptor; closed after mpv.
+    UniqueFd m_file;
     mpv_handle* m_mpv = nullptr;
     bool m_hasVideo = false;
     bool m_hasAudio = false;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/media/playback_graph.h"
@@ -154,7 +156,26 @@ class FakeHost : public PlayerHost {
     void Post(uint32_t window, uint32_t message, uint32_t wParam, uint32_t lParam) override {
         posted.push_back({window, message, wParam, lParam});
     }
-    void ShowError(const std::string& text) override { errors.push_back(text); }
+    // Runs while a box is up, as the box's event loop would deliver what came.
+    std::function<void()> whileBoxShown;
+    // Tasks given to Later, not yet run.
+    std::vector<std::function<void()>> later;
+    // Owner of the video when the full-screen window went.
+    uint32_t ownerWhenFullScreenLeft = 0;
+    const FakeGraph* graph = nullptr;
+
+    void ShowError(const std::string& text) override {
+        errors.push_back(text);
+        if (whileBoxShown) std::exchange(whileBoxShown, {})();
+    }
+    void RunLater() {
+        while (!later.empty()) {
+            std::function<void()> task = std::move(later.front());
+            later.erase(later.begin());
+            task();
+        }
+    }
+    void Later(std::function<void()> task) override { later.push_back(std::move(task)); }
     bool Ask(const std::string& text) override {
         questions.push_back(text);
         return answer;
@@ -188,7 +209,10 @@ class FakeHost : public PlayerHost {
         return FULL_SCREEN_WINDOW;
     }
     VideoSize FullScreenSize() const override { return screen; }
-    void LeaveFullScreen() override { inFullScreen = false; }
+    void LeaveFullScreen() override {
+        inFullScreen = false;
+        if (graph != nullptr) ownerWhenFullScreenLeft = graph->owner;
+    }
     void StartTimer() override { ++timersStarted; }
     bool ShiftHeld() const override { return shift; }
     std::unique_ptr<FrameDecoder> OpenDecoder(const std::string&) override {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ struct Player {
     FakeGraph graph;
     FakeHost host;
     PlayerController controller{graph, host};
+
+    Player() { host.graph = &graph; }
 
     // Started as the viewer starts it (embedded) or by hand, and opened.
     void Open(bool embedded, bool withViewer = true, double startSeconds = 0) {
@@ -602,6 +605,24 @@ TEST(PlayerDisplay, FullScreenMovesTheVideoAndBack) {
     }
 }
 
+TEST(PlayerDisplay, AnotherVideoInFullScreenTakesTheVideoOutBeforeTheWindowGoes) {
+    for (bool embedded : {false, true}) {
+        SCOPED_TRACE(embedded ? "embedded" : "own window");
+        Player p;
+        p.Open(embedded);
+        p.controller.OnKey(vk::HOME);
+        ASSERT_EQ(p.graph.owner, FULL_SCREEN_WINDOW);
+        p.host.carrierText = "/v/next.avi";
+        p.controller.OnMessage(WM_HELPER_NAVIGATE, 100, CARRIER_WINDOW);
+        EXPECT_FALSE(p.host.inFullScreen);
+        EXPECT_EQ(p.host.ownerWhenFullScreenLeft, embedded ? HOST_WINDOW : OWN_WINDOW);
+        EXPECT_FALSE(p.controller.FullScreen());
+        EXPECT_EQ(p.graph.openedPath, "/v/next.avi");
+        EXPECT_EQ(p.graph.owner, embedded ? HOST_WINDOW : OWN_WINDOW);
+        EXPECT_EQ(p.controller.State(), PLAYER_RUNNING);
+    }
+}
+
 TEST(PlayerDisplay, ViewerDisplayRequests) {
     Player p;
     p.Open(true);
@@ -697,6 +718,41 @@ TEST(PlayerMessages, NavigateJumpsOrOpensAnotherFile) {
     EXPECT_TRUE(p.host.posted.empty());
 }
 
+TEST(PlayerMessages, MessagesDuringABoxWaitForItAndTheLatestNavigateWins) {
+    Player p;
+    p.Open(true);
+    p.graph.opens = false;
+    p.host.carrierText = "/v/missing.avi";
+    p.host.whileBoxShown = [&] {
+        p.graph.opens = true;
+        p.host.carrierText = "/v/second.avi";
+        p.controller.OnMessage(WM_HELPER_NAVIGATE, 100, CARRIER_WINDOW);
+        p.controller.OnMessage(WM_HELPER_MUTE, 0, 0);
+        p.controller.OnMessage(WM_HELPER_NAVIGATE, 300, CARRIER_WINDOW);
+        p.controller.OnWheel(-120);
+        p.controller.OnMouse(MouseMessage::MIDDLE_DOWN, 0, 10);
+        // Nothing of it is handled while the box is up.
+        EXPECT_EQ(p.host.errors.size(), 1u);
+        EXPECT_EQ(p.graph.openedPath, "/v/missing.avi");
+        EXPECT_TRUE(p.host.later.empty());
+    };
+    p.controller.OnMessage(WM_HELPER_NAVIGATE, 0, CARRIER_WINDOW);
+    EXPECT_EQ(p.host.errors, (std::vector<std::string>{NOT_SUPPORTED_TEXT}));
+    EXPECT_EQ(p.controller.State(), PLAYER_CLOSED);
+    EXPECT_EQ(p.Posts(), (std::vector<Posted>{ToViewer(WM_HELPER_NAVIGATE, 0, 1)}));
+    ASSERT_EQ(p.host.later.size(), 1u);
+    p.host.posted.clear();
+    p.graph.seeks.clear();
+    p.host.RunLater();
+    EXPECT_EQ(p.graph.openedPath, "/v/second.avi");
+    EXPECT_EQ(p.graph.seeks, (std::vector<int64_t>{3 * S}));
+    EXPECT_EQ(p.controller.State(), PLAYER_RUNNING);
+    EXPECT_EQ(p.host.errors.size(), 1u);
+    // The wheel went with the box; the viewer hears only of the new video.
+    EXPECT_EQ(p.Posts(), (std::vector<Posted>{ToViewer(WM_HELPER_HELLO, 0, 0),
+                                              ToViewer(WM_HELPER_NAVIGATE, 0, 0)}));
+}
+
 TEST(PlayerMessages, RunstateZeroDestroysAndDestructionIsReported) {
     Player p;
     p.Open(true);
@@ -723,7 +779,13 @@ TEST_F(PlayerCapture, YesWritesTheFrameNamedAfterThePositionOnce) {
     p.controller.OnOpenCommand();
     p.host.posted.clear();
     p.graph.position = 123456789;  // 12.3456789 s
+    // A temporary of a writer that was killed, from a process id no process
+    // can have.
+    std::filesystem::create_directory(m_folder + "/jpg");
+    const std::string stale = m_folder + "/jpg/.tofra-2147483647-1-abcdefgh.tmp";
+    { std::ofstream(stale) << "half"; }
     p.controller.OnKey(vk::Function(4));
+    EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_EQ(p.host.questions, (std::vector<std::string>{CAPTURE_QUESTION_TEXT}));
     const std::string name = m_folder + "/jpg/clip.avi.0001234.jpg";
     EXPECT_TRUE(std::filesystem::is_regular_file(name));

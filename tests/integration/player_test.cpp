@@ -738,6 +738,82 @@ TEST_F(PlayerTest, NotSeekableCaptureIsTheWindowsPicture) {
     fs::remove_all(videos->folder + "/jpg");
 }
 
+TEST_F(PlayerTest, AnotherVideoWhileInFullScreenKeepsThePlayerAlive) {
+    // The wheel or Delete in the full-screen player, answered by the viewer
+    // with the next video: closing the media while mpv's window is in the
+    // full-screen window must not end the player.
+    for (const bool embedded : {true, false}) {
+        SCOPED_TRACE(embedded ? "embedded" : "own window");
+        StartAndWaitForPlay(videos->Clip(), 0, embedded);
+        const uint32_t parent = embedded ? m_host : m_player;
+        ASSERT_TRUE(WaitUntil([&] { return Children(parent).size() == 1; }, 5s));
+        const uint32_t container = Children(parent).front();
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            Send(WM_HELPER_DISPLAY, 2, 0);
+            ASSERT_TRUE(WaitUntil(
+                [&] { return Children(parent).empty() && GeometryOf(container).width == 1280; },
+                5s))
+                << "full screen";
+            x11::SetWindowText(*m_connection, m_carrier,
+                               round % 2 == 0 ? videos->Other() : videos->Clip());
+            const size_t from = m_received.size();
+            Send(WM_HELPER_NAVIGATE, 100, m_carrier);
+            ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, With(0, 0), from), 0);
+            if (embedded) {
+                ASSERT_TRUE(WaitUntil([&] { return Times(from).size() >= 2; }, 5s)) << "plays on";
+            }
+        }
+        if (embedded) {
+            EXPECT_EQ(Children(m_host).size(), 1u) << "back in the host";
+        }
+        QuitPlayer();
+        m_received.clear();
+    }
+}
+
+TEST_F(PlayerTest, ErrorBoxesComeOneAtATimeAndTheLatestNavigateWins) {
+    StartAndWaitForPlay(videos->Clip(), 0, true);
+    // Twelve quick NAVIGATEs alternating a missing and a good file, each with
+    // a carrier of its own; the last names the long video.
+    std::vector<uint32_t> carriers;
+    for (int i = 0; i < 12; ++i) {
+        carriers.push_back(x11::CreateHiddenWindow(*m_connection, "TofraCarrier"));
+        const std::string path = i % 2 == 0 ? videos->folder + "/missing.mp4"
+                                 : i == 11  ? videos->Long()
+                                            : videos->Other();
+        x11::SetWindowText(*m_connection, carriers.back(), path);
+    }
+    const size_t from = m_received.size();
+    for (const uint32_t carrier : carriers) Send(WM_HELPER_NAVIGATE, 0, carrier);
+    const auto boxes = [] {
+        FILE* list = popen("xdotool search --onlyvisible --name '^Tofra Player$' 2>/dev/null", "r");
+        int lines = 0;
+        char line[64];
+        while (list != nullptr && std::fgets(line, sizeof line, list) != nullptr) ++lines;
+        if (list != nullptr) pclose(list);
+        return lines;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return boxes() >= 1; }, 10s));
+    // The other eleven reach the player while its box is up; none opens another.
+    for (int look = 0; look < 10; ++look) EXPECT_EQ(boxes(), 1);
+    AnswerQuestion("Return");
+    const int played = WaitForMessage(WM_HELPER_NAVIGATE, With(0, 0), from);
+    ASSERT_GE(played, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Times(static_cast<size_t>(played)).size() >= 2; }, 5s));
+    EXPECT_EQ(Times(static_cast<size_t>(played)).back().lParam, 1000u) << "the long video plays";
+    int refused = 0;
+    for (size_t i = from; i < m_received.size(); ++i) {
+        const x11::Message& message = m_received[i];
+        if (message.number == WM_HELPER_NAVIGATE && message.wParam == 0 && message.lParam == 1) {
+            ++refused;
+        }
+    }
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(boxes(), 0);
+    QuitPlayer();
+}
+
 TEST_F(PlayerTest, PlayerEndsWithTheViewerWindow) {
     StartAndWaitForPlay(videos->Clip(), 0, true);
     xcb_destroy_window(m_connection->Raw(), m_viewer);

@@ -5,9 +5,18 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "common/regular_file.h"
+
 namespace tofra {
 
-FolderReader::FolderReader(const std::string& folder) : m_dir(opendir(folder.c_str())) {}
+// Through the shared open, which also takes folders under paths longer than
+// the system's limit (a deep subfolder scan reaches them).
+FolderReader::FolderReader(const std::string& folder) {
+    UniqueFd fd = OpenFolder(folder);
+    if (!fd) return;
+    m_dir.reset(fdopendir(fd.Get()));
+    if (m_dir) fd.Release();
+}
 
 FolderReader::Kind FolderReader::KindOf(const dirent& entry) const {
     switch (entry.d_type) {

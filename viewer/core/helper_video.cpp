@@ -150,6 +150,8 @@ void HelperVideo::OnPlayCommand() {
         }
         for (int id : STARTING_DISABLED) m_host.SetCommandEnabled(id, false);
         helperStarting = true;
+        m_startGivenUp = false;
+        m_host.StartHelperTimeout();
     }
     m_host.FocusViewer();
 }
@@ -206,10 +208,17 @@ void HelperVideo::OnMessage(uint32_t number, uint32_t wParam, uint32_t lParam) {
 
 void HelperVideo::OnHello(uint32_t wParam, uint32_t lParam) {
     if (lParam != 0) {
-        keyTarget = lParam;
+        // Only bexmo names an input window of its own.
+        if (currentHelperIsBexmo) keyTarget = lParam;
         return;
     }
     if (wParam != 0) {
+        // A helper the viewer stopped waiting for goes again.
+        if (m_startGivenUp) {
+            m_startGivenUp = false;
+            m_host.Post(wParam, WM_HELPER_RUNSTATE, 0, 0);
+            return;
+        }
         currentHelperWindow = wParam;
         if (currentHelperIsBexmo) {
             bexmoWindow = wParam;
@@ -300,6 +309,20 @@ void HelperVideo::Forget(HelperKind kind) {
 
 void HelperVideo::OnRunState(uint32_t wParam) {
     Forget(wParam == 0 ? HelperKind::PLAYER : HelperKind::BEXMO);
+}
+
+void HelperVideo::OnHelperStartTimeout() {
+    if (!helperStarting || WindowOf(CurrentKind()) != 0) return;
+    helperStarting = false;
+    m_startGivenUp = true;
+    for (int id : STARTING_DISABLED) m_host.SetCommandEnabled(id, true);
+    if (playerWindow == 0 && bexmoWindow == 0) {
+        VideoDisplayState = VIDEO_NONE;
+        currentHelperWindow = 0;
+    }
+    m_host.ReportProblem(std::string(currentHelperIsBexmo ? BEXMO_PROGRAM : PLAYER_PROGRAM) +
+                         " から応答がありません");
+    m_host.FocusViewer();
 }
 
 void HelperVideo::OnHelperWindowGone(WindowId window) {

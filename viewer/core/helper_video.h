@@ -26,6 +26,10 @@ std::string HelperTimeText(uint32_t position, uint32_t duration);
 PixelRect ToggledPictureRect(const PixelRect& old, int previewLeft, int windowWidth,
                              int windowHeight, int newScale);
 
+// How long a started helper may take to announce its window before the
+// viewer stops waiting for it.
+inline constexpr int HELPER_START_TIMEOUT_MS = 20000;
+
 // GUI thread only. Window ids are X window ids, 0 = none.
 class HelperVideo {
   public:
@@ -44,6 +48,10 @@ class HelperVideo {
     // A helper's window was destroyed without saying so: as if it had sent
     // WM_HELPER_RUNSTATE.
     void OnHelperWindowGone(WindowId window);
+    // HELPER_START_TIMEOUT_MS after a helper was started: one that has not
+    // announced its window yet is given up (it ended before it could, or
+    // hangs), so that the commands and the close box come back.
+    void OnHelperStartTimeout();
 
     // A key pressed in the folder tree: posted to the key target while the
     // video is shown (true), else the viewer's own (false).
@@ -99,6 +107,8 @@ class HelperVideo {
     }
 
     HelperVideoHost& m_host;
+    // The last helper started did not announce itself in time.
+    bool m_startGivenUp = false;
 
     int VideoDisplayState = VIDEO_NONE;
     int embedVideo = 1;

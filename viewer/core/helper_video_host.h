@@ -44,6 +44,10 @@ class HelperVideoHost {
     // started; otherwise why it could not (one line, for a person).
     virtual std::optional<std::string> StartHelper(const CommandLine& line) = 0;
 
+    // Calls HelperVideo::OnHelperStartTimeout once, HELPER_START_TIMEOUT_MS
+    // from now (again from now when it was already waiting).
+    virtual void StartHelperTimeout() = 0;
+
     // The main window, `videoArea` and `pathCarrier` as X windows.
     virtual WindowId ViewerWindow() const = 0;
     virtual WindowId VideoAreaWindow() const = 0;

@@ -17,11 +17,16 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-std::string CanonicalOrAsGiven(std::string_view path) {
+// Absolute and lexically normal, links left as they are: the suffix test is
+// about the name the user gave ("pic.jpg" may be a link to a file without
+// one), and a link to a device must not turn into the device's folder.
+std::string AbsoluteAndNormal(std::string_view path) {
     std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
     if (error) return std::string(path);
-    return canonical.string();
+    std::string normal = absolute.lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return normal;
 }
 
 // The picture's folder: the path cut at its last "/", except that a picture
@@ -82,7 +87,7 @@ ViewerStart InterpretViewerCommandLine(std::string_view tail, uint32_t flags,
         path.remove_prefix(1);
         if (!path.empty() && path.back() == '"') path.remove_suffix(1);
     }
-    const std::string resolved = CanonicalOrAsGiven(path);
+    const std::string resolved = AbsoluteAndNormal(path);
     if (IsPictureFileName(resolved)) {
         start.startMode = (flags & FLAG_FULLSCREEN_ON_FILE) ? START_FULL_SCREEN : START_PREVIEW;
         start.currentImagePath = resolved;

@@ -40,8 +40,8 @@ struct ViewerStart {
 
 // The start values from the tail. An empty tail keeps settingsFolder (line
 // 12) as the initial folder. Otherwise the quotes around the tail are
-// removed and an existing path is made absolute and canonical (one that does
-// not exist stays as given); a picture file starts the preview or, with
+// removed and the path is made absolute and lexically normal, its symbolic
+// links left unresolved; a picture file starts the preview or, with
 // FLAG_FULLSCREEN_ON_FILE in flags, the full-screen view, and its folder
 // becomes the initial and current folder; any other path is the initial
 // folder itself.

@@ -1,9 +1,7 @@
 // Reading and writing Tofra.ini.
 #include "viewer/core/viewer_settings.h"
 
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,7 +14,9 @@
 #include <system_error>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/command_line.h"
+#include "common/regular_file.h"
 
 namespace tofra {
 
@@ -100,10 +100,7 @@ void AppendLine(std::string& out, Number value) {
 
 // "%.2f\n"
 void AppendTwoDecimalsLine(std::string& out, double value) {
-    std::array<char, 400> digits{};  // the longest finite double in fixed notation fits
-    const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
-                                         std::chars_format::fixed, 2);
-    out.append(digits.data(), end);
+    out += FormatFixed(value, 2);
     out.push_back('\n');
 }
 
@@ -206,47 +203,32 @@ std::string ViewerSettingsPath() {
 
 SettingsFileValues ReadViewerSettings(const std::string& path) {
     if (path.empty()) return {};
-    // Opened without waiting and read only when it is a regular file: a FIFO
-    // in its place would otherwise hold up the start for good.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string content;
-    struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        content.resize(MAX_SETTINGS_BYTES);
-        std::size_t length = 0;
-        while (length < content.size()) {
-            const ssize_t got = ::read(fd, content.data() + length, content.size() - length);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            length += static_cast<std::size_t>(got);
-        }
-        content.resize(length);
+    // A FIFO in its place would otherwise hold up the start for good.
+    const UniqueFd fd = OpenRegularFile(path);
+    if (!fd) return {};
+    std::string content(MAX_SETTINGS_BYTES, '\0');
+    std::size_t length = 0;
+    while (length < content.size()) {
+        const ssize_t got = ::read(fd.Get(), content.data() + length, content.size() - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        length += static_cast<std::size_t>(got);
     }
-    ::close(fd);
+    content.resize(length);
     return ParseViewerSettings(content);
 }
 
-bool WriteViewerSettings(const std::string& path, const SettingsFileValues& values) {
-    if (path.empty()) return false;
-    std::filesystem::path target = path;
+Replacement WriteViewerSettings(const std::string& path, const SettingsFileValues& values) {
+    if (path.empty()) return Replacement::FAILED;
     std::error_code error;
-    if (std::filesystem::is_symlink(target, error)) {
-        std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
-        if (!error) target = std::move(resolved);
-    }
-    std::filesystem::create_directories(target.parent_path(), error);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    const std::string content = FormatViewerSettings(values);
+    return ReplaceFileAtomically(path, [&content](int fd) { return WriteAll(fd, content); });
+}
 
-    std::string temporary = target.string() + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, FormatViewerSettings(values)) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+void RemoveStaleSettingsTemporaries(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos) RemoveStaleTemporaries(path.substr(0, slash + 1));
 }
 
 }  // namespace tofra

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/atomic_file.h"
+
 namespace tofra {
 
 // viewerFlags: the behaviour bits. FLAG_SUBFOLDERS is the tree's check box and
@@ -59,10 +61,15 @@ std::string ViewerSettingsPath();
 // unreadable. At most the first MiB of the file is read.
 SettingsFileValues ReadViewerSettings(const std::string& path);
 
-// Replaces the file at path atomically (a temporary file beside it, then a
-// rename), creating its folder when missing; a symbolic link at path is
-// followed. Returns false when nothing could be written; the old file is then
-// unchanged.
-bool WriteViewerSettings(const std::string& path, const SettingsFileValues& values);
+// Replaces the file at path atomically (ReplaceFileAtomically: a temporary
+// beside it, synced, then renamed; the file's mode kept), creating its folder
+// when missing; a symbolic link at path is followed. A file the user made
+// read-only is left alone (READ_ONLY); FAILED when nothing could be written.
+// In both cases the old file is unchanged.
+Replacement WriteViewerSettings(const std::string& path, const SettingsFileValues& values);
+
+// Removes the temporaries that a viewer killed while writing the file at
+// path left beside it.
+void RemoveStaleSettingsTemporaries(const std::string& path);
 
 }  // namespace tofra

@@ -3,57 +3,73 @@
 // destructors; owning wrappers live only in the callers around it.
 #include "viewer/jpeg/jpeg_loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include <jerror.h>
 
+#include "common/jpeg_errors.h"
+#include "common/regular_file.h"
 #include "viewer/jpeg/file_source.h"
-#include "viewer/jpeg/loader_error.h"
 
 namespace tofra {
 namespace {
 
-// A forged progressive stream can repeat tiny scans without end; real
-// pictures have a dozen or so.
-constexpr int MAX_SCANS = 1000;
+// The work a picture may cost, so that a forged file cannot hold the window
+// much longer than a normal picture of its size. A progressive file pays
+// once per scan for every block of the components in the scan: libjpeg's
+// script visits a block about five times on average, the heaviest scripts
+// of common encoders about eight. Real files have a dozen scans or so.
+constexpr int MAX_SCANS = 64;
+constexpr uint64_t MAX_BLOCK_VISITS_PER_BLOCK = 8;
 
 struct FileCloser {
     void operator()(FILE* file) const { fclose(file); }
 };
 using FileHandle = std::unique_ptr<FILE, FileCloser>;
 
-// Opens only regular files: a FIFO named like a picture would block.
-FileHandle OpenRegularFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    FILE* file = fdopen(fd, "rb");
-    if (file == nullptr) close(fd);
+FileHandle OpenPictureFile(const std::string& path) {
+    UniqueFd fd = OpenRegularFile(path);
+    if (!fd) return nullptr;
+    FILE* file = fdopen(fd.Get(), "rb");
+    if (file != nullptr) fd.Release();
     return FileHandle(file);
 }
 
-void LimitScans(j_common_ptr common) {
-    if (common->is_decompressor &&
-        reinterpret_cast<j_decompress_ptr>(common)->input_scan_number > MAX_SCANS) {
-        ERREXIT(common, JERR_NOTIMPL);
-    }
+// The decoder's progress monitor, which sees every scan begin.
+struct DecodeBudget {
+    jpeg_progress_mgr manager;  // first, so that the decoder's progress pointer is ours
+    int lastScan;
+    uint64_t blockVisits;
+};
+
+uint64_t BlocksOf(const jpeg_component_info& component) {
+    return uint64_t{component.width_in_blocks} * component.height_in_blocks;
 }
 
-void StartDecoder(j_decompress_ptr decoder, FILE* file, jpeg_progress_mgr& progress) {
+void LimitWork(j_common_ptr common) {
+    if (!common->is_decompressor) return;
+    auto* decoder = reinterpret_cast<j_decompress_ptr>(common);
+    auto* budget = reinterpret_cast<DecodeBudget*>(decoder->progress);
+    if (decoder->input_scan_number == budget->lastScan) return;
+    budget->lastScan = decoder->input_scan_number;
+    if (decoder->input_scan_number > MAX_SCANS) ERREXIT(common, JERR_NOTIMPL);
+    uint64_t blocks = 0;
+    for (int c = 0; c < decoder->num_components; ++c) blocks += BlocksOf(decoder->comp_info[c]);
+    for (int c = 0; c < decoder->comps_in_scan; ++c) {
+        budget->blockVisits += BlocksOf(*decoder->cur_comp_info[c]);
+    }
+    if (budget->blockVisits > MAX_BLOCK_VISITS_PER_BLOCK * blocks) ERREXIT(common, JERR_NOTIMPL);
+}
+
+void StartDecoder(j_decompress_ptr decoder, FILE* file, DecodeBudget& budget) {
     jpeg_create_decompress(decoder);
     AttachFileSource(decoder, file);
-    progress.progress_monitor = LimitScans;
-    decoder->progress = &progress;
+    budget.manager.progress_monitor = LimitWork;
+    budget.lastScan = 0;
+    budget.blockVisits = 0;
+    decoder->progress = &budget.manager;
     jpeg_read_header(decoder, TRUE);
     if (uint64_t{decoder->image_width} * decoder->image_height > MAX_PICTURE_PIXELS) {
         ERREXIT1(decoder, JERR_IMAGE_TOO_BIG, JPEG_MAX_DIMENSION);
@@ -63,16 +79,16 @@ void StartDecoder(j_decompress_ptr decoder, FILE* file, jpeg_progress_mgr& progr
 uint8_t* DecodeBgr(FILE* file, int mode, int& outWidth, int& outHeight) {
     jpeg_decompress_struct decoder;
     std::memset(&decoder, 0, sizeof decoder);
-    LoaderError error;
-    jpeg_progress_mgr progress{};
+    SilentJpegErrors error;
+    DecodeBudget budget{};
     uint8_t* volatile block = nullptr;
-    decoder.err = InitLoaderError(error);
+    decoder.err = InitSilentJpegErrors(error);
     if (setjmp(error.jump) != 0) {
         jpeg_destroy_decompress(&decoder);
         delete[] block;
         return nullptr;
     }
-    StartDecoder(&decoder, file, progress);
+    StartDecoder(&decoder, file, budget);
     if ((mode & LOAD_GREY) != 0) {
         decoder.out_color_space = JCS_GRAYSCALE;
     } else if (decoder.out_color_space == JCS_RGB) {
@@ -128,16 +144,16 @@ uint8_t* DecodeBgr(FILE* file, int mode, int& outWidth, int& outHeight) {
 uint8_t* DecodeGrey(FILE* file, int scaleDenominator, int& outWidth, int& outHeight) {
     jpeg_decompress_struct decoder;
     std::memset(&decoder, 0, sizeof decoder);
-    LoaderError error;
-    jpeg_progress_mgr progress{};
+    SilentJpegErrors error;
+    DecodeBudget budget{};
     uint8_t* volatile block = nullptr;
-    decoder.err = InitLoaderError(error);
+    decoder.err = InitSilentJpegErrors(error);
     if (setjmp(error.jump) != 0) {
         jpeg_destroy_decompress(&decoder);
         delete[] block;
         return nullptr;
     }
-    StartDecoder(&decoder, file, progress);
+    StartDecoder(&decoder, file, budget);
     decoder.out_color_space = JCS_GRAYSCALE;
     decoder.scale_num = 1;
     decoder.scale_denom = static_cast<unsigned>(scaleDenominator);
@@ -172,7 +188,7 @@ uint8_t* DecodeGrey(FILE* file, int scaleDenominator, int& outWidth, int& outHei
 BgrPicture LoadPictureBgr(const std::string& path, int& outWidth, int& outHeight, int mode) {
     outWidth = 0;
     outHeight = 0;
-    const FileHandle file = OpenRegularFile(path);
+    const FileHandle file = OpenPictureFile(path);
     if (!file) return nullptr;
     return BgrPicture(DecodeBgr(file.get(), mode, outWidth, outHeight));
 }
@@ -182,7 +198,7 @@ GreyPicture LoadGreyPicture(const std::string& path, int& outWidth, int& outHeig
     outWidth = 0;
     outHeight = 0;
     if (scaleDenominator < 1) scaleDenominator = 1;
-    const FileHandle file = OpenRegularFile(path);
+    const FileHandle file = OpenPictureFile(path);
     if (!file) return nullptr;
     return GreyPicture(DecodeGrey(file.get(), scaleDenominator, outWidth, outHeight));
 }

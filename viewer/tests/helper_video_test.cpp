@@ -65,6 +65,7 @@ class FakeHost : public HelperVideoHost {
                         std::to_string(lParam));
     }
     void WatchHelperWindow(WindowId window) override { watched.push_back(window); }
+    void StartHelperTimeout() override { ++timeouts; }
     std::optional<std::string> StartHelper(const CommandLine& line) override {
         if (startFails) return "player cannot start: no such file";
         starts.push_back(line.program + " " + line.tail);
@@ -129,6 +130,7 @@ class FakeHost : public HelperVideoHost {
     int redraws = 0;
     int sizeToggles = 0;
     int focused = 0;
+    int timeouts = 0;
 };
 
 const std::string CLIP_1 = "/v/jpg/clip.avi.0001250.jpg";
@@ -386,6 +388,43 @@ TEST_F(HelperVideoTest, AHelperEndingWhileItStartsGivesTheCommandsBack) {
     EXPECT_FALSE(video.HelperStarting());
     EXPECT_EQ(video.DisplayState(), VIDEO_NONE);
     for (int id : {CMD_END, CMD_PLAY, CMD_SETTINGS, CMD_PREVIEW}) EXPECT_TRUE(host.Enabled(id));
+}
+
+TEST_F(HelperVideoTest, AHelperThatNeverAnnouncesItselfIsGivenUp) {
+    Show(CLIP_1);
+    video.OnPlayCommand();
+    EXPECT_EQ(host.timeouts, 1);
+    video.OnHelperStartTimeout();
+    EXPECT_FALSE(video.HelperStarting());
+    EXPECT_EQ(video.DisplayState(), VIDEO_NONE);
+    EXPECT_EQ(host.problems, std::vector<std::string>{"player から応答がありません"});
+    for (int id : {CMD_END, CMD_PLAY, CMD_SETTINGS, CMD_PREVIEW}) EXPECT_TRUE(host.Enabled(id));
+
+    // Announced after all, it is told to go.
+    Helper(WM_HELPER_HELLO, PLAYER_WINDOW, 0);
+    EXPECT_EQ(host.posts, std::vector<std::string>{"200001 RUNSTATE 0 0"});
+    EXPECT_EQ(video.PlayerWindow(), 0u);
+
+    // The next start waits afresh.
+    Clear();
+    video.OnPlayCommand();
+    Helper(WM_HELPER_HELLO, PLAYER_WINDOW, 0);
+    EXPECT_EQ(video.PlayerWindow(), PLAYER_WINDOW);
+    EXPECT_TRUE(host.posts.empty());
+}
+
+TEST_F(HelperVideoTest, TheStartTimeoutLeavesAnAnnouncedHelperAlone) {
+    Show(CLIP_1);
+    video.OnPlayCommand();
+    Helper(WM_HELPER_HELLO, PLAYER_WINDOW, 0);
+    video.OnHelperStartTimeout();
+    EXPECT_TRUE(video.HelperStarting());  // its window is watched now
+    EXPECT_EQ(video.DisplayState(), VIDEO_SHOWN);
+    EXPECT_TRUE(host.problems.empty());
+    Helper(WM_HELPER_NAVIGATE, 0, 0);
+    video.OnHelperStartTimeout();
+    EXPECT_TRUE(host.areaShown);
+    EXPECT_TRUE(host.problems.empty());
 }
 
 TEST_F(HelperVideoTest, DetachCommandMovesBothWindowsAndLaterPlaysStayInTheOwnWindow) {

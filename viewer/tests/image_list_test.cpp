@@ -3,6 +3,7 @@
 // careless walk (link loops, FIFOs, long paths).
 #include "viewer/core/image_list.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +23,9 @@
 #include "viewer/core/worker_hand_over.h"
 #include "viewer/core/worker_host.h"
 #include "viewer/core/worker_thread.h"
+#include "viewer/jpeg/jpeg_loader.h"
 #include "viewer/tests/temp_folder.h"
+#include "viewer/tests/test_jpeg.h"
 
 namespace tofra {
 namespace {
@@ -250,6 +253,38 @@ TEST_F(ImageListTest, LongPathsAreListedWhole) {
     RecordingHost host;
     RunSubfolderScan(m_root.Path(), host);
     EXPECT_EQ(ListedPaths(), std::vector<std::string>{path});
+}
+
+TEST_F(ImageListTest, PathsBeyondTheSystemLimitAreListedAndOpen) {
+    // Made with relative steps: the kernel refuses the whole path.
+    const std::string step(200, 'd');
+    std::string folder = m_root.Path();
+    const fs::path before = fs::current_path();
+    ASSERT_EQ(chdir(m_root.Path().c_str()), 0);
+    while (folder.size() < PATH_MAX + 200) {
+        ASSERT_EQ(mkdir(step.c_str(), 0700), 0);
+        ASSERT_EQ(chdir(step.c_str()), 0);
+        folder += "/" + step;
+    }
+    testing::JpegSpec spec;
+    spec.width = 24;
+    spec.height = 16;
+    ASSERT_TRUE(testing::WriteJpeg("deep.jpg", spec));
+    fs::current_path(before);
+    const std::string path = folder + "/deep.jpg";
+
+    RecordingHost host;
+    RunSubfolderScan(m_root.Path(), host);
+    ASSERT_EQ(ListedPaths(), std::vector<std::string>{path});
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(LoadPictureBgr(path, width, height, 0));
+    EXPECT_EQ(width, 24);
+    EXPECT_EQ(height, 16);
+
+    m_list.ScanFolder(folder);
+    ASSERT_EQ(m_list.imageTable.Count(), 1);
+    EXPECT_EQ(m_list.imageTable.Entry(0).path, path);
 }
 
 TEST_F(ImageListTest, SubfolderScanListsTheDeepestFolderOnly) {

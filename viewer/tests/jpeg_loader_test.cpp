@@ -214,6 +214,54 @@ TEST_F(JpegLoaderTest, BadFilesGiveNullAndNoSize) {
     }
 }
 
+// A progressive file whose last scan is repeated: each repetition walks every
+// block of the picture again, for a few bytes of data.
+std::vector<uint8_t> WithLastScanRepeated(const std::vector<uint8_t>& file, int repeats) {
+    size_t lastScan = 0;
+    for (size_t i = 0; i + 1 < file.size(); ++i) {
+        if (file[i] == 0xFF && file[i + 1] == 0xDA) lastScan = i;
+    }
+    const size_t end = file.size() - 2;  // the end-of-image marker
+    std::vector<uint8_t> forged(file.begin(), file.begin() + static_cast<long>(end));
+    for (int r = 0; r < repeats; ++r) {
+        forged.insert(forged.end(), file.begin() + static_cast<long>(lastScan),
+                      file.begin() + static_cast<long>(end));
+    }
+    forged.push_back(0xFF);
+    forged.push_back(0xD9);
+    return forged;
+}
+
+TEST_F(JpegLoaderTest, AProgressiveFileOverItsWorkBoundIsUndecodable) {
+    JpegSpec spec;
+    spec.width = 512;
+    spec.height = 512;
+    spec.progressive = true;
+    spec.sample = [](int x, int y, int c) {
+        return static_cast<uint8_t>((x / 64 + y / 64 + c) * 20);
+    };
+    const std::vector<uint8_t> good = testing::EncodeJpeg(spec);
+    struct Row {
+        const char* label;
+        int repeats;
+        bool decodable;
+    };
+    const Row rows[] = {
+        {"as written", 0, true},
+        {"one scan again", 1, true},
+        {"forty scans again: too much work", 40, false},
+        {"two hundred scans again: too many scans", 200, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        const std::string path = WriteBytes("forged.jpg", WithLastScanRepeated(good, row.repeats));
+        int width = 0;
+        int height = 0;
+        EXPECT_EQ(static_cast<bool>(LoadPictureBgr(path, width, height, 0)), row.decodable);
+        EXPECT_EQ(static_cast<bool>(LoadGreyPicture(path, width, height, 1)), row.decodable);
+    }
+}
+
 TEST_F(JpegLoaderTest, DamagedDataIsDecodedAsFarAsItGoes) {
     for (bool progressive : {false, true}) {
         SCOPED_TRACE(progressive ? "progressive" : "baseline");

@@ -73,13 +73,25 @@ TEST_F(ViewerAppTest, WithoutArgumentsTheLastFolderIsSelectedFirst) {
     EXPECT_DOUBLE_EQ(app.Context().viewerSettings.samplingStartSec, 2.0);
 }
 
+TEST_F(ViewerAppTest, StartRemovesTheTemporariesOfAKilledViewer) {
+    // Left by a viewer killed while saving: its process id no process has.
+    const fs::path stale = m_settingsPath.parent_path() / ".tofra-2147483647-1-abcdefgh.tmp";
+    const fs::path other = m_settingsPath.parent_path() / ".notes.tmp";
+    std::ofstream(stale) << "1000\n";
+    std::ofstream(other) << "mine";
+    ViewerApp app;
+    app.Start(m_settingsPath.string(), "");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(other));
+}
+
 TEST_F(ViewerAppTest, SavesTheValuesInMemory) {
     ViewerApp app;
     app.Start(m_settingsPath.string(), "");
     app.Context().viewerFlags |= FLAG_SUBFOLDERS | FLAG_FULLSCREEN_ON_FILE;
     app.Context().viewerSettings.previewIntervalMs = 333;
     app.Context().currentFolder = "/last/selected";
-    ASSERT_TRUE(app.SaveSettings());
+    ASSERT_EQ(app.SaveSettings(), Replacement::DONE);
 
     std::string content;
     if (std::FILE* file = std::fopen(m_settingsPath.c_str(), "rb")) {

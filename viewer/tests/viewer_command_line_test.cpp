@@ -73,6 +73,9 @@ class InterpretViewerCommandLineTest : public ::testing::Test {
             std::ofstream(m_root / "my pictures" / name) << "x";
         }
         fs::create_directory_symlink(m_root / "my pictures", m_root / "link");
+        std::ofstream(m_root / "my pictures" / "blob") << "x";
+        fs::create_symlink(m_root / "my pictures" / "blob", m_root / "pic.jpg");
+        fs::create_symlink("/dev/zero", m_root / "zero.jpg");
         m_oldWorkingFolder = fs::current_path();
         fs::current_path(m_root);
     }
@@ -117,9 +120,15 @@ TEST_F(InterpretViewerCommandLineTest, ChoosesFolderAndPicture) {
          ""},
         {"RelativePicture", "my pictures/a.jpg", defaults, START_PREVIEW, pictures + "/a.jpg",
          pictures, pictures},
-        {"LinkResolved", In("link") + "/a.jpg", defaults, START_PREVIEW, pictures + "/a.jpg",
-         pictures, pictures},
-        {"MissingPathStaysAsGiven", "gone/x", defaults, START_NOTHING, "", "gone/x", ""},
+        {"FolderLinkKept", In("link") + "/a.jpg", defaults, START_PREVIEW, In("link") + "/a.jpg",
+         In("link"), In("link")},
+        {"PictureLinkToANameWithoutSuffix", "pic.jpg", defaults, START_PREVIEW, In("pic.jpg"),
+         m_root.string(), m_root.string()},
+        {"LinkToADeviceStaysInItsFolder", "./zero.jpg", defaults, START_PREVIEW, In("zero.jpg"),
+         m_root.string(), m_root.string()},
+        {"TrailingSlashAndDotsGo", "my pictures//./sub/", defaults, START_NOTHING, "",
+         pictures + "/sub", ""},
+        {"MissingPathMadeAbsolute", "gone/x", defaults, START_NOTHING, "", In("gone/x"), ""},
         {"MissingPictureStillStarts", "\"/no such/x.jpg\"", defaults, START_PREVIEW,
          "/no such/x.jpg", "/no such", "/no such"},
         {"UnclosedQuote", "\"" + pictures, defaults, START_NOTHING, "", pictures, ""},

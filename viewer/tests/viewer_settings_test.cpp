@@ -206,7 +206,7 @@ TEST_F(SettingsFileTest, MissingFileGivesDefaultsAndWritingCreatesTheFolder) {
 
     SettingsFileValues values;
     values.currentFolder = "/v";
-    ASSERT_TRUE(WriteViewerSettings(path.string(), values));
+    ASSERT_EQ(WriteViewerSettings(path.string(), values), Replacement::DONE);
     EXPECT_EQ(testing::ReadWholeFile(path),
               std::string(DEFAULT_FILE, std::strlen(DEFAULT_FILE) - 1) + "/v\n");
     ExpectSettingsEqual(ReadViewerSettings(path.string()), values);
@@ -223,7 +223,7 @@ TEST_F(SettingsFileTest, ReplacingKeepsALinkAndItsTarget) {
     { std::ofstream(target) << "1\n"; }
     fs::create_symlink(target, link);
 
-    ASSERT_TRUE(WriteViewerSettings(link.string(), SettingsFileValues{}));
+    ASSERT_EQ(WriteViewerSettings(link.string(), SettingsFileValues{}), Replacement::DONE);
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(testing::ReadWholeFile(target), DEFAULT_FILE);
 }
@@ -233,7 +233,7 @@ TEST_F(SettingsFileTest, UnwritableFolderLeavesTheOldFile) {
     const fs::path path = m_folder / "Tofra.ini";
     { std::ofstream(path) << "1234\n"; }
     fs::permissions(m_folder, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(WriteViewerSettings(path.string(), SettingsFileValues{}));
+    EXPECT_EQ(WriteViewerSettings(path.string(), SettingsFileValues{}), Replacement::FAILED);
     fs::permissions(m_folder, fs::perms::owner_all);
     EXPECT_EQ(testing::ReadWholeFile(path), "1234\n");
 }
@@ -242,9 +242,25 @@ TEST_F(SettingsFileTest, AFolderInPlaceOfTheFileIsNotReplaced) {
     const fs::path path = m_folder / "Tofra.ini";
     fs::create_directories(path / "inside");
     ExpectSettingsEqual(ReadViewerSettings(path.string()), Defaults());
-    EXPECT_FALSE(WriteViewerSettings(path.string(), SettingsFileValues{}));
+    EXPECT_EQ(WriteViewerSettings(path.string(), SettingsFileValues{}), Replacement::FAILED);
     EXPECT_TRUE(fs::is_directory(path / "inside"));
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsFileTest, AReadOnlyFileIsLeftAloneAndAWritableOneKeepsItsMode) {
+    const fs::path path = m_folder / "Tofra.ini";
+    { std::ofstream(path) << "1234\n"; }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(WriteViewerSettings(path.string(), SettingsFileValues{}), Replacement::READ_ONLY);
+    EXPECT_EQ(testing::ReadWholeFile(path), "1234\n");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::group_read);
+
+    const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write |
+                             fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(path, shared);
+    EXPECT_EQ(WriteViewerSettings(path.string(), SettingsFileValues{}), Replacement::DONE);
+    EXPECT_EQ(testing::ReadWholeFile(path), DEFAULT_FILE);
+    EXPECT_EQ(fs::status(path).permissions(), shared);
 }
 
 TEST_F(SettingsFileTest, AFifoInPlaceOfTheFileGivesTheDefaultsAtOnce) {
@@ -259,7 +275,7 @@ TEST_F(SettingsFileTest, AFifoInPlaceOfTheFileGivesTheDefaultsAtOnce) {
         FAIL() << "reading a FIFO waited for a writer";
     }
     ExpectSettingsEqual(read.get(), Defaults());
-    EXPECT_TRUE(WriteViewerSettings(path.string(), SettingsFileValues{}));
+    EXPECT_EQ(WriteViewerSettings(path.string(), SettingsFileValues{}), Replacement::DONE);
     EXPECT_TRUE(fs::is_regular_file(path));
 }
 

@@ -1,11 +1,13 @@
 // The seam between the main window and the list commands.
 #include "viewer/ui/list_commands.h"
 
+#include "viewer/core/image_list_host.h"
 #include "viewer/ui/file_operations.h"
 #include "viewer/ui/main_window.h"
 #include "viewer/ui/name_search_dialog.h"
 #include "viewer/ui/settings_dialog.h"
 #include "viewer/ui/similarity_sort.h"
+#include "viewer/ui/video_sampling_dialog.h"
 
 namespace tofra {
 
@@ -42,6 +44,12 @@ void BindListCommands(MainWindow& window) {
         OnRunStartupProgram(window.Context(), window.List(), window.PreviewOpen());
     });
     window.BindCommand(CMD_SETTINGS, [&window] { OnSettings(&window, window.Context()); });
+    window.BindCommand(CMD_SAMPLING, [&window] {
+        if (window.WorkerState() != 0) return;
+        if (OnVideoSampling(&window, window.Context(), window.Messages())) {
+            RebuildImageList(window.Lists(), window.Context(), window, window.Worker());
+        }
+    });
 }
 
 }  // namespace tofra

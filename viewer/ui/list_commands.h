@@ -1,5 +1,5 @@
 // Binds the main window's commands that act on the image list and its
-// files: "類", "検", "削", "動", "起" and "設".
+// files: "類", "検", "削", "動", "起", "設" and "サ".
 #pragma once
 
 namespace tofra {

@@ -27,6 +27,8 @@
 #include "viewer/ui/window_timers.h"
 #include "viewer/ui/worker_relay.h"
 
+class QTimer;
+
 namespace tofra {
 
 // What the window starts with besides the context.
@@ -135,6 +137,7 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
         explicit VideoHost(MainWindow& window) : m_window(window) {}
         void Post(WindowId window, uint32_t number, uint32_t wParam, uint32_t lParam) override;
         void WatchHelperWindow(WindowId window) override;
+        void StartHelperTimeout() override;
         std::optional<std::string> StartHelper(const CommandLine& line) override;
         WindowId ViewerWindow() const override;
         WindowId VideoAreaWindow() const override;
@@ -227,6 +230,7 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     WindowTimers m_timers{this};
     Navigator m_navigator{m_previewHost, m_timers};
     VideoHost m_videoHost{*this};
+    QTimer* m_helperTimeout = nullptr;
     HelperVideo m_helperVideo{m_videoHost};
 };
 

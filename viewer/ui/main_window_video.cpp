@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "platform/process/process.h"
 #include "platform/x11/window_text.h"
@@ -58,6 +59,17 @@ void MainWindow::VideoHost::WatchHelperWindow(WindowId window) {
     HelperVideo& video = m_window.m_helperVideo;
     const auto gone = [&video](WindowId destroyed) { video.OnHelperWindowGone(destroyed); };
     if (!dispatcher->WatchWindow(window, gone)) gone(window);
+}
+
+void MainWindow::VideoHost::StartHelperTimeout() {
+    if (m_window.m_helperTimeout == nullptr) {
+        m_window.m_helperTimeout = new QTimer(&m_window);
+        m_window.m_helperTimeout->setSingleShot(true);
+        MainWindow& owner = m_window;
+        QObject::connect(m_window.m_helperTimeout, &QTimer::timeout, &m_window,
+                         [&owner] { owner.m_helperVideo.OnHelperStartTimeout(); });
+    }
+    m_window.m_helperTimeout->start(HELPER_START_TIMEOUT_MS);
 }
 
 std::optional<std::string> MainWindow::VideoHost::StartHelper(const CommandLine& line) {

@@ -16,6 +16,7 @@ namespace tofra {
 
 void ViewerApp::Start(std::string settingsPath, std::string_view commandLineTail) {
     m_settingsPath = std::move(settingsPath);
+    RemoveStaleSettingsTemporaries(m_settingsPath);
     SettingsFileValues values = ReadViewerSettings(m_settingsPath);
     m_context.viewerSettings = std::move(values.settings);
     m_context.viewerFlags = values.viewerFlags & ~FLAG_SUBFOLDERS;
@@ -28,7 +29,7 @@ void ViewerApp::Start(std::string settingsPath, std::string_view commandLineTail
     m_context.currentFolder = std::move(start.currentFolder);
 }
 
-bool ViewerApp::SaveSettings() const {
+Replacement ViewerApp::SaveSettings() const {
     return WriteViewerSettings(
         m_settingsPath, {m_context.viewerSettings, m_context.viewerFlags, m_context.currentFolder});
 }
@@ -63,9 +64,17 @@ int ViewerApp::Run(int argc, char** argv) {
         window.exec();
     }
 
-    if (!SaveSettings()) {
-        std::fprintf(stderr, "tofra: cannot write the settings file \"%s\"\n",
-                     m_settingsPath.c_str());
+    switch (SaveSettings()) {
+        case Replacement::DONE:
+            break;
+        case Replacement::READ_ONLY:
+            std::fprintf(stderr, "tofra: the settings file \"%s\" is read-only: left as it is\n",
+                         m_settingsPath.c_str());
+            break;
+        case Replacement::FAILED:
+            std::fprintf(stderr, "tofra: cannot write the settings file \"%s\"\n",
+                         m_settingsPath.c_str());
+            break;
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/atomic_file.h"
 #include "viewer/core/image_list.h"
 #include "viewer/core/viewer_context.h"
 
@@ -27,7 +28,7 @@ class ViewerApp {
 
     // Replaces the settings file with the values in memory, currentFolder
     // as line 12; false when it could not be written.
-    bool SaveSettings() const;
+    Replacement SaveSettings() const;
 
     // The whole process: --help and --version answered without touching X,
     // settings read, the main window run until it closes, settings written.

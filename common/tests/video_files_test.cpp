@@ -1,5 +1,5 @@
 // The video extension rule and the listing of a folder's videos.
-#include "sampling/video_files.h"
+#include "common/video_files.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "sampling/tests/test_videos.h"
 
-namespace tofra::sampling {
+namespace tofra {
 namespace {
 
 using namespace tofra::testing;
@@ -30,10 +30,29 @@ TEST(VideoFilesTest, ExtensionRule) {
         {"a.avi2", true},     {"notes.txt", false},      {"noextension", false},
         {"frame.jpg", false}, {"dir.avi/readme", false}, {"/videos/a b.mpg", true},
         {"trailing.", false}, {"a.mp3", false},          {"a.ogg", false},
+        {"t.TS", true},       {"table.tsv", false},      {"h.mp4x", false},
+        {"q.qtx", false},     {"w.webmx", false},        {"x.m2vb", false},
+        {"a.wmv3", true},     {"m.mpeg4", true},         {"x.rmx", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(IsVideoFileName(row.name), row.video);
+    }
+}
+
+TEST(VideoFilesTest, RealMediaIsAnExtensionBeginningWithR) {
+    struct Row {
+        const char* name;
+        bool realMedia;
+    };
+    const Row rows[] = {
+        {"x.rm", true},   {"x.RM", true},      {"talk.ram", true}, {"x.rmvb", true},
+        {"a.avi", false}, {"w.webm", false},   {"o.ogm", false},   {"rm", false},
+        {"r.d/x", false}, {"/v/a.b.rm", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(IsRealMediaFileName(row.name), row.realMedia);
     }
 }
 
@@ -54,4 +73,4 @@ TEST(VideoFilesTest, FolderListsItsVideosByName) {
 }
 
 }  // namespace
-}  // namespace tofra::sampling
+}  // namespace tofra

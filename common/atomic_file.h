@@ -1,0 +1,35 @@
+// Replacing a file atomically (a temporary beside it, fsync, rename), with
+// temporary names that stay short and name their process, so that those a
+// killed writer left behind can be told apart and removed.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tofra {
+
+enum class Replacement {
+    DONE,       // the new content is in place
+    READ_ONLY,  // the file exists and its permissions deny writing: left alone
+    FAILED,     // nothing changed: the folder is missing, the disk refused, ...
+};
+
+// Writes a new version of the file at `path`: `write` fills a new temporary
+// file beside it through the descriptor it is given (which stays the
+// caller's to close) and returns whether everything was written; the
+// temporary is then synced and renamed over `path`. A symbolic link at
+// `path` is followed. A file replaced keeps its permission bits; a new one
+// gets 0666 less the umask. The folder is not created. On any failure the
+// temporary is removed and `path` is as it was. Any thread.
+Replacement ReplaceFileAtomically(const std::string& path,
+                                  const std::function<bool(int fd)>& write);
+
+// Removes from `folder` the temporaries of ReplaceFileAtomically whose
+// process has ended (killed mid-write); a live writer's stay. Other files
+// are never touched. Any thread.
+void RemoveStaleTemporaries(const std::string& folder);
+
+// True when `name` (no folder) has the temporaries' pattern.
+bool IsTemporaryName(const std::string& name);
+
+}  // namespace tofra

@@ -1,0 +1,162 @@
+// The sampling program under faults: short memory, a kill in the middle of a
+// write, a video name near the file system's limit.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sampling/tests/test_videos.h"
+
+extern char** environ;
+
+namespace tofra::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOFRA_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TOFRA_UNDER_ASAN 1
+#endif
+
+bool Ffmpeg(const std::string& source, const fs::path& out) {
+    const std::string command =
+        "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i " + Quoted(source) +
+        " -c:v libx264 -preset ultrafast -pix_fmt yuv420p " + Quoted(out.string());
+    return std::system(command.c_str()) == 0;
+}
+
+// Starts the sampler's command-line face with an address-space limit in
+// bytes (0: none).
+pid_t StartSampling(const std::vector<std::string>& arguments, rlim_t limit) {
+    const std::string program = (BinDir() / "sampling").string();
+    std::vector<std::string> all{program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : all) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (limit != 0) {
+            const rlimit bound{limit, limit};
+            setrlimit(RLIMIT_AS, &bound);
+        }
+        execve(program.c_str(), argv.data(), environ);
+        _exit(127);
+    }
+    return pid;
+}
+
+int WaitStatus(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+std::vector<std::string> HiddenFiles(const fs::path& folder) {
+    std::vector<std::string> hidden;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.front() == '.') hidden.push_back(name);
+    }
+    return hidden;
+}
+
+TEST(SamplingProgram, ShortMemoryStopsTheVideoAndNeverAborts) {
+#ifdef TOFRA_UNDER_ASAN
+    GTEST_SKIP() << "the address sanitizer's shadow memory needs an unbounded address space";
+#endif
+    TemporaryFolder folder;
+    const fs::path video = folder.Path() / "eight k.mp4";
+    ASSERT_TRUE(Ffmpeg("color=c=teal:size=7680x4320:rate=2:duration=1", video));
+    // From too little to open the video to enough for every frame: on the
+    // way, memory runs out in the decoder, the frame buffers and the encoder.
+    int sampled = 0;
+    for (rlim_t megabytes = 256; megabytes <= 6144; megabytes += megabytes / 5) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MiB");
+        fs::remove_all(folder.Path() / "jpg");
+        const int status = WaitStatus(StartSampling(
+            {"--from", "0", "--every", "0.5", "--to", "1", video.string()}, megabytes << 20));
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1) << WEXITSTATUS(status);
+        if (WEXITSTATUS(status) == 0) ++sampled;
+        EXPECT_TRUE(HiddenFiles(folder.Path() / "jpg").empty());
+    }
+    EXPECT_GT(sampled, 0) << "no limit was enough";
+}
+
+TEST(SamplingProgram, TemporariesOfAKilledRunAreRemovedByTheNext) {
+    TemporaryFolder folder;
+    const fs::path video = folder.Path() / "clip.mp4";
+    ASSERT_TRUE(Ffmpeg("testsrc2=size=1280x720:rate=25:duration=8", video));
+    const std::vector<std::string> arguments{"--from", "0", "--every",     "0.04",
+                                             "--to",   "8", video.string()};
+    const fs::path frames = folder.Path() / "jpg";
+    // Killed while one of its frames is being written.
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+        const pid_t pid = StartSampling(arguments, 0);
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!HiddenFiles(frames).empty()) {
+                kill(pid, SIGKILL);
+                caught = true;
+                break;
+            }
+            if (waitpid(pid, &status, WNOHANG) == pid) break;
+        }
+        if (caught) {
+            WaitStatus(pid);
+        } else {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            fs::remove_all(frames);
+        }
+    }
+    ASSERT_TRUE(caught) << "no write was caught in the middle";
+    ASSERT_FALSE(HiddenFiles(frames).empty());
+    const int status = WaitStatus(StartSampling(arguments, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(HiddenFiles(frames).empty());
+    size_t written = 0;
+    for (const auto& entry : fs::directory_iterator(frames)) {
+        (void)entry;
+        ++written;
+    }
+    EXPECT_EQ(written, 201u);
+}
+
+TEST(SamplingProgram, AVideoNameNearTheLimitGetsItsFrames) {
+    TemporaryFolder folder;
+    // 76 full-width characters and ".mp4" are 232 bytes, 244 with the frame
+    // number: a frame name under the limit, a temporary named after it not.
+    std::string name;
+    for (int i = 0; i < 76; ++i) name += "\xe5\x8b\x95";
+    name += ".mp4";
+    const fs::path video = folder.Path() / name;
+    ASSERT_TRUE(MakeVideo("h264", video, 2));
+    const int status =
+        WaitStatus(StartSampling({"--from", "0", "--every", "1", "--to", "2", video.string()}, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    for (const char* frame : {".0000000.jpg", ".0000100.jpg", ".0000200.jpg"}) {
+        EXPECT_TRUE(fs::exists(folder.Path() / "jpg" / (name + frame))) << frame;
+    }
+}
+
+}  // namespace
+}  // namespace tofra::testing

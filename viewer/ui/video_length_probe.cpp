@@ -1,0 +1,33 @@
+// Probing video lengths off the interface thread.
+#include "viewer/ui/video_length_probe.h"
+
+#include <memory>
+
+#include "platform/media/media_detector.h"
+
+namespace tofra {
+
+VideoLengthProbe::VideoLengthProbe(std::vector<std::string> paths, QObject* receiver, Report report)
+    : m_thread([this, paths = std::move(paths), receiver, report = std::move(report)] {
+          media::QuietMediaLibraryLog();
+          for (std::size_t index = 0; index < paths.size() && !m_stop.load(); ++index) {
+              const std::unique_ptr<media::MediaDetector> detector =
+                  media::MediaDetector::Open(paths[index]);
+              if (!detector || !detector->HasVideo() || detector->Length() <= 0.0) {
+                  continue;
+              }
+              const double seconds = detector->Length();
+              // The receiver outlives this thread (its owner joins it); a call
+              // still queued when the receiver goes is dropped by Qt.
+              QMetaObject::invokeMethod(
+                  receiver, [report, index, seconds] { report(index, seconds); },
+                  Qt::QueuedConnection);
+          }
+      }) {}
+
+VideoLengthProbe::~VideoLengthProbe() {
+    m_stop.store(true);
+    m_thread.join();
+}
+
+}  // namespace tofra
