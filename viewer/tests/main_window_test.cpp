@@ -433,8 +433,10 @@ TEST_F(MainWindowTest, TimersRunToTheEndAndToggle) {
     KeyToTree(Qt::Key_PageUp);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.TimerRunning(); }));
     EXPECT_EQ(window.StatusLine(), Status(1));
-    // Space during fast-forward only stops it.
+    // Space during fast-forward only stops it. (Timers that never fire
+    // while the keys come from the server.)
     m_context.viewerSettings.fastStepIntervalMs = 100000;
+    m_context.viewerSettings.previewIntervalMs = 100000;
     KeyToTree(Qt::Key_PageDown);
     EXPECT_TRUE(window.TimerRunning());
     KeyToTree(Qt::Key_Space);
