@@ -170,7 +170,13 @@ BexmoCommand ParseBexmoCommandLine(std::string_view tail) {
                           ScanInto(ScanHex, numbers, command.viewerWindow));
         return command;
     }
-    if (!split.numbers) return command;  // a bare path: ask for a file instead
+    if (!split.numbers) {
+        // A person typing "bexmo clip.rm": played in its own window, as player
+        // does, rather than dropped for the file chooser.
+        command.mode = BexmoMode::OWN_WINDOW;
+        command.mediaPath.assign(split.path);
+        return command;
+    }
 
     std::string_view numbers = *split.numbers;
     int32_t position = 0;

@@ -66,7 +66,9 @@ PlayerCommand ParsePlayerCommandLine(std::string_view tail);
 enum class BexmoMode : int { OWN_WINDOW = 0, EMBEDDED = 1, SAMPLING = 2, STAND_ALONE = 3 };
 
 // What bexmo takes from its tail:
-// - empty, or a dotted path without a numeric part: STAND_ALONE, no path;
+// - empty: STAND_ALONE, no path;
+// - a dotted path without a numeric part (started by hand on a file):
+//   OWN_WINDOW with that path and no partner;
 // - a tail with a dot: the path rule, then "%d%x%x%d" (position in hundredths,
 //   viewer, host, mode); mode 1 is EMBEDDED, any other value read is
 //   OWN_WINDOW, and a tail that stops before the mode stays STAND_ALONE

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/mouse_input.h"
 #include "platform/media/playback_graph.h"
 #include "player/player_host.h"
 
@@ -27,19 +28,12 @@ enum ScanMode : int {
     SCAN_FORWARD = 2,
 };
 
-enum class MouseMessage { LEFT_DOWN, LEFT_UP, RIGHT_DOWN, RIGHT_UP, MIDDLE_DOWN, MOVE };
-
-// Buttons held at the time of a mouse message.
-inline constexpr uint32_t MK_LBUTTON = 0x01;
-inline constexpr uint32_t MK_RBUTTON = 0x02;
-inline constexpr uint32_t MK_MBUTTON = 0x10;
-
 inline constexpr char START_ERROR_TEXT[] = "起動エラー";
 inline constexpr char NOT_SUPPORTED_TEXT[] = "ファイルが存在しないか、サポートしていません！";
 inline constexpr char PLAYBACK_ERROR_TEXT[] = "再生エラー";
 inline constexpr char CAPTURE_QUESTION_TEXT[] = "サンプル画像を出力しますか？";
 
-class PlayerController {
+class PlayerController final : public MouseInput {
   public:
     PlayerController(PlaybackGraph& graph, PlayerHost& host);
 
@@ -60,10 +54,9 @@ class PlayerController {
     void OnDestroy();
 
     void OnKey(uint32_t virtualKey);
-    void OnMouse(MouseMessage message, uint32_t buttons, int x);
-    void OnWheel(int delta);
-    // 1: the first extra button, 2: the second.
-    void OnExtraButton(int which);
+    void OnMouse(MouseMessage message, uint32_t buttons, int x) override;
+    void OnWheel(int delta) override;
+    void OnExtraButton(int which) override;
     void ScanTick();
     // Saves the picture on screen as a frame file, after asking.
     void CaptureFrame();

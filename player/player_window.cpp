@@ -17,30 +17,16 @@
 #include "common/protocol.h"
 #include "platform/media/media_detector.h"
 #include "platform/media/video_window_events.h"
+#include "platform/qt/qt_mouse_input.h"
 #include "platform/qt/virtual_keys.h"
 #include "platform/x11/messages.h"
+#include "platform/x11/pointer_input.h"
 #include "platform/x11/window_text.h"
 
 namespace tofra {
 namespace {
 
 const QString TITLE = QStringLiteral("Tofra Player");
-
-uint32_t ButtonsOf(Qt::MouseButtons buttons) {
-    uint32_t flags = 0;
-    if (buttons & Qt::LeftButton) flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton) flags |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton) flags |= MK_MBUTTON;
-    return flags;
-}
-
-uint32_t ButtonsOf(const x11::PointerEvent& event) {
-    uint32_t flags = 0;
-    if (event.held & x11::POINTER_LEFT) flags |= MK_LBUTTON;
-    if (event.held & x11::POINTER_MIDDLE) flags |= MK_MBUTTON;
-    if (event.held & x11::POINTER_RIGHT) flags |= MK_RBUTTON;
-    return flags;
-}
 
 class DetectorDecoder final : public FrameDecoder {
   public:
@@ -269,84 +255,20 @@ std::unique_ptr<FrameDecoder> PlayerWindow::OpenDecoder(const std::string& path)
 }
 
 void PlayerWindow::OnContainerPointer(const x11::PointerEvent& event) {
-    const uint32_t held = ButtonsOf(event);  // after the event, as a mouse message has them
-    const int x = event.rootX;
-    if (event.kind == x11::PointerEvent::Kind::Motion) {
-        m_controller.OnMouse(MouseMessage::MOVE, held, x);
-        return;
-    }
-    const bool press = event.kind == x11::PointerEvent::Kind::Press;
-    switch (event.button) {
-        case 1:
-            m_controller.OnMouse(press ? MouseMessage::LEFT_DOWN : MouseMessage::LEFT_UP, held, x);
-            break;
-        case 2:
-            if (press) m_controller.OnMouse(MouseMessage::MIDDLE_DOWN, held, x);
-            break;
-        case 3:
-            m_controller.OnMouse(press ? MouseMessage::RIGHT_DOWN : MouseMessage::RIGHT_UP, held,
-                                 x);
-            break;
-        case 4:
-            if (press) m_controller.OnWheel(120);
-            break;
-        case 5:
-            if (press) m_controller.OnWheel(-120);
-            break;
-        case 8:
-            if (press) m_controller.OnExtraButton(1);
-            break;
-        case 9:
-            if (press) m_controller.OnExtraButton(2);
-            break;
-        default:
-            break;
-    }
+    x11::FeedPointer(event, m_controller);
 }
 
 void PlayerWindow::keyPressEvent(QKeyEvent* event) {
     if (const uint32_t key = VirtualKeyOf(*event)) m_controller.OnKey(key);
 }
 
-void PlayerWindow::mousePressEvent(QMouseEvent* event) {
-    const int x = static_cast<int>(event->globalPosition().x());
-    const uint32_t held = ButtonsOf(event->buttons());
-    switch (event->button()) {
-        case Qt::LeftButton:
-            m_controller.OnMouse(MouseMessage::LEFT_DOWN, held, x);
-            break;
-        case Qt::RightButton:
-            m_controller.OnMouse(MouseMessage::RIGHT_DOWN, held, x);
-            break;
-        case Qt::MiddleButton:
-            m_controller.OnMouse(MouseMessage::MIDDLE_DOWN, held, x);
-            break;
-        case Qt::BackButton:
-            m_controller.OnExtraButton(1);
-            break;
-        case Qt::ForwardButton:
-            m_controller.OnExtraButton(2);
-            break;
-        default:
-            break;
-    }
-}
+void PlayerWindow::mousePressEvent(QMouseEvent* event) { FeedMouseEvent(*event, m_controller); }
 
-void PlayerWindow::mouseReleaseEvent(QMouseEvent* event) {
-    const int x = static_cast<int>(event->globalPosition().x());
-    const uint32_t held = ButtonsOf(event->buttons());
-    if (event->button() == Qt::LeftButton) m_controller.OnMouse(MouseMessage::LEFT_UP, held, x);
-    if (event->button() == Qt::RightButton) m_controller.OnMouse(MouseMessage::RIGHT_UP, held, x);
-}
+void PlayerWindow::mouseReleaseEvent(QMouseEvent* event) { FeedMouseEvent(*event, m_controller); }
 
-void PlayerWindow::mouseMoveEvent(QMouseEvent* event) {
-    m_controller.OnMouse(MouseMessage::MOVE, ButtonsOf(event->buttons()),
-                         static_cast<int>(event->globalPosition().x()));
-}
+void PlayerWindow::mouseMoveEvent(QMouseEvent* event) { FeedMouseEvent(*event, m_controller); }
 
-void PlayerWindow::wheelEvent(QWheelEvent* event) {
-    if (event->angleDelta().y() != 0) m_controller.OnWheel(event->angleDelta().y());
-}
+void PlayerWindow::wheelEvent(QWheelEvent* event) { FeedWheelEvent(*event, m_controller); }
 
 void PlayerWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

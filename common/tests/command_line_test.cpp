@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "/my video/x.rm 0 1a2b 0 0",
                  {OWN, "/my video/x.rm", 0, 0, 0, 0, 0x1a2b, 0}},
         BexmoRow{"Empty", "", {ALONE, "", 0, 0, 0, 0, 0, 0}},
-        BexmoRow{"BarePathAsksForAFile", "/video/x.rm", {ALONE, "", 0, 0, 0, 0, 0, 0}},
+        BexmoRow{"BarePathPlaysInOwnWindow", "/video/x.rm", {OWN, "/video/x.rm", 0, 0, 0, 0, 0, 0}},
+        BexmoRow{"BareRelativePath", "clip.rm", {OWN, "clip.rm", 0, 0, 0, 0, 0, 0}},
         BexmoRow{
             "StopsBeforeMode", "/video/x.rm 1234 1a2b", {ALONE, "", 12340, 0, 0, 0, 0x1a2b, 0}},
         BexmoRow{"OtherModeValuePlaysInOwnWindow",

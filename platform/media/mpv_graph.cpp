@@ -469,6 +469,20 @@ std::optional<DibPicture> MpvGraph::WindowPicture() {
     return picture;
 }
 
+std::optional<DibPicture> MpvGraph::VideoPicture() const {
+    if (!m_hasVideo) return std::nullopt;
+    return Screenshot("video");
+}
+
+std::optional<double> MpvGraph::FrameRate() const {
+    double fps = 0;
+    if (!m_mpv || mpv_get_property(m_mpv, "container-fps", MPV_FORMAT_DOUBLE, &fps) < 0 ||
+        !(fps > 0)) {
+        return std::nullopt;
+    }
+    return fps;
+}
+
 bool MpvGraph::HandleEvent(const mpv_event& event) {
     switch (event.event_id) {
         case MPV_EVENT_PLAYBACK_RESTART:

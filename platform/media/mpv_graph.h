@@ -46,6 +46,13 @@ class MpvGraph final : public PlaybackGraph {
     bool Place(const VideoRect& rect) override;
     bool SetVisible(bool visible) override;
     std::optional<DibPicture> WindowPicture() override;
+    // The video picture now shown, at its native size: never the screen, so
+    // nothing lying over the window can end up in it.
+    std::optional<DibPicture> VideoPicture() const;
+    // True from SetPosition until mpv has shown the picture at the target.
+    bool SeekInProgress() const { return m_seekPending; }
+    // The container's frames per second; nullopt when it does not say.
+    std::optional<double> FrameRate() const;
     // False once the container was destroyed from outside (with its host).
     bool VideoWindowExists() const;
     bool DrainEvents() override;

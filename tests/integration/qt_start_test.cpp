@@ -79,7 +79,7 @@ class QtStartTest : public ::testing::Test {
 };
 
 TEST_F(QtStartTest, AMissingDisplayNamedOnTheCommandLineEndsWithOneLine) {
-    for (const char* program : {"player", "tofra"}) {
+    for (const char* program : {"player", "tofra", "bexmo"}) {
         SCOPED_TRACE(program);
         const pid_t pid = Spawn({Program(program), "-display", ":199", "clip.mp4"}, Errors());
         ASSERT_NE(pid, 0);

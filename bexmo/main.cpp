@@ -1,0 +1,68 @@
+// bexmo: plays a RealMedia video from a position, in its own window or inside
+// the viewer's, and cuts frames out of RealMedia videos for the sampling
+// dialog.
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "bexmo/bexmo_dlg.h"
+#include "common/command_line.h"
+#include "platform/media/media_detector.h"
+#include "platform/process/process.h"
+#include "platform/qt/qt_application.h"
+#include "platform/qt/qt_connection.h"
+
+namespace {
+
+constexpr char USAGE[] =
+    "usage: bexmo [VIDEO [POSITION VIEWER HOST EMBED]]\n"
+    "       bexmo START INTERVAL END DIALOG\n"
+    "Plays the RealMedia file VIDEO from POSITION (hundredths of a second) and\n"
+    "saves the frame on screen as a frame file beside it (key S). Without VIDEO\n"
+    "it asks for a file. VIEWER and HOST are the viewer's windows (hexadecimal)\n"
+    "and EMBED 1 draws the video inside HOST. The second form is the sampling\n"
+    "dialog's: frames from START to END every INTERVAL (hundredths) of the\n"
+    "videos DIALOG names. The viewer passes these.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const tofra::QtOptions qtOptions = tofra::TakeQtOptions(argc, argv);
+    const std::optional<std::string> tail = tofra::CommandLineTail(argc, argv);
+    if (!tail) {
+        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+            std::puts("bexmo (Tofra) " TOFRA_VERSION);
+            return 0;
+        }
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    tofra::BexmoCommand command = tofra::ParseBexmoCommandLine(*tail);
+    if (!command.mediaPath.empty()) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(command.mediaPath, error);
+        if (!error) command.mediaPath = absolute.string();
+    }
+
+    std::unique_ptr<QApplication> application = tofra::StartQtApplication(qtOptions, "bexmo");
+    if (!application) return 1;
+    QApplication::setApplicationName(QStringLiteral("Bexmo"));
+    // bexmo ends when its dialog is destroyed, never because the last visible
+    // window (a message box while embedded) closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+    std::unique_ptr<tofra::x11::Connection> connection = tofra::x11::QtConnection();
+    if (!connection) {
+        std::fputs("bexmo: no X11 connection\n", stderr);
+        return 1;
+    }
+    tofra::media::QuietMediaLibraryLog();
+    tofra::CBexmoDlg dialog(*connection, command.mode == tofra::BexmoMode::SAMPLING);
+    dialog.Start(command);
+    return application->exec();
+}
