@@ -1,7 +1,8 @@
 // How much the sampling dialog adds between videos: the same list of short
 // videos sampled by the real `sampling`, once driven by the dialog and once
 // by a bare driver that answers each done at once with the next video, in
-// alternating rounds; prints the medians and the difference per video.
+// alternating rounds; prints the medians and the best of each (the least
+// disturbed by other load) and the differences per video.
 // usage: scripts/with-display -- bench/sampling_dialog_bench BIN_DIR SOURCE_DIR [VIDEOS] [ROUNDS]
 #include <QApplication>
 #include <QPushButton>
@@ -132,9 +133,13 @@ int main(int argc, char** argv) {
     }
     const double bare = Median(bareTimes);
     const double byDialog = Median(dialogTimes);
-    std::printf("%d videos of 1 s, 3 frames each, %d rounds (medians)\n", videoCount, rounds);
-    std::printf("bare driver: %.3f s\ndialog:      %.3f s\n", bare, byDialog);
-    std::printf("dialog - bare per video: %+.2f ms\n", (byDialog - bare) * 1000.0 / videoCount);
+    const double bareBest = *std::min_element(bareTimes.begin(), bareTimes.end());
+    const double dialogBest = *std::min_element(dialogTimes.begin(), dialogTimes.end());
+    std::printf("%d videos of 1 s, 3 frames each, %d rounds\n", videoCount, rounds);
+    std::printf("median: bare driver %.3f s, dialog %.3f s, dialog - bare per video %+.2f ms\n",
+                bare, byDialog, (byDialog - bare) * 1000.0 / videoCount);
+    std::printf("best:   bare driver %.3f s, dialog %.3f s, dialog - bare per video %+.2f ms\n",
+                bareBest, dialogBest, (dialogBest - bareBest) * 1000.0 / videoCount);
     fs::remove_all(folder);
     delete app;
     return 0;

@@ -253,24 +253,74 @@ TEST_F(SamplingDialogTest, StopLeavesTheDialogUsableAndASecondRunFillsTheGaps) {
     ExpectFrameShows(m_videos / "jpg" / FrameName("long.avi", 80), 80, 749);
 }
 
-TEST_F(SamplingDialogTest, SwitchesToTheRealMediaHelperInTheCorner) {
+// The switch from sampling to the RealMedia helper, with the stand-in or
+// with bexmo itself in the helper's place.
+class SamplingSwitchTest : public SamplingDialogTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    static bool RealBexmo() { return GetParam(); }
+};
+
+TEST_P(SamplingSwitchTest, SwitchesToTheRealMediaHelperInTheCorner) {
+    if (RealBexmo()) {
+        fs::remove(m_bin / "bexmo");
+        fs::create_symlink(BinDir() / "bexmo", m_bin / "bexmo");
+    }
     ASSERT_TRUE(MakeVideo("mpeg1", m_videos / "a.mpg", 2));
     ASSERT_TRUE(MakeVideo("rv10", m_videos / "x.rm", 2));
     auto dialog = Open({0.0, 0.5, 1.0});
     const QPoint before = dialog->frameGeometry().topLeft();
     Click(dialog.get(), "start");
-    ASSERT_TRUE(WaitFor([&] { return Finished(dialog.get()); }));
+    ASSERT_TRUE(WaitFor([&] { return Finished(dialog.get()); }, 60s));
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(PeerLog(), std::vector<std::string>{(m_videos / "x.rm").string()});
-    EXPECT_EQ(NamesIn(m_videos / "jpg").size(), 3u);  // a.mpg at 0, 0.5, 1
+    std::vector<std::string> expected;
+    for (int position : {0, 50, 100}) expected.push_back(FrameName("a.mpg", position));
+    if (RealBexmo()) {
+        for (int position : {0, 50, 100}) expected.push_back(FrameName("x.rm", position));
+    } else {
+        EXPECT_EQ(PeerLog(), std::vector<std::string>{(m_videos / "x.rm").string()});
+    }
+    EXPECT_EQ(NamesIn(m_videos / "jpg"), expected);
+    if (RealBexmo()) {
+        for (int position : {0, 50, 100}) {
+            ExpectFrameShows(m_videos / "jpg" / FrameName("x.rm", position), position, 49);
+        }
+        EXPECT_TRUE(WaitFor([&] { return ChildrenRunning(BinDir() / "bexmo") == 0; }, 10s));
+    }
     const QRect desktop = dialog->screen()->availableGeometry();
     const QPoint corner(desktop.x() + desktop.width(), desktop.y() + desktop.height() - 24);
-    const auto frameCorner = [&] {
-        const QRect frame = dialog->frameGeometry();
-        return QPoint(frame.x() + frame.width(), frame.y() + frame.height());
-    };
-    EXPECT_NE(dialog->frameGeometry().topLeft(), before);
-    EXPECT_EQ(frameCorner(), corner);
+    const QRect frame = dialog->frameGeometry();
+    EXPECT_NE(frame.topLeft(), before);
+    EXPECT_EQ(QPoint(frame.x() + frame.width(), frame.y() + frame.height()), corner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Helpers, SamplingSwitchTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                             return std::string(row.param ? "Bexmo" : "StandIn");
+                         });
+
+TEST_F(SamplingDialogTest, TheRealBexmoSamplesTheRealMediaFiles) {
+    fs::remove(m_bin / "bexmo");
+    fs::create_symlink(BinDir() / "bexmo", m_bin / "bexmo");
+    ASSERT_TRUE(MakeVideo("mpeg1", m_videos / "a.mpg", 2));
+    ASSERT_TRUE(MakeVideo("rv20", m_videos / "x.rm", 3));
+    ASSERT_TRUE(MakeVideo("rv10", m_videos / "y.rm", 3));
+    auto dialog = Open({0.0, 0.5, 1.0});
+    Click(dialog.get(), "start");
+    ASSERT_TRUE(WaitFor([&] { return Finished(dialog.get()); }, 60s));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    std::vector<std::string> expected;
+    for (const char* video : {"a.mpg", "x.rm", "y.rm"}) {
+        for (int position : {0, 50, 100}) expected.push_back(FrameName(video, position));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesIn(m_videos / "jpg"), expected);
+    for (const char* video : {"x.rm", "y.rm"}) {
+        for (int position : {0, 50, 100}) {
+            ExpectFrameShows(m_videos / "jpg" / FrameName(video, position), position, 74);
+        }
+    }
+    EXPECT_TRUE(WaitFor([] { return ChildrenRunning(BinDir() / "bexmo") == 0; }, 10s))
+        << "bexmo ended with the run";
 }
 
 TEST_F(SamplingDialogTest, ClosingMidRunTellsTheHelperToQuit) {

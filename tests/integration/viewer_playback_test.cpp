@@ -436,6 +436,72 @@ TEST_F(ViewerPlaybackTest, ARealMediaFrameClosesThePlayerAndStartsBexmo) {
     fs::remove(talk);
 }
 
+TEST_F(ViewerPlaybackTest, ARealMediaFramePlaysThroughTheRealBexmo) {
+    // A folder of programs with the real bexmo, and a RealMedia video whose
+    // frame at 2 s sampling cut.
+    TempFolder programs;
+    std::error_code error;
+    fs::create_symlink(Env("TOFRA_BIN_DIR") + "/bexmo", programs.Join("bexmo"), error);
+    ASSERT_FALSE(error);
+    m_context.exeDirectory = programs.Path() + "/";
+    const std::string video = media->videos.Join("talk.rm");
+    ASSERT_TRUE(
+        RunTool(QString::fromStdString(Env("TOFRA_SOURCE_DIR") + "/scripts/make-test-video"),
+                {"rv20", QString::fromStdString(video), "6", "320x256", "25"}));
+    ASSERT_TRUE(
+        RunTool(QString::fromStdString(Env("TOFRA_BIN_DIR") + "/sampling"),
+                {"--from", "2", "--every", "1", "--to", "2", QString::fromStdString(video)}));
+    const std::string frame = FrameFileNameOf(video, 200);
+    MainWindow& window = OpenOnFrames(7);
+    ASSERT_TRUE(ShowFrame(frame));
+    Click(CMD_PLAY);
+    ASSERT_TRUE(WaitForShownVideo());
+    EXPECT_TRUE(window.Video().CurrentHelperIsBexmo());
+    const uint32_t bexmo = window.Video().BexmoWindow();
+    ASSERT_NE(bexmo, 0u);
+    const pid_t pid = PidOf(bexmo);
+    ASSERT_GT(pid, 0);
+    // Its image window lies in the video area.
+    xcb_connection_t* c = m_connection->Raw();
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(
+        c, xcb_query_tree(c, static_cast<uint32_t>(VideoArea()->winId())), nullptr);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(xcb_query_tree_children_length(tree), 1);
+    std::free(tree);
+
+    // Space typed in the viewer reaches bexmo and pauses it; the video area
+    // then shows the picture of the position bexmo reports.
+    Type("space");
+    size_t reports = 0;
+    auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (m_times->positions.size() != reports) {
+                reports = m_times->positions.size();
+                since = std::chrono::steady_clock::now();
+                return false;
+            }
+            return reports > 0 &&
+                   std::chrono::steady_clock::now() - since > std::chrono::seconds(1);
+        },
+        15000));
+    const uint32_t at = m_times->positions.back();
+    EXPECT_GE(at, 200u);
+    // The middle of the picture's top half, the 320×256 picture fitted into
+    // the area by mpv.
+    const QRect area(VideoArea()->mapToGlobal(QPoint(0, 0)), VideoArea()->size());
+    const int shown = std::min(area.height(), area.width() * 256 / 320);
+    const QPoint top(area.center().x(), area.top() + (area.height() - shown) / 2 + shown / 4);
+    EXPECT_TRUE(Near(ScreenPixel(top), SecondColour(at), 40)) << "at " << at;
+    Shot("viewer-bexmo");
+
+    window.close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ProcessGone(pid); }, 10000))
+        << "bexmo ends with the viewer";
+    fs::remove(frame);
+    fs::remove(video);
+}
+
 TEST_F(ViewerPlaybackTest, DeleteInThePlayerMovesItToTheNextVideo) {
     // A second video beside the first, with frames of its own after the
     // first's in the list.

@@ -214,7 +214,7 @@ void SamplingRun::OnProgress(uint32_t hundredths) {
     if (m_state != State::RUNNING || m_stoppedHelper != 0) {
         return;
     }
-    CountWrittenFrames(false);
+    CountWrittenFrames(m_index, false);
     // Instants closer than a hundredth share one frame file.
     if (m_lastInstant != hundredths) {
         m_uncounted.push_back(hundredths);
@@ -232,21 +232,28 @@ void SamplingRun::OnVideoDone() {
     if (m_state != State::RUNNING) {
         return;
     }
-    CountWrittenFrames(true);
+    const std::size_t finished = m_index++;
+    const bool sameHelper = m_index < m_list.size() && m_list[m_index].kind == m_helperKind;
+    // The helper waits for its next video: it has it before the displays
+    // are brought up to date.
+    if (sameHelper) {
+        m_host.ShowPath(m_list[m_index].path);
+        m_host.Post(m_helper, WM_SAMPLE_VIDEO, m_windows.pathDisplay, m_windows.positionDisplay);
+    }
+    CountWrittenFrames(finished, true);
     m_lastInstant.reset();
-    ++m_index;
     ShowBar(0.0);
     if (m_index == m_list.size()) {
         m_state = State::FINISHING;
         m_host.Post(m_helper, WM_SAMPLER_QUIT, 0, 0);
         return;
     }
-    ShowEntry();
-    const SamplingKind kind = m_list[m_index].kind;
-    if (kind == m_helperKind) {
-        m_host.Post(m_helper, WM_SAMPLE_VIDEO, m_windows.pathDisplay, m_windows.positionDisplay);
+    if (sameHelper) {
+        m_host.ShowCounter(Counter(m_index + 1, m_list.size()));
         return;
     }
+    ShowEntry();
+    const SamplingKind kind = m_list[m_index].kind;
     // A chosen list may go back from RealMedia to ordinary videos: the next
     // helper is the one of the next entry's kind.
     m_host.Post(m_helper, WM_SAMPLER_QUIT, 0, 0);
@@ -286,10 +293,10 @@ void SamplingRun::ShowEntry() {
     m_host.ShowCounter(Counter(m_index + 1, m_list.size()));
 }
 
-void SamplingRun::CountWrittenFrames(bool videoDone) {
+void SamplingRun::CountWrittenFrames(std::size_t video, bool videoDone) {
     std::erase_if(m_uncounted, [&](uint32_t instant) {
         const auto state = m_host.FrameFileState(
-            FrameFileNameOf(m_list[m_index].path, static_cast<Hundredths>(instant)));
+            FrameFileNameOf(m_list[video].path, static_cast<Hundredths>(instant)));
         if (state == SamplingRunHost::FrameFile::FROM_THIS_RUN) {
             ++m_framesWritten;
         }

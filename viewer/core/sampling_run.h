@@ -113,7 +113,7 @@ class SamplingRun {
     void Stop();
     void BackToIdle();
     void ShowEntry();
-    void CountWrittenFrames(bool videoDone);
+    void CountWrittenFrames(std::size_t video, bool videoDone);
     void ShowBar(double withinVideo);
     double WithinVideo(uint32_t hundredths) const;
 

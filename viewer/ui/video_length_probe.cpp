@@ -1,6 +1,9 @@
 // Probing video lengths off the interface thread.
 #include "viewer/ui/video_length_probe.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <memory>
 
 #include "platform/media/media_detector.h"
@@ -9,6 +12,10 @@ namespace tofra {
 
 VideoLengthProbe::VideoLengthProbe(std::vector<std::string> paths, QObject* receiver, Report report)
     : m_thread([this, paths = std::move(paths), receiver, report = std::move(report)] {
+          // Only spare time: a length must never slow the helpers down (the
+          // detector decodes the end of some formats to find it).
+          const sched_param idle{};
+          pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
           media::QuietMediaLibraryLog();
           for (std::size_t index = 0; index < paths.size() && !m_stop.load(); ++index) {
               const std::unique_ptr<media::MediaDetector> detector =

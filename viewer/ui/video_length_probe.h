@@ -1,5 +1,6 @@
 // The lengths of a list of videos, asked of the media layer on a thread of
-// its own so that the dialog that wants them never waits.
+// its own that runs only when the processors are otherwise idle, so that the
+// dialog that wants them never waits and the helpers are never slowed.
 #pragma once
 
 #include <QObject>
