@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/atomic_file.h"
 #include "common/frame_names.h"
 #include "common/jpeg_frame_writer.h"
 #include "common/protocol.h"
@@ -606,7 +607,10 @@ void BexmoController::SampleVideo(uint32_t window) {
 
 void BexmoController::PrepareSampling() {
     std::error_code ignored;
-    std::filesystem::create_directory(FrameFolderOf(mediaPath), ignored);
+    const std::string folder = FrameFolderOf(mediaPath);
+    std::filesystem::create_directory(folder, ignored);
+    // Writes that a killed writer left half done.
+    RemoveStaleTemporaries(folder);
     currentPosition = start;
     framePath = FrameFileNameOf(mediaPath, start);
     m_sampling = true;
@@ -657,7 +661,9 @@ void BexmoController::SampleSinglePicture() {
     const bool yes = m_host.Ask(SAMPLE_QUESTION_TEXT);
     if (yes && picture && generation == m_clipGeneration) {
         std::error_code ignored;
-        std::filesystem::create_directory(FrameFolderOf(mediaPath), ignored);
+        const std::string folder = FrameFolderOf(mediaPath);
+        std::filesystem::create_directory(folder, ignored);
+        RemoveStaleTemporaries(folder);
         const std::string path = FrameFileNameOf(mediaPath, m_control.GetPositionMs() / 10);
         if (!FileExists(path)) {
             WriteFrame(*picture, path);

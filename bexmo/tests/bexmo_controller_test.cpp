@@ -709,6 +709,8 @@ class SamplingTable : public BexmoTest, public ::testing::WithParamInterface<Sam
 TEST_P(SamplingTable, Runs) {
     const SamplingRow& row = GetParam();
     fs::create_directory(folder.path / "jpg");
+    // Left by a sampler killed in the middle of a write: gone before the run.
+    std::ofstream(folder.path / "jpg" / ".tofra-2147483647-1-abcdefgh.tmp") << "half";
     for (const Hundredths frame : row.onDisk) std::ofstream(FrameFileNameOf(clip, frame)) << "old";
     StartSampling(row.start, row.interval, row.end);
     EXPECT_TRUE(host.atCorner);
@@ -803,7 +805,13 @@ TEST_F(BexmoTest, NextVideoOfTheRun) {
 TEST_F(BexmoTest, SingleSamplePicture) {
     StartPlaying(BexmoMode::OWN_WINDOW);
     control.positionMs = 83456;
+    // A temporary of a writer that was killed, from a process id no process
+    // can have.
+    fs::create_directory(folder.path / "jpg");
+    const fs::path stale = folder.path / "jpg" / ".tofra-2147483647-1-abcdefgh.tmp";
+    std::ofstream(stale) << "half";
     controller->OnMessage(WM_HELPER_CAPTURE, 0, 0);
+    EXPECT_FALSE(fs::exists(stale));
     EXPECT_EQ(host.questions, 1);
     EXPECT_TRUE(fs::exists(FrameFileNameOf(clip, 8345)));
     EXPECT_EQ(host.Take(VIEWER_WINDOW),

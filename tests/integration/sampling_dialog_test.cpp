@@ -182,6 +182,8 @@ TEST_F(SamplingDialogTest, RunsTheListShowingProgressAndClosesWithOk) {
         positions.insert(Text(dialog.get(), "position"));
     });
     watch.start(1);
+    // As a person would, after the lengths have come (the bar needs them).
+    ASSERT_TRUE(WaitFor([&] { return dialog->Run().VideoLength(0).has_value(); }));
     Click(dialog.get(), "start");
     EXPECT_EQ(Text(dialog.get(), "start"), QStringLiteral("中止"));
     EXPECT_FALSE(Control<QPushButton>(dialog.get(), "cancel")->isEnabled());

@@ -23,11 +23,13 @@
 #include "sampling/tests/test_videos.h"
 #include "tests/integration/support/children.h"
 #include "viewer/core/viewer_context.h"
+#include "viewer/core/viewer_settings.h"
 #include "viewer/tests/test_application.h"
 #include "viewer/tests/when_modal.h"
 #include "viewer/ui/command_registry.h"
 #include "viewer/ui/list_commands.h"
 #include "viewer/ui/main_window.h"
+#include "viewer/ui/video_sampling_dialog.h"
 
 namespace tofra {
 namespace {
@@ -125,6 +127,9 @@ TEST_F(SamplingViewerTest, SamplesTheFolderAndListsTheFrames) {
         barValues.insert(dialog->findChild<QProgressBar*>(QStringLiteral("progress"))->value());
         switch (step) {
             case Step::TYPE:
+                // The bar needs the second video's length: as a person would,
+                // start once the lengths have come.
+                if (!qobject_cast<CVideoSamplingDlg*>(dialog)->Run().VideoLength(1)) break;
                 TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("startTime")), "0");
                 TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("interval")), "0.04");
                 TypeInto(dialog->findChild<QLineEdit*>(QStringLiteral("endTime")), "99999");
@@ -160,8 +165,10 @@ TEST_F(SamplingViewerTest, SamplesTheFolderAndListsTheFrames) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return step == Step::FINISH && closed; }, 120000));
     driver.stop();
     EXPECT_TRUE(stoppedCleanly);
-    EXPECT_EQ(m_context.viewerSettings.samplingIntervalSec, 0.04);
-    EXPECT_EQ(m_context.viewerSettings.samplingEndSec, 99999.0);
+    // The times typed are what the settings file's lines 9 to 11 will hold.
+    const std::string lines = FormatViewerSettings(
+        {m_context.viewerSettings, m_context.viewerFlags, m_context.currentFolder});
+    EXPECT_NE(lines.find("\n0.00\n0.04\n99999.00\n"), std::string::npos) << lines;
 
     const std::vector<std::string> written = NamesIn(m_videos / "jpg");
     ASSERT_TRUE(QTest::qWaitFor(

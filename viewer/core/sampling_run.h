@@ -91,6 +91,10 @@ class SamplingRun {
     // The length of the list's video `index` in seconds, when the media layer
     // could tell it: the bar then advances within that video.
     void SetVideoLength(std::size_t index, double seconds);
+    // What SetVideoLength told of video `index`, if anything.
+    std::optional<double> VideoLength(std::size_t index) const {
+        return index < m_lengths.size() ? m_lengths[index] : std::nullopt;
+    }
 
     // The OK button: starts a run with the edits' texts, or stops the run.
     void OnStartStop(std::string_view start, std::string_view interval, std::string_view end);

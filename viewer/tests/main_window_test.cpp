@@ -1050,5 +1050,38 @@ TEST_F(MainWindowTest, ShownVideoTakesKeysMaximiseAndHearsTheClose) {
     EXPECT_FALSE(window.isVisible());
 }
 
+TEST_F(MainWindowTest, PuttingTheVideoAwayWhileAWorkerHoldsTheListWaitsForIt) {
+    HelperWindow helper;
+    ASSERT_NE(helper.id, 0u);
+    MainWindow& window = Open(m_folder.Path());
+    OpenPreviewAndWait();
+    ASSERT_TRUE(helper.Announce(window, true));
+    // A frame saved while shown: the re-read waits for the put-away.
+    helper.Tell(window, WM_HELPER_FRAME_SAVED, 0, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Video().RescanPending(); }));
+    WritePicture(m_folder.Join("p4.jpg"), 640, 480, 4);
+
+    // A rescan starts a worker; "停" comes before the worker's end can: the
+    // list is not read while the worker holds it, and is read after.
+    window.RunCommand(CMD_SUBFOLDERS);
+    ASSERT_EQ(window.WorkerState(), 1);
+    window.RunCommand(CMD_PLAY);
+    EXPECT_EQ(window.Video().DisplayState(), VIDEO_PUT_AWAY);
+    EXPECT_FALSE(window.Video().RescanPending());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.WorkerState() == 0 && List().Count() == 5; }));
+
+    // The same without a pending re-read: the picture is drawn by the
+    // worker's end.
+    helper.Tell(window, WM_HELPER_DISPLAY, 1, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Video().Shown(); }));
+    window.RunCommand(CMD_SUBFOLDERS);
+    ASSERT_EQ(window.WorkerState(), 1);
+    window.RunCommand(CMD_PLAY);
+    EXPECT_EQ(window.Video().DisplayState(), VIDEO_PUT_AWAY);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.WorkerState() == 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusLine().startsWith("1/5 "); }))
+        << window.StatusLine().toStdString();
+}
+
 }  // namespace
 }  // namespace tofra

@@ -38,7 +38,6 @@ MainControls::MainControls(QWidget& window, FolderTreeOwner& treeOwner, const QS
       status(new QLabel(&window)),
       timeLabel(new QLabel(&window)),
       videoArea(new QWidget(&window)),
-      pathCarrier(new QWidget(&window)),
       progressBar(new QProgressBar(&window)),
       subfolders(new QCheckBox("サブフォルダ", &window)) {
     model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -59,14 +58,10 @@ MainControls::MainControls(QWidget& window, FolderTreeOwner& treeOwner, const QS
     timeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     timeLabel->hide();
 
-    // Native children: a helper's video window lives inside videoArea, and
-    // pathCarrier's window text crosses to the helper.
+    // A native child: a helper's video window lives inside it.
     videoArea->setObjectName("videoArea");
     videoArea->setAttribute(Qt::WA_NativeWindow);
     videoArea->hide();
-    pathCarrier->setObjectName("pathCarrier");
-    pathCarrier->setAttribute(Qt::WA_NativeWindow);
-    pathCarrier->hide();
 
     progressBar->setObjectName("progressBar");
     progressBar->setTextVisible(false);

@@ -37,8 +37,7 @@ class MainControls {
     QFileSystemModel* model;
     QLabel* status;
     QLabel* timeLabel;
-    QWidget* videoArea;    // host of an embedded helper video (a native child)
-    QWidget* pathCarrier;  // hidden native child whose window text is a video's path
+    QWidget* videoArea;  // host of an embedded helper video (a native child)
     QProgressBar* progressBar;
     QCheckBox* subfolders;
     std::map<int, QPushButton*> buttons;  // by command identifier

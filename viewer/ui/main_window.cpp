@@ -26,6 +26,7 @@
 #include "common/protocol.h"
 #include "platform/qt/virtual_keys.h"
 #include "viewer/ui/full_screen_view.h"
+#include "viewer/ui/native_text_label.h"
 #include "viewer/ui/qt_mouse_buttons.h"
 
 namespace tofra {
@@ -72,6 +73,10 @@ MainWindow::MainWindow(ViewerContext& context, ImageList list, MainWindowStart s
     resize(INITIAL_WIDTH, INITIAL_HEIGHT);
     ConnectControls();
     m_commands.Bind(CMD_PLAY, [this] { m_helperVideo.OnPlayCommand(); });
+    // Made after the window's flags: its native window makes the window's.
+    m_pathCarrier = new NativeTextLabel(m_messages.Connection(), this);
+    m_pathCarrier->setObjectName("pathCarrier");
+    m_pathCarrier->hide();
 
     m_preview.SetScale(4);
     List().matchCount = -1;
@@ -538,6 +543,10 @@ void MainWindow::OnWorkerDone(WorkerDone done) {
         // the worker took away.
         const ImageList& list = List();
         SetVideoButtons(list.EntryAt(list.currentIndex).videoPrefixLength != 0);
+    }
+    if (m_rereadAfterWorker) {
+        m_rereadAfterWorker = false;
+        m_videoHost.RereadFolder();
     }
     ReturnFocus();
 }

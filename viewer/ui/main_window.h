@@ -30,6 +30,10 @@
 class QTimer;
 
 namespace tofra {
+class NativeTextLabel;
+}
+
+namespace tofra {
 
 // What the window starts with besides the context.
 struct MainWindowStart {
@@ -215,6 +219,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     // A note on what just failed; the status line shows it until the next
     // picture.
     QString m_statusNote;
+    // The helper video asked for a re-read while a worker held the list.
+    bool m_rereadAfterWorker = false;
 
     MainControls m_controls;
     CommandRegistry m_commands{m_controls.buttons};
@@ -231,6 +237,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     Navigator m_navigator{m_previewHost, m_timers};
     VideoHost m_videoHost{*this};
     QTimer* m_helperTimeout = nullptr;
+    // Hidden; its window text carries a new video's path to the helper.
+    NativeTextLabel* m_pathCarrier = nullptr;
     HelperVideo m_helperVideo{m_videoHost};
 };
 

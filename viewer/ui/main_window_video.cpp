@@ -12,9 +12,9 @@
 #include <QTimer>
 
 #include "platform/process/process.h"
-#include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
 #include "viewer/ui/main_window.h"
+#include "viewer/ui/native_text_label.h"
 
 namespace tofra {
 
@@ -91,12 +91,11 @@ WindowId MainWindow::VideoHost::VideoAreaWindow() const {
 }
 
 WindowId MainWindow::VideoHost::PathCarrierWindow() const {
-    return IdOf(m_window.m_controls.pathCarrier);
+    return m_window.m_pathCarrier->Window();
 }
 
 void MainWindow::VideoHost::SetPathCarrierText(const std::string& path) {
-    x11::Connection* connection = m_window.m_messages.Connection();
-    if (connection != nullptr) x11::SetWindowText(*connection, PathCarrierWindow(), path);
+    m_window.m_pathCarrier->SetText(path);
 }
 
 bool MainWindow::VideoHost::ListUsable() const {
@@ -115,19 +114,31 @@ void MainWindow::VideoHost::JumpToVideo(bool forward) {
 }
 
 void MainWindow::VideoHost::RereadFolder() {
+    // A worker holds the list (a helper's capture or the put-away can come
+    // at any time): read again once it has given the list back.
+    if (m_window.m_lists.WorkerRunning()) {
+        m_window.m_rereadAfterWorker = true;
+        return;
+    }
     // The shown frame stays selected: it is the pending start file.
     m_window.List().startMode = 1;
     RebuildImageList(m_window.m_lists, m_window.m_context, m_window, m_window.m_relay);
 }
 
 void MainWindow::VideoHost::RedrawPicture() {
-    if (!m_window.PreviewOpen()) return;
+    // While a worker holds the list its end shows the picture.
+    if (!m_window.PreviewOpen() || m_window.m_lists.WorkerRunning()) return;
     // Drawn as a picture newly shown: the buttons that depend on it too.
     m_window.m_videoButtonsState = -1;
     m_window.LoadAndShowCurrent();
 }
 
-void MainWindow::VideoHost::TogglePreviewSize() { m_window.RunCommand(CMD_PREVIEW_SIZE); }
+void MainWindow::VideoHost::TogglePreviewSize() {
+    // Its button is off while a worker holds the list, and the toggle would
+    // show the picture of a list it does not have.
+    if (m_window.m_lists.WorkerRunning()) return;
+    m_window.RunCommand(CMD_PREVIEW_SIZE);
+}
 
 void MainWindow::VideoHost::SetVideoCaptions(bool video) {
     for (const Caption& caption : VIDEO_CAPTIONS) {

@@ -1,8 +1,8 @@
 // Probing video lengths off the interface thread.
 #include "viewer/ui/video_length_probe.h"
 
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -12,10 +12,10 @@ namespace tofra {
 
 VideoLengthProbe::VideoLengthProbe(std::vector<std::string> paths, QObject* receiver, Report report)
     : m_thread([this, paths = std::move(paths), receiver, report = std::move(report)] {
-          // Only spare time: a length must never slow the helpers down (the
-          // detector decodes the end of some formats to find it).
-          const sched_param idle{};
-          pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+          // The lowest share of the processors: a length must not slow the
+          // helpers down (the detector decodes the end of some formats to
+          // find it), yet it still comes on a busy machine.
+          setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
           media::QuietMediaLibraryLog();
           for (std::size_t index = 0; index < paths.size() && !m_stop.load(); ++index) {
               const std::unique_ptr<media::MediaDetector> detector =

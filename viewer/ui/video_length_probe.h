@@ -1,6 +1,6 @@
 // The lengths of a list of videos, asked of the media layer on a thread of
-// its own that runs only when the processors are otherwise idle, so that the
-// dialog that wants them never waits and the helpers are never slowed.
+// its own at the lowest priority, so that the dialog that wants them never
+// waits and the helpers are hardly slowed.
 #pragma once
 
 #include <QObject>
