@@ -79,8 +79,6 @@ class SamplingRunHost {
 
 class SamplingRun {
   public:
-    enum class State { IDLE, RUNNING, FINISHING, SWITCHING };
-
     SamplingRun(SamplingRunHost& host, SamplingWindows windows, SamplingTimes times);
 
     // A new list (ignored while a run is under way): shows its first path and
@@ -104,14 +102,13 @@ class SamplingRun {
     // A message posted to the dialog window.
     void OnMessage(uint32_t number, uint32_t wParam, uint32_t lParam);
 
-    State RunState() const { return m_state; }
     // A helper was launched and its ready has not come, or a run is on.
     bool Busy() const { return m_launching || m_state != State::IDLE; }
-    bool WorkStarted() const { return m_workStarted; }
     const SamplingTimes& Times() const { return m_times; }
-    WindowId Helper() const { return m_helper; }
 
   private:
+    enum class State { IDLE, RUNNING, FINISHING, SWITCHING };
+
     bool Launch(SamplingKind kind);
     void Start(std::string_view start, std::string_view interval, std::string_view end);
     void Stop();
