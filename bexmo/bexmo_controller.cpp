@@ -35,11 +35,18 @@ void WriteFrame(DibPicture& picture, const std::string& path) {
 }  // namespace
 
 BexmoController::BexmoController(RealMediaControl& control, BexmoHost& host)
-    : m_control(control), m_host(host) {
+    : m_control(control),
+      m_host(host),
+      m_gate([this](const BoxGate::Message& message) { HandleMessage(message); },
+             [this](BoxGate::Task task) { m_host.Later(std::move(task)); }) {
     m_control.SetEvents(this);
 }
 
 BexmoController::~BexmoController() { m_control.SetEvents(nullptr); }
+
+void BexmoController::ShowStop(const std::string& text) {
+    m_gate.With([&] { m_host.ShowStop(text); });
+}
 
 void BexmoController::PostToViewer(uint32_t message, uint32_t wParam, uint32_t lParam) {
     if (viewerWindow != 0) m_host.Post(viewerWindow, message, wParam, lParam);
@@ -56,7 +63,7 @@ void BexmoController::Start(const BexmoCommand& command) {
     hostWindow = command.hostWindow;
 
     if (mode == BexmoMode::STAND_ALONE) {
-        std::optional<std::string> chosen = m_host.ChooseFile();
+        std::optional<std::string> chosen = m_gate.With([this] { return m_host.ChooseFile(); });
         if (!chosen) {
             // The empty window stays until the user closes it.
             m_host.ShowDialog();
@@ -85,7 +92,7 @@ void BexmoController::Start(const BexmoCommand& command) {
     if (mediaPath.empty() || !std::filesystem::exists(mediaPath, ignored)) {
         // The window stays open and empty; embedded, there is none to show.
         if (mode != BexmoMode::EMBEDDED) m_host.ShowDialog();
-        m_host.ShowStop(NO_FILE_TEXT);
+        ShowStop(NO_FILE_TEXT);
         PostToViewer(WM_HELPER_NAVIGATE, 0, 1);
         return;
     }
@@ -158,13 +165,17 @@ void BexmoController::OnClipClosed() {
 }
 
 void BexmoController::OnError() {
+    m_gate.RunOrWait([this] { HandleError(); });
+}
+
+void BexmoController::HandleError() {
     pathChanged = false;
     if (mode == BexmoMode::SAMPLING) {
         m_sampling = false;
         PostToViewer(WM_SAMPLE_VIDEO_DONE, 0, 0);
         return;
     }
-    m_host.ShowStop(BROKEN_FILE_TEXT);
+    ShowStop(BROKEN_FILE_TEXT);
     PostToViewer(WM_HELPER_NAVIGATE, 0, 1);
 }
 
@@ -384,7 +395,13 @@ void BexmoController::Display(uint32_t what, uint32_t lParam) {
 // ---- messages and input ----
 
 void BexmoController::OnMessage(uint32_t message, uint32_t wParam, uint32_t lParam) {
-    switch (message) {
+    m_gate.OnMessage({message, wParam, lParam});
+}
+
+void BexmoController::HandleMessage(const BoxGate::Message& m) {
+    const uint32_t wParam = m.wParam;
+    const uint32_t lParam = m.lParam;
+    switch (m.number) {
         case WM_HELPER_NAVIGATE:
             Navigate(wParam, lParam);
             break;
@@ -432,7 +449,7 @@ void BexmoController::OnKey(uint32_t virtualKey) {
     StopContinuousSeek();
     switch (virtualKey) {
         case vk::F1:
-            m_host.ShowAbout();
+            m_gate.With([this] { m_host.ShowAbout(); });
             break;
         case vk::BACK:
             Step(-STEP_MS);
@@ -484,6 +501,7 @@ void BexmoController::OnKey(uint32_t virtualKey) {
 }
 
 void BexmoController::OnMouse(MouseMessage message, uint32_t buttons, int x) {
+    if (m_gate.Shown()) return;
     switch (message) {
         case MouseMessage::LEFT_DOWN:
             if (buttons & MK_MBUTTON) {
@@ -553,6 +571,7 @@ void BexmoController::OnMouse(MouseMessage message, uint32_t buttons, int x) {
 void BexmoController::OnWheel(int delta) { PostToViewer(WM_HELPER_NAVIGATE, delta < 0 ? 1 : 2, 0); }
 
 void BexmoController::OnExtraButton(int which) {
+    if (m_gate.Shown()) return;
     ToggleContinuousSeek(which == 1 ? -CONTINUOUS_STEP_MS : CONTINUOUS_STEP_MS);
 }
 
@@ -658,7 +677,7 @@ void BexmoController::SampleSinglePicture() {
     // Taken at once, before the question box can be drawn over anything.
     std::optional<DibPicture> picture = m_control.VideoPicture();
     const uint64_t generation = m_clipGeneration;
-    const bool yes = m_host.Ask(SAMPLE_QUESTION_TEXT);
+    const bool yes = m_gate.With([this] { return m_host.Ask(SAMPLE_QUESTION_TEXT); });
     if (yes && picture && generation == m_clipGeneration) {
         std::error_code ignored;
         const std::string folder = FrameFolderOf(mediaPath);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bexmo/bexmo_host.h"
+#include "common/box_gate.h"
 #include "common/command_line.h"
 #include "common/mouse_input.h"
 #include "platform/media/real_media_control.h"
@@ -62,6 +63,9 @@ class BexmoController final : public RealMediaEvents, public MouseInput {
     const std::string& MediaPath() const { return mediaPath; }
 
   private:
+    void HandleMessage(const BoxGate::Message& message);
+    void HandleError();
+    void ShowStop(const std::string& text);
     void PostToViewer(uint32_t message, uint32_t wParam, uint32_t lParam);
     void SizeToClip(bool toggle);
     void PlaceControl(int width, int height);
@@ -89,6 +93,9 @@ class BexmoController final : public RealMediaEvents, public MouseInput {
 
     RealMediaControl& m_control;
     BexmoHost& m_host;
+    // The host's boxes, one at a time: messages and errors that arrive while
+    // one is up wait until it is closed, and input on the video is dropped.
+    BoxGate m_gate;
 
     // From the command line.
     BexmoMode mode = BexmoMode::STAND_ALONE;

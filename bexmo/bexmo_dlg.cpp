@@ -116,6 +116,10 @@ void CBexmoDlg::Post(uint32_t window, uint32_t message, uint32_t wParam, uint32_
     x11::PostMessage(m_connection, window, message, wParam, lParam);
 }
 
+void CBexmoDlg::Later(std::function<void()> task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
 void CBexmoDlg::ShowStop(const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(BEXMO_TITLE),
                     QString::fromStdString(text), QMessageBox::Ok, isVisible() ? this : nullptr);

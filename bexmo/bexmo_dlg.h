@@ -34,6 +34,7 @@ class CBexmoDlg final : public QWidget, public BexmoHost {
 
     // BexmoHost
     void Post(uint32_t window, uint32_t message, uint32_t wParam, uint32_t lParam) override;
+    void Later(std::function<void()> task) override;
     void ShowStop(const std::string& text) override;
     bool Ask(const std::string& text) override;
     void ShowAbout() override;

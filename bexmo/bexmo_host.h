@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,7 +17,11 @@ class BexmoHost {
 
     // Posts a message to any window (our own included); lost when it is gone.
     virtual void Post(uint32_t window, uint32_t message, uint32_t wParam, uint32_t lParam) = 0;
-    // A box with a stop icon titled "Bexmo"; returns when it is closed.
+    // Runs `task` from the event loop, once the handler running now has
+    // returned.
+    virtual void Later(std::function<void()> task) = 0;
+    // The four boxes below run a nested event loop until they are closed.
+    // A box with a stop icon titled "Bexmo".
     virtual void ShowStop(const std::string& text) = 0;
     // A question box titled "Tofra Bexmo" with Yes and No, modal and on top;
     // true = Yes.

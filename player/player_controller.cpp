@@ -27,7 +27,10 @@ constexpr int AUDIO_WINDOW_HEIGHT = 120;
 }  // namespace
 
 PlayerController::PlayerController(PlaybackGraph& graph, PlayerHost& host)
-    : m_graph(graph), m_host(host) {}
+    : m_graph(graph),
+      m_host(host),
+      m_gate([this](const BoxGate::Message& message) { HandleMessage(message); },
+             [this](BoxGate::Task task) { m_host.Later(std::move(task)); }) {}
 
 void PlayerController::Start(std::string path, double start, uint32_t viewer, uint32_t host,
                              bool embed) {
@@ -40,31 +43,8 @@ void PlayerController::Start(std::string path, double start, uint32_t viewer, ui
     PostToViewer(WM_HELPER_HELLO, m_host.OwnWindow(), 0);
 }
 
-template <typename Box>
-auto PlayerController::WithBox(Box box) -> decltype(box()) {
-    m_boxShown = true;
-    struct Closed {
-        PlayerController& controller;
-        ~Closed() {
-            controller.m_boxShown = false;
-            if (!controller.m_waiting.empty()) {
-                controller.m_host.Later([&c = controller] { c.HandleWaitingMessages(); });
-            }
-        }
-    } closed{*this};
-    return box();
-}
-
 void PlayerController::ShowError(const std::string& text) {
-    WithBox([&] { m_host.ShowError(text); });
-}
-
-void PlayerController::HandleWaitingMessages() {
-    while (!m_waiting.empty() && !m_boxShown) {
-        const Message message = m_waiting.front();
-        m_waiting.erase(m_waiting.begin());
-        HandleMessage(message);
-    }
+    m_gate.With([&] { m_host.ShowError(text); });
 }
 
 void PlayerController::PostToViewer(uint32_t message, uint32_t wParam, uint32_t lParam) {
@@ -79,7 +59,7 @@ void PlayerController::OnOpenCommand() {
 void PlayerController::Open() {
     if (mediaPath.empty()) {
         m_host.ShowOwnWindow();
-        std::optional<std::string> chosen = WithBox([this] { return m_host.ChooseFile(); });
+        std::optional<std::string> chosen = m_gate.With([this] { return m_host.ChooseFile(); });
         if (!chosen) return;
         mediaPath = std::move(*chosen);
     }
@@ -375,7 +355,7 @@ void PlayerController::ChordAction() {
 }
 
 void PlayerController::OnMouse(MouseMessage message, uint32_t buttons, int x) {
-    if (m_boxShown) return;
+    if (m_gate.Shown()) return;
     switch (message) {
         case MouseMessage::LEFT_DOWN:
             leftChord = 1;
@@ -437,18 +417,18 @@ void PlayerController::OnMouse(MouseMessage message, uint32_t buttons, int x) {
 }
 
 void PlayerController::OnWheel(int delta) {
-    if (m_boxShown) return;
+    if (m_gate.Shown()) return;
     PostToViewer(WM_HELPER_NAVIGATE, delta < 0 ? 1 : 2, 0);
 }
 
 void PlayerController::OnExtraButton(int which) {
-    if (m_boxShown) return;
+    if (m_gate.Shown()) return;
     ToggleScan(which == 1 ? SCAN_BACKWARD : SCAN_FORWARD);
 }
 
 void PlayerController::OnKey(uint32_t virtualKey) {
     if (virtualKey == vk::F1) {
-        WithBox([this] { m_host.ShowAbout(); });
+        m_gate.With([this] { m_host.ShowAbout(); });
         return;
     }
     // Folded to upper case as if the code were a character: keypad minus is M
@@ -518,7 +498,7 @@ void PlayerController::CaptureFrame() {
         if (!picture) return;
     }
     const uint64_t generation = m_mediaGeneration;
-    const bool yes = WithBox([this] { return m_host.Ask(CAPTURE_QUESTION_TEXT); });
+    const bool yes = m_gate.With([this] { return m_host.Ask(CAPTURE_QUESTION_TEXT); });
     // The question runs the message loop: the video may have been closed or
     // replaced meanwhile, and then there is nothing left to capture.
     if (generation != m_mediaGeneration || m_playerState == PLAYER_CLOSED) return;
@@ -591,18 +571,10 @@ void PlayerController::DisplayFromViewer(uint32_t what) {
 }
 
 void PlayerController::OnMessage(uint32_t message, uint32_t wParam, uint32_t lParam) {
-    if (!m_boxShown) {
-        HandleMessage({message, wParam, lParam});
-        return;
-    }
-    if (message == WM_HELPER_NAVIGATE) {
-        std::erase_if(m_waiting,
-                      [](const Message& waiting) { return waiting.number == WM_HELPER_NAVIGATE; });
-    }
-    m_waiting.push_back({message, wParam, lParam});
+    m_gate.OnMessage({message, wParam, lParam});
 }
 
-void PlayerController::HandleMessage(const Message& m) {
+void PlayerController::HandleMessage(const BoxGate::Message& m) {
     const uint32_t wParam = m.wParam;
     const uint32_t lParam = m.lParam;
     switch (m.number) {

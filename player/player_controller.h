@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "common/box_gate.h"
 #include "common/mouse_input.h"
 #include "platform/media/playback_graph.h"
 #include "player/player_host.h"
@@ -70,20 +70,8 @@ class PlayerController final : public MouseInput {
     const std::string& MediaPath() const { return mediaPath; }
 
   private:
-    struct Message {
-        uint32_t number;
-        uint32_t wParam;
-        uint32_t lParam;
-    };
-
-    void HandleMessage(const Message& message);
-    // The host's boxes, one at a time: messages that arrive while one is up
-    // wait until it is closed (only the latest NAVIGATE of them), and input
-    // on the video is dropped, as the box's modality drops it elsewhere.
-    template <typename Box>
-    auto WithBox(Box box) -> decltype(box());
+    void HandleMessage(const BoxGate::Message& message);
     void ShowError(const std::string& text);
-    void HandleWaitingMessages();
     void Open();
     bool StartGraph();
     void CloseMedia();
@@ -131,8 +119,10 @@ class PlayerController final : public MouseInput {
     // does not act on the next one.
     uint64_t m_mediaGeneration = 0;
 
-    bool m_boxShown = false;
-    std::vector<Message> m_waiting;
+    // The host's boxes, one at a time: messages that arrive while one is up
+    // wait until it is closed (only the latest NAVIGATE of them), and input
+    // on the video is dropped, as the box's modality drops it elsewhere.
+    BoxGate m_gate;
 
     ScanMode m_scanMode = SCAN_OFF;
     int dragStartX = 0;

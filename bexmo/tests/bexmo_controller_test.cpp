@@ -693,6 +693,27 @@ TEST_F(BexmoTest, MaximiseEntersFullScreen) {
     EXPECT_TRUE(host.fullScreen);
 }
 
+TEST_F(BexmoTest, OneBoxAtATime) {
+    StartPlaying(BexmoMode::EMBEDDED, 2000);
+    const size_t seeks = control.seeks.size();
+    host.answer = false;
+    host.duringBox = [&] {
+        controller->OnMessage(WM_HELPER_NAVIGATE, 100, 0);
+        controller->OnMessage(WM_HELPER_NAVIGATE, 300, 0);
+        controller->OnMouse(MouseMessage::MIDDLE_DOWN, MK_MBUTTON, 0);
+        controller->OnError();
+    };
+    controller->OnMessage(WM_HELPER_CAPTURE, 0, 0);
+    host.duringBox = nullptr;
+    EXPECT_EQ(control.seeks.size(), seeks) << "nothing handled while the question was up";
+    EXPECT_TRUE(host.boxes.empty());
+    EXPECT_TRUE(controller->Playing()) << "the middle button was dropped";
+    host.RunLater();
+    EXPECT_EQ(control.seeks.size(), seeks + 1) << "only the latest jump";
+    EXPECT_EQ(control.seeks.back(), 3000);
+    EXPECT_EQ(host.boxes, std::vector<std::string>{BROKEN_FILE_TEXT});
+}
+
 // ---- the sampling loop ----
 
 struct SamplingRow {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -111,14 +112,30 @@ class FakeHost : public BexmoHost {
     bool timer = false;
     bool shift = false;
     int abouts = 0;
+    // What happens while a box is up (its nested event loop).
+    std::function<void()> duringBox;
+    std::vector<std::function<void()>> later;
 
     void Post(uint32_t window, uint32_t message, uint32_t wParam, uint32_t lParam) override {
         posts.push_back({window, message, wParam, lParam});
     }
-    void ShowStop(const std::string& text) override { boxes.push_back(text); }
+    void Later(std::function<void()> task) override { later.push_back(std::move(task)); }
+    void ShowStop(const std::string& text) override {
+        boxes.push_back(text);
+        if (duringBox) duringBox();
+    }
     bool Ask(const std::string&) override {
         ++questions;
+        if (duringBox) duringBox();
         return answer;
+    }
+    // Runs the tasks given to Later.
+    void RunLater() {
+        while (!later.empty()) {
+            const std::function<void()> task = std::move(later.front());
+            later.erase(later.begin());
+            task();
+        }
     }
     void ShowAbout() override { ++abouts; }
     std::optional<std::string> ChooseFile() override { return chosen; }
