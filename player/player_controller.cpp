@@ -17,9 +17,12 @@
 namespace tofra {
 namespace {
 
-constexpr int64_t STEP_UNITS = UNITS_PER_SECOND / 10;
-constexpr int64_t UNITS_PER_HUNDREDTH = UNITS_PER_SECOND / 100;
-constexpr int64_t LATEST_START = int64_t{INT32_MAX} * UNITS_PER_HUNDREDTH;
+// Positions are seconds throughout; hundredths only where they leave the
+// program (TIME, frame names).
+constexpr double STEP_SECONDS = 0.1;
+constexpr double SCAN_SECONDS = 1.0;
+constexpr double HUNDREDTH = 0.01;
+constexpr double LATEST_START = INT32_MAX * HUNDREDTH;
 constexpr int DRAG_BAND = 7;
 constexpr int AUDIO_WINDOW_WIDTH = 240;
 constexpr int AUDIO_WINDOW_HEIGHT = 120;
@@ -103,17 +106,16 @@ bool PlayerController::StartGraph() {
         // The start comes from a command line and may be any number: kept
         // between 0 (a negative one would count from the end) and the latest
         // position in hundredths the protocol can name.
-        double start = startSeconds * static_cast<double>(UNITS_PER_SECOND);
+        double start = startSeconds;
         if (!(start > 0.0)) start = 0.0;
-        start = std::min(start, static_cast<double>(LATEST_START));
-        m_graph.SetPosition(static_cast<int64_t>(start));
+        start = std::min(start, LATEST_START);
+        m_graph.SetPosition(start);
     }
     if (!m_graph.Run()) {
         ShowError(PLAYBACK_ERROR_TEXT);
         return false;
     }
-    durationUnits = m_graph.Duration();
-    durationSeconds = static_cast<double>(durationUnits) * 1e-7;
+    durationSeconds = m_graph.Duration();
     // Saturating: a damaged file may claim a length no hundredths can hold.
     durationHundredths = HundredthsOf(durationSeconds);
     if (!m_timerStarted) {
@@ -173,16 +175,16 @@ void PlayerController::PlaceOverHost() {
     }
 }
 
-void PlayerController::ShowPosition(int64_t position) {
+void PlayerController::ShowPosition(double position) {
     if (embedded) {
-        uint32_t hundredths = static_cast<uint32_t>(position / UNITS_PER_HUNDREDTH);
+        uint32_t hundredths = static_cast<uint32_t>(std::max(0, HundredthsOf(position)));
         if (!seekable) hundredths |= NOT_SEEKABLE_FLAG;
         PostToViewer(WM_HELPER_TIME, hundredths, static_cast<uint32_t>(durationHundredths));
         return;
     }
     char caption[64];
-    std::snprintf(caption, sizeof caption, seekable ? "%.2f/%.2f " : "%.2f/%.2fN ",
-                  static_cast<double>(position) * 1e-7, durationSeconds);
+    std::snprintf(caption, sizeof caption, seekable ? "%.2f/%.2f " : "%.2f/%.2fN ", position,
+                  durationSeconds);
     m_host.SetCaption(caption + mediaPath);
 }
 
@@ -190,7 +192,7 @@ void PlayerController::ShowCurrentPosition() { ShowPosition(m_graph.CurrentPosit
 
 void PlayerController::OnTimer() {
     if (m_playerState == PLAYER_CLOSED) return;
-    const int64_t position = m_graph.CurrentPosition();
+    const double position = m_graph.CurrentPosition();
     if (!fullScreen) ShowPosition(position);
     ScanTick();
 }
@@ -291,11 +293,12 @@ void PlayerController::TogglePlay() {
     }
 }
 
-void PlayerController::Step(int64_t delta) {
+void PlayerController::Step(double delta) {
     if (m_playerState == PLAYER_CLOSED) return;
-    int64_t position = m_graph.CurrentPosition() + delta;
+    double position = m_graph.CurrentPosition() + delta;
     if (position < 0) position = 0;
-    if (position >= durationUnits) position = durationUnits - 1;
+    // One hundredth before the end: the last picture, still short of completion.
+    if (position >= durationSeconds) position = std::max(0.0, durationSeconds - HUNDREDTH);
     m_graph.Pause();
     m_playerState = PLAYER_PAUSED;
     // A stream that cannot be positioned only pauses.
@@ -305,15 +308,14 @@ void PlayerController::Step(int64_t delta) {
 void PlayerController::Drag(int x) {
     if (!seekable || leftChord != 0 || m_playerState == PLAYER_CLOSED) return;
     if (std::abs(x - dragStartX) <= DRAG_BAND) return;
-    int64_t position =
-        m_graph.CurrentPosition() + static_cast<int64_t>(x - lastDragX) * UNITS_PER_SECOND;
+    double position = m_graph.CurrentPosition() + (x - lastDragX) * 1.0;
     lastDragX = x;
     if (position < 0) position = 0;
-    if (position > durationUnits) position = durationUnits;
+    if (position > durationSeconds) position = durationSeconds;
     m_graph.Pause();
     m_graph.SetPosition(position);
     if (m_playerState == PLAYER_RUNNING) {
-        if (position == 0 || position == durationUnits) {
+        if (position == 0 || position == durationSeconds) {
             m_playerState = PLAYER_PAUSED;
         } else {
             m_graph.Run();
@@ -324,15 +326,15 @@ void PlayerController::Drag(int x) {
 
 void PlayerController::ScanTick() {
     if (m_scanMode == SCAN_OFF || !seekable) return;
-    int64_t position = m_graph.CurrentPosition();
+    double position = m_graph.CurrentPosition();
     if (m_scanMode == SCAN_BACKWARD) {
-        position -= UNITS_PER_SECOND;
+        position -= SCAN_SECONDS;
         if (position <= 0) {
             position = 0;
             m_scanMode = SCAN_OFF;
         }
     } else {
-        position += UNITS_PER_SECOND;
+        position += SCAN_SECONDS;
     }
     m_graph.SetPosition(position);
 }
@@ -375,7 +377,7 @@ void PlayerController::OnMouse(MouseMessage message, uint32_t buttons, int x) {
                 leftChord = 2;
             } else if (!(buttons & (MK_RBUTTON | MK_MBUTTON)) &&
                        std::abs(x - dragStartX) <= DRAG_BAND) {
-                Step(-STEP_UNITS);
+                Step(-STEP_SECONDS);
             }
             break;
         case MouseMessage::MOVE:
@@ -398,7 +400,7 @@ void PlayerController::OnMouse(MouseMessage message, uint32_t buttons, int x) {
             if (rightChord != 0) {
                 rightChord = 2;
             } else {
-                Step(STEP_UNITS);
+                Step(STEP_SECONDS);
             }
             break;
         case MouseMessage::MIDDLE_DOWN:
@@ -436,10 +438,10 @@ void PlayerController::OnKey(uint32_t virtualKey) {
     const uint32_t key = virtualKey >= 0x61 && virtualKey <= 0x7A ? virtualKey - 0x20 : virtualKey;
     switch (key) {
         case vk::BACK:
-            Step(-STEP_UNITS);
+            Step(-STEP_SECONDS);
             break;
         case vk::RETURN:
-            Step(STEP_UNITS);
+            Step(STEP_SECONDS);
             break;
         case vk::ESCAPE:
             if (fullScreen) ToggleFullScreen();
@@ -508,11 +510,10 @@ void PlayerController::CaptureFrame() {
         std::filesystem::create_directory(folder, ignored);
         // Writes that a killed writer left half done.
         RemoveStaleTemporaries(folder);
-        const int64_t position = m_graph.CurrentPosition();
-        const std::string name =
-            FrameFileNameOf(mediaPath, static_cast<Hundredths>(position / UNITS_PER_HUNDREDTH));
+        const double position = m_graph.CurrentPosition();
+        const std::string name = FrameFileNameOf(mediaPath, HundredthsOf(position));
         if (!std::filesystem::exists(name, ignored)) {
-            if (seekable) picture = decoder->PictureAt(static_cast<double>(position) * 1e-7);
+            if (seekable) picture = decoder->PictureAt(position);
             if (picture) {
                 SwapRedBlue(picture->Pixels(), picture->width, picture->height);
                 WriteJpegFrame(name, picture->Pixels(), picture->width, picture->height, 90);
@@ -532,13 +533,13 @@ void PlayerController::Navigate(uint32_t position, uint32_t carrier) {
         std::optional<std::string> path = m_host.WindowText(carrier);
         if (!path) return;
         if (m_playerState != PLAYER_CLOSED) CloseMedia();
-        startSeconds = position * 0.01;
+        startSeconds = position * HUNDREDTH;
         mediaPath = std::move(*path);
         Open();
         return;
     }
     if (m_playerState == PLAYER_CLOSED) return;
-    if (seekable) m_graph.SetPosition(static_cast<int64_t>(position) * UNITS_PER_HUNDREDTH);
+    if (seekable) m_graph.SetPosition(position * HUNDREDTH);
     m_graph.Run();
     m_playerState = PLAYER_RUNNING;
     ShowCurrentPosition();

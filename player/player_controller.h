@@ -78,7 +78,7 @@ class PlayerController final : public MouseInput {
     void SizeToVideo(int numerator, int denominator);
     void FitVideo();
     void PlaceOverHost();
-    void ShowPosition(int64_t position);
+    void ShowPosition(double position);
     void ShowCurrentPosition();
     void ToggleFullScreen();
     // Moves the video out of the full-screen window and closes that window.
@@ -87,7 +87,7 @@ class PlayerController final : public MouseInput {
     void ToggleEmbedding();
     void ToggleMute();
     void TogglePlay();
-    void Step(int64_t delta);
+    void Step(double delta);
     void Drag(int x);
     void ToggleScan(ScanMode direction);
     void ChordAction();
@@ -110,7 +110,6 @@ class PlayerController final : public MouseInput {
     bool fullScreen = false;
     bool halfSize = false;
     bool minimized = false;
-    int64_t durationUnits = 0;
     double durationSeconds = 0;
     int32_t durationHundredths = 0;
     double videoAspect = 1.0;

@@ -4,8 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "common/atomic_file.h"
 #include "platform/media/media_detector.h"
@@ -22,6 +25,31 @@ constexpr double LIMIT_SLACK = 1e-9;
 bool FileExists(const std::string& path) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0;
+}
+
+// The index of the instant after instant k (numbered `number`) whose number
+// is higher: instants that share a number with an earlier one are passed
+// over (the first of them names the frame), and the walk moves on by number,
+// so no interval, however small, makes it stand still. nullopt when no
+// later instant has a higher number that can be reached.
+std::optional<double> NextInstant(double first, double interval, double k, Hundredths number) {
+    double next = k + 1;
+    if (HundredthsOf(first + next * interval) > number) {
+        return next;
+    }
+    // The first instant at or after the time where the next number begins.
+    const double nextNumberStarts = (static_cast<double>(number) + 0.9) / 100.0;
+    next = std::max(next, std::ceil((nextNumberStarts - first) / interval));
+    double step = std::max(1.0, next * std::numeric_limits<double>::epsilon());
+    for (int tries = 0; tries < 64 && std::isfinite(next); ++tries) {
+        if (HundredthsOf(first + next * interval) > number) {
+            return next;
+        }
+        // Rounding left it short of the next number: a little further.
+        next += step;
+        step *= 2;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -49,20 +77,21 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
         return report;
     }
     // Times before the video's start have no frame (and no name).
-    int64_t k = 0;
+    double k = 0;
     if (first < 0) {
         if (!stepping) {
             return report;
         }
-        const double skipped = std::ceil(-first / range.interval - LIMIT_SLACK);
-        if (!(skipped < 1e15)) {
+        k = std::ceil(-first / range.interval - LIMIT_SLACK);
+        if (!std::isfinite(k)) {
             return report;  // 0 lies beyond any instant that can be counted
         }
-        k = static_cast<int64_t>(skipped);
     }
-    for (;; ++k) {
-        const double t = first + static_cast<double>(k) * range.interval;
-        if (t > upper + LIMIT_SLACK || t > length + LIMIT_SLACK) {
+    for (;;) {
+        const double t = first + k * range.interval;
+        // The length can shrink while the video is decoded: where its data
+        // end before the length it claims, no frame is made past the end.
+        if (t > upper + LIMIT_SLACK || t > detector->Length() + LIMIT_SLACK) {
             break;
         }
         if (writer.Failed()) {
@@ -76,21 +105,27 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
         if (hooks.progress) {
             hooks.progress(frame, writer.Written());
         }
+        const std::optional<double> next =
+            stepping ? NextInstant(first, range.interval, k, frame) : std::nullopt;
         std::string name = FrameFileNameOf(videoPath, frame);
         if (!FileExists(name)) {
-            if (stepping) {
-                detector->ExpectNext(first + static_cast<double>(k + 1) * range.interval);
+            if (next) {
+                detector->ExpectNext(first + *next * range.interval);
             }
             auto picture = detector->GrabPicture(t);
+            if (t > detector->Length() + LIMIT_SLACK) {
+                break;  // the picture there is only the last one before the data ended
+            }
             if (!picture) {
                 report.outcome = SampleOutcome::STOPPED;
                 break;
             }
             writer.Submit(std::move(picture), std::move(name));
         }
-        if (!stepping) {
+        if (!next) {
             break;
         }
+        k = *next;
     }
     report.framesWritten = writer.Drain();
     if (writer.Failed()) {

@@ -39,7 +39,11 @@ struct SampleHooks {
 // Writes FrameFileNameOf(videoPath, N) for every instant t of the range
 // (start, start + interval, ... while t is at most the end and the video's
 // length; N = HundredthsOf(t)), creating the frame folder when missing and
-// leaving existing frame files as they are. A video that cannot be
+// leaving existing frame files as they are. Of instants that share a number
+// only the first is visited (its picture names the frame; no progress for the
+// others), and the walk goes on from number to number, so it ends for any
+// interval. Where the video's data end before the length it claims, the
+// walk ends there, normally. A video that cannot be
 // positioned yields at most the frame at 0. An interval that is not positive
 // yields only the first instant. Frames are compressed on worker threads
 // while the next instant is decoded: after a failed write, the instants

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/regular_file.h"
 
@@ -154,6 +155,7 @@ struct MediaDetector::State {
     std::unique_ptr<AVCodecContext, CodecCloser> decoder;
     std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
     std::unique_ptr<SwsContext, ScalerFreer> scaler;
+    std::string path;  // for opening again from the start
     AVStream* stream = nullptr;
     int streamIndex = -1;
     int width = 0;
@@ -173,11 +175,24 @@ struct MediaDetector::State {
     int64_t lastDuration = 0;
     int64_t untimedStart = AV_NOPTS_VALUE;  // the time of an untimed first frame
     bool indexTrusted = false;
+    // Seeks landed on nothing decodable although the wanted time lies within
+    // the data (a broken index): from then on the detector only decodes
+    // forward, and goes back by starting again.
+    bool seeksBroken = false;
+    int64_t dataEnd = AV_NOPTS_VALUE;  // the end of the last picture passed over since the seek
+    bool decodeTimesOnly = false;      // the first video packet came without a showing time
+    bool packetSeen = false;
     int64_t target = AV_NOPTS_VALUE;     // the time being decoded towards
     int64_t expected = AV_NOPTS_VALUE;   // the time the caller will ask for next
     int64_t announced = AV_NOPTS_VALUE;  // ExpectNext's time, for the request after the next
     bool passedBetween = false;          // pictures between the two were passed over
 
+    // Where packets carry decode times only (AVI), pictures are shown as many
+    // frames after their packets' times as the decoder holds back for
+    // reordering.
+    int64_t ReorderDelay() const { return decoder->has_b_frames * nominalDuration; }
+    // The container's clock at time 0, in seconds.
+    double VideoStart() const { return static_cast<double>(origin) * av_q2d(timeBase); }
     double Seconds(int64_t ticks) const {
         return static_cast<double>(ticks - origin) * av_q2d(timeBase);
     }
@@ -188,10 +203,16 @@ struct MediaDetector::State {
     }
 
     bool Unseen(int64_t pts, int64_t duration);
+    bool OpenStream();
     bool DecodeInto(HeldFrame& held);
     bool Place(HeldFrame& held);
     void MeasureLength();
+    void ResetDecoding(int64_t to);
     void Seek(int64_t to);
+    bool Rewind();
+    bool Reopen();
+    bool SeekBefore(int64_t wanted);
+    void EndOfDataReached();
     bool ShouldSeek(int64_t wanted) const;
     bool Advance(int64_t wanted);
     bool AdvanceToSeconds(double seconds);
@@ -238,9 +259,19 @@ bool MediaDetector::State::DecodeInto(HeldFrame& held) {
             continue;
         }
         if (packet->stream_index == streamIndex) {
+            if (!packetSeen) {
+                packetSeen = true;
+                decodeTimesOnly = packet->pts == AV_NOPTS_VALUE;
+            }
             // A picture that nobody will ask for need not be decoded when no
             // other picture refers to it.
             const bool unseen = Unseen(packet->pts, packet->duration);
+            if (unseen && packet->pts != AV_NOPTS_VALUE) {
+                // Passed over, but there: it counts where the data end.
+                const int64_t end =
+                    packet->pts + (packet->duration > 0 ? packet->duration : nominalDuration);
+                dataEnd = dataEnd == AV_NOPTS_VALUE || end > dataEnd ? end : dataEnd;
+            }
             decoder->skip_frame = unseen ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
             // A damaged packet is skipped; the decoder recovers at the next picture.
             avcodec_send_packet(decoder.get(), packet.get());
@@ -271,12 +302,8 @@ bool MediaDetector::State::Place(HeldFrame& held) {
     return true;
 }
 
-void MediaDetector::State::Seek(int64_t to) {
+void MediaDetector::State::ResetDecoding(int64_t to) {
     fresh = false;
-    if (av_seek_frame(format.get(), streamIndex, to, AVSEEK_FLAG_BACKWARD) < 0 && to <= origin) {
-        // Formats without timestamps can still go back to their first byte.
-        av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE);
-    }
     avcodec_flush_buffers(decoder.get());
     passedBetween = false;
     untimedStart = to <= origin ? origin : AV_NOPTS_VALUE;
@@ -286,6 +313,104 @@ void MediaDetector::State::Seek(int64_t to) {
     ended = false;
     lastPts = AV_NOPTS_VALUE;
     lastDuration = 0;
+    dataEnd = AV_NOPTS_VALUE;
+}
+
+void MediaDetector::State::Seek(int64_t to) {
+    if (av_seek_frame(format.get(), streamIndex, to, AVSEEK_FLAG_BACKWARD) < 0 && to <= origin) {
+        // Formats without timestamps can still go back to their first byte.
+        av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE);
+    }
+    ResetDecoding(to);
+}
+
+// Back to the first picture. MPEG program and transport streams find times
+// by sampling packets, which near the start lands on a later keyframe: their
+// first byte is the start.
+bool MediaDetector::State::Rewind() {
+    const bool byBytes = !indexTrusted && (format->iformat->flags & AVFMT_NO_BYTE_SEEK) == 0;
+    if (!byBytes || av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE) < 0) {
+        Seek(origin);
+        return true;
+    }
+    ResetDecoding(origin);
+    return true;
+}
+
+// Opens the file afresh: its first picture, as at the first opening, is
+// then in `current`, and decoding goes on from there.
+bool MediaDetector::State::Reopen() {
+    ResetDecoding(origin);
+    decoder.reset();
+    format.reset();
+    io.reset();
+    stream = nullptr;
+    const int64_t keptOrigin = origin;
+    if (!OpenStream()) {
+        return false;
+    }
+    origin = keptOrigin;
+    fresh = false;
+    return true;
+}
+
+// Positions the decoder so that the next picture decoded into `ahead` (or
+// `current`, after starting again) is shown at or before `wanted`. A landing
+// past the wanted time is never taken: the seek is retried earlier, then from
+// the start, then by opening the file again and decoding forward.
+bool MediaDetector::State::SeekBefore(int64_t wanted) {
+    if (!seeksBroken && wanted > origin) {
+        double backoff = SEEK_BACKOFF_SECONDS;
+        int64_t seekTarget = wanted;
+        bool decodedSomething = false;
+        bool garbage = false;
+        for (int attempt = 0; attempt < SEEK_RETRIES && seekTarget > origin; ++attempt) {
+            Seek(seekTarget);
+            if (DecodeInto(ahead)) {
+                decodedSomething = true;
+                // A seek lands on a keyframe; anything else was decoded from
+                // whatever the index pointed at.
+                if (ahead.frame->key_frame == 0) {
+                    garbage = true;
+                    break;
+                }
+                if (ahead.pts <= wanted) {
+                    return true;
+                }
+            }
+            // Landed past the wanted (or on nothing): the demuxer found no
+            // keyframe early enough. Go further back.
+            seekTarget = Ticks(Seconds(wanted) - backoff);
+            backoff *= 2;
+        }
+        if (garbage || (!decodedSomething && (length <= 0 || Seconds(wanted) < length))) {
+            // Within the data and still nothing usable: the index is broken.
+            seeksBroken = true;
+        }
+    }
+    if (!seeksBroken) {
+        Rewind();
+        if (DecodeInto(ahead) && ahead.pts <= wanted) {
+            return true;
+        }
+    }
+    return Reopen();
+}
+
+// The data ended: a claimed length beyond it (a cut download, a damaged
+// header) shrinks to where the last picture's showing ends.
+void MediaDetector::State::EndOfDataReached() {
+    int64_t end = dataEnd;
+    if (end != AV_NOPTS_VALUE && decodeTimesOnly) {
+        end += ReorderDelay();
+    }
+    if (current.valid) {
+        const int64_t shown = current.pts + (current.duration > 0 ? current.duration : 0);
+        end = end == AV_NOPTS_VALUE || shown > end ? shown : end;
+    }
+    if (end != AV_NOPTS_VALUE && Seconds(end) < length) {
+        length = Seconds(end);
+    }
 }
 
 bool MediaDetector::State::ShouldSeek(int64_t wanted) const {
@@ -295,6 +420,9 @@ bool MediaDetector::State::ShouldSeek(int64_t wanted) const {
     if (passedBetween && wanted < expected) {
         // The picture shown then may have been passed over.
         return true;
+    }
+    if (seeksBroken) {
+        return false;
     }
     const int64_t position = ahead.valid ? ahead.pts : current.valid ? current.pts : origin - 1;
     if (wanted <= position) {
@@ -320,32 +448,17 @@ bool MediaDetector::State::AdvanceToSeconds(double seconds) {
 
 // Leaves in `current` the frame shown at `wanted`.
 bool MediaDetector::State::Advance(int64_t wanted) {
+    if (!decoder) {
+        return false;  // opening it again failed
+    }
     const bool seek = ShouldSeek(wanted);
     // Pictures passed over so far all end before `wanted`'s picture.
     passedBetween = false;
     target = wanted;
     expected = announced;
     announced = AV_NOPTS_VALUE;
-    if (seek) {
-        double backoff = SEEK_BACKOFF_SECONDS;
-        int64_t seekTarget = wanted;
-        for (int attempt = 0;; ++attempt) {
-            Seek(seekTarget);
-            if (!DecodeInto(ahead)) {
-                if (seekTarget <= origin) {
-                    return false;
-                }
-            } else if (ahead.pts <= wanted || seekTarget <= origin) {
-                break;
-            }
-            // Landed past the wanted (or on nothing): the demuxer found no
-            // keyframe early enough. Go further back.
-            seekTarget = attempt + 1 >= SEEK_RETRIES ? origin : Ticks(Seconds(wanted) - backoff);
-            if (seekTarget < origin) {
-                seekTarget = origin;
-            }
-            backoff *= 2;
-        }
+    if (seek && !SeekBefore(wanted)) {
+        return false;
     }
     while (true) {
         if (ahead.valid) {
@@ -363,6 +476,7 @@ bool MediaDetector::State::Advance(int64_t wanted) {
             return true;
         }
         if (!DecodeInto(ahead)) {
+            EndOfDataReached();
             return current.valid;
         }
     }
@@ -394,6 +508,85 @@ void QuietMediaLibraryLog() { av_log_set_level(AV_LOG_FATAL); }
 MediaDetector::MediaDetector(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 MediaDetector::~MediaDetector() = default;
 
+// Opens the container and the decoder of its first video stream, and decodes
+// the first picture into `current`; time 0 is that picture's time. Without a
+// usable video stream `streamIndex` stays -1 and `decoder` empty.
+bool MediaDetector::State::OpenStream() {
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    auto* buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
+    if (buffer == nullptr) {
+        return false;
+    }
+    io.reset(avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, &fd, ReadFile, nullptr, SeekFile));
+    if (!io) {
+        av_free(buffer);
+        return false;
+    }
+    AVFormatContext* opened = avformat_alloc_context();
+    if (opened == nullptr) {
+        return false;
+    }
+    opened->pb = io.get();
+    opened->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // The path still names the file, for the extension and the messages; a
+    // failed open frees the context.
+    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0) {
+        return false;
+    }
+    format.reset(opened);
+    if (avformat_find_stream_info(opened, nullptr) < 0) {
+        return false;
+    }
+    streamIndex = -1;
+    for (unsigned i = 0; i < opened->nb_streams; ++i) {
+        const AVStream* candidate = opened->streams[i];
+        if (candidate->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            (candidate->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0 &&
+            candidate->codecpar->width > 0 && candidate->codecpar->height > 0) {
+            streamIndex = static_cast<int>(i);
+            break;
+        }
+    }
+    if (streamIndex < 0) {
+        return true;
+    }
+    AVStream* video = opened->streams[streamIndex];
+    const AVCodec* codec = avcodec_find_decoder(video->codecpar->codec_id);
+    decoder.reset(codec != nullptr ? avcodec_alloc_context3(codec) : nullptr);
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), video->codecpar) < 0) {
+        decoder.reset();
+        return true;
+    }
+    decoder->thread_count = 0;
+    decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+        decoder.reset();
+        return true;
+    }
+    stream = video;
+    width = video->codecpar->width;
+    height = video->codecpar->height;
+    timeBase = video->time_base;
+    origin = video->start_time != AV_NOPTS_VALUE ? video->start_time : 0;
+    const AVRational rate =
+        video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
+    if (rate.num > 0 && rate.den > 0) {
+        nominalDuration = av_rescale_q(1, av_inv_q(rate), video->time_base);
+    }
+    untimedStart = origin;
+    fresh = true;
+    // Time 0 is the first frame's time: containers may start the video late
+    // (audio first, B-frame delay) although it is their first picture.
+    if (!DecodeInto(current)) {
+        decoder.reset();
+        return true;
+    }
+    origin = current.pts;
+    return true;
+}
+
 std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path) {
     auto state = std::make_unique<State>();
     // Only regular files: opening a FIFO would wait for a writer forever.
@@ -402,97 +595,45 @@ std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path) {
         return nullptr;
     }
     state->fd = state->file.Get();
-    auto* buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
-    if (buffer == nullptr) {
+    state->path = path;
+    if (!state->OpenStream()) {
         return nullptr;
     }
-    state->io.reset(
-        avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, &state->fd, ReadFile, nullptr, SeekFile));
-    if (!state->io) {
-        av_free(buffer);
-        return nullptr;
-    }
-    AVFormatContext* opened = avformat_alloc_context();
-    if (opened == nullptr) {
-        return nullptr;
-    }
-    opened->pb = state->io.get();
-    opened->flags |= AVFMT_FLAG_CUSTOM_IO;
-    // The path still names the file, for the extension and the messages; a
-    // failed open frees the context.
-    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0) {
-        return nullptr;
-    }
-    state->format.reset(opened);
-    AVFormatContext* format = opened;
-    if (avformat_find_stream_info(format, nullptr) < 0) {
-        return nullptr;
-    }
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        const AVStream* stream = format->streams[i];
-        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0 &&
-            stream->codecpar->width > 0 && stream->codecpar->height > 0) {
-            state->streamIndex = static_cast<int>(i);
-            break;
+    if (state->decoder) {
+        const AVFormatContext* format = state->format.get();
+        const AVStream* stream = state->stream;
+        const bool fromBitrate = format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+        const bool timed = (format->iformat->flags & AVFMT_NOTIMESTAMPS) == 0 && !fromBitrate;
+        const bool positionable =
+            format->pb != nullptr && (format->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
+        state->seekable = timed && positionable;
+        // Streams that allow timestamp jumps (MPEG program and transport
+        // streams) build their index from whatever packets were read; seeking
+        // there lands only near the target.
+        state->indexTrusted = (format->iformat->flags & AVFMT_TS_DISCONT) == 0;
+        // The length counts from time 0, the first picture, not from the
+        // container's start.
+        const double videoStart = state->VideoStart();
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && !fromBitrate) {
+            const int64_t streamStart =
+                stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+            // The end, like the pictures, lies later than the packets' times.
+            const int64_t reorder = state->decodeTimesOnly ? state->ReorderDelay() : 0;
+            state->length = state->Seconds(streamStart + stream->duration + reorder);
+        } else if (format->duration != AV_NOPTS_VALUE && format->duration > 0 && !fromBitrate) {
+            const int64_t formatStart =
+                format->start_time != AV_NOPTS_VALUE ? format->start_time : 0;
+            state->length =
+                static_cast<double>(formatStart + format->duration) / AV_TIME_BASE - videoStart;
         }
-    }
-    if (state->streamIndex >= 0) {
-        AVStream* stream = format->streams[state->streamIndex];
-        const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-        AVCodecContext* decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-        state->decoder.reset(decoder);
-        if (decoder != nullptr && avcodec_parameters_to_context(decoder, stream->codecpar) >= 0) {
-            decoder->thread_count = 0;
-            decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-            if (avcodec_open2(decoder, codec, nullptr) < 0) {
-                state->decoder.reset();
-            }
-        } else {
-            state->decoder.reset();
+        if (state->length < 0) {
+            state->length = 0;
         }
-        if (state->decoder) {
-            state->stream = stream;
-            state->width = stream->codecpar->width;
-            state->height = stream->codecpar->height;
-            state->timeBase = stream->time_base;
-            state->origin = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-            const AVRational rate =
-                stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
-            if (rate.num > 0 && rate.den > 0) {
-                state->nominalDuration = av_rescale_q(1, av_inv_q(rate), stream->time_base);
-            }
-            state->untimedStart = state->origin;
-            // Time 0 is the first frame's time: containers may start the video a
-            // little late (B-frame delay) although it is their first picture.
-            if (state->DecodeInto(state->current)) {
-                state->origin = state->current.pts;
-            } else {
-                state->decoder.reset();
-            }
+        if (state->seekable && format->duration_estimation_method == AVFMT_DURATION_FROM_PTS) {
+            state->MeasureLength();
         }
-        if (state->decoder) {
-            const bool fromBitrate =
-                format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
-            const bool timed = (format->iformat->flags & AVFMT_NOTIMESTAMPS) == 0 && !fromBitrate;
-            const bool positionable =
-                format->pb != nullptr && (format->pb->seekable & AVIO_SEEKABLE_NORMAL) != 0;
-            state->seekable = timed && positionable;
-            // Streams that allow timestamp jumps (MPEG program and transport
-            // streams) build their index from whatever packets were read; seeking
-            // there lands only near the target.
-            state->indexTrusted = (format->iformat->flags & AVFMT_TS_DISCONT) == 0;
-            if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && !fromBitrate) {
-                state->length = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
-            } else if (format->duration != AV_NOPTS_VALUE && format->duration > 0 && !fromBitrate) {
-                state->length = static_cast<double>(format->duration) / AV_TIME_BASE;
-            }
-            if (state->seekable && format->duration_estimation_method == AVFMT_DURATION_FROM_PTS) {
-                state->MeasureLength();
-            }
-        } else {
-            state->streamIndex = -1;
-        }
+    } else {
+        state->streamIndex = -1;
     }
     return std::unique_ptr<MediaDetector>(new MediaDetector(std::move(state)));
 }
@@ -522,6 +663,20 @@ int MediaDetector::Width() const { return m_state->width; }
 int MediaDetector::Height() const { return m_state->height; }
 double MediaDetector::Length() const { return m_state->length; }
 bool MediaDetector::Seekable() const { return m_state->seekable; }
+double MediaDetector::VideoStart() const {
+    if (!HasVideo()) {
+        return 0;
+    }
+    // Where packets carry decode times only, FFmpeg places each picture the
+    // reordering delay after its packet; players that time the pictures by
+    // their packets see them that much earlier.
+    const int64_t reorder = m_state->decodeTimesOnly ? m_state->ReorderDelay() : 0;
+    return static_cast<double>(m_state->origin - reorder) * av_q2d(m_state->timeBase);
+}
+double MediaDetector::FrameDuration() const {
+    return HasVideo() ? static_cast<double>(m_state->nominalDuration) * av_q2d(m_state->timeBase)
+                      : 0;
+}
 
 size_t MediaDetector::BitmapSize() const {
     if (!HasVideo()) {

@@ -22,7 +22,8 @@ class MediaPicture;
 
 // One open media file with a decoder for its first video stream. Not
 // thread-safe: one thread uses one detector. Times are seconds from the
-// start of the video stream.
+// first picture of the video stream: the one clock of the whole system,
+// which frame numbers count in and players convert to (VideoStart).
 class MediaDetector {
   public:
     // Opens `path`; nullptr when it is missing, not a regular file (a FIFO
@@ -40,9 +41,20 @@ class MediaDetector {
     // The first video stream's frame size; 0 without video.
     int Width() const;
     int Height() const;
-    // Length of the video stream up to the end of its last frame's display;
-    // 0 when the file does not tell it (raw elementary streams).
+    // Length of the video stream from its first picture up to the end of its
+    // last frame's display; 0 when the file does not tell it (raw elementary
+    // streams). It can shrink once: when decoding meets the end of the data
+    // before the length the file claims (a cut download, a damaged header),
+    // that end is the length.
     double Length() const;
+    // Where time 0 lies on the container's own clock (its raw timestamps, as
+    // a player that times pictures by their packets sees them), in seconds:
+    // later than the container's start when audio comes first. 0 without
+    // video.
+    double VideoStart() const;
+    // How long one picture is shown by the stream's frame rate, in seconds;
+    // 0 when the stream does not tell.
+    double FrameDuration() const;
     // The file is in a format that positions by time; a raw elementary
     // stream (whose length is only a guess from its bit rate) is not.
     bool Seekable() const;

@@ -53,13 +53,13 @@ bool OffersDirectRendering(xcb_connection_t* conn) {
     return HasExtension(conn, "DRI3") || HasExtension(conn, "DRI2") || HasExtension(conn, "NV-GLX");
 }
 
-int64_t SecondsToUnits(double seconds) {
-    return std::llround(seconds * static_cast<double>(UNITS_PER_SECOND));
-}
+// mpv's exact seek shows the first picture that starts at or after its
+// target less this allowance.
+constexpr double MPV_EXACT_SEEK_ALLOWANCE = 0.005;
 
-std::string SeekTarget(int64_t units) {
+std::string SeekTarget(double seconds) {
     char text[48];
-    std::snprintf(text, sizeof text, "%.7f", static_cast<double>(units) / UNITS_PER_SECOND);
+    std::snprintf(text, sizeof text, "%.6f", seconds);
     return text;
 }
 
@@ -174,6 +174,10 @@ bool MpvGraph::Open(const std::string& path) {
         {"ytdl", "no"},
         {"load-unsafe-playlists", "no"},
         {"hr-seek", "yes"},
+        // Positions in the container's own timestamps, which the media
+        // detector's time 0 is given in; mpv's own rebasing would count from
+        // the earliest stream instead (audio that starts before the video).
+        {"rebase-start-time", "no"},
         // Exact steps in MPEG program streams: their demuxer seeks land late
         // and their open groups of pictures lose the frames before a keyframe;
         // seeking in mpv's own packet cache, from a little earlier, does not.
@@ -244,7 +248,7 @@ bool MpvGraph::Open(const std::string& path) {
     double duration = 0;
     m_duration =
         mpv_get_property(m_mpv, "duration", MPV_FORMAT_DOUBLE, &duration) >= 0 && duration > 0
-            ? SecondsToUnits(duration)
+            ? duration
             : 0;
     int seekable = 0;
     mpv_get_property(m_mpv, "seekable", MPV_FORMAT_FLAG, &seekable);
@@ -252,9 +256,27 @@ bool MpvGraph::Open(const std::string& path) {
     // mpv's byte seeking could do; for video the media detector decides, so
     // that playing and capturing agree (a raw elementary stream is not).
     m_seekable = seekable != 0 && m_duration > 0;
+    // Where playback starts is time 0 unless the media detector places the
+    // first picture.
+    double start = 0;
+    m_videoStart = mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &start) >= 0 ? start : 0;
+    m_frameDuration = 0;
     if (m_seekable && m_hasVideo) {
         const std::unique_ptr<media::MediaDetector> detector = media::MediaDetector::Open(file);
         m_seekable = detector && detector->Seekable();
+        if (m_seekable) {
+            // Positions, steps and the length all on the detector's clock, so
+            // that the picture shown at p is the one sampled and captured at p.
+            m_videoStart = detector->VideoStart();
+            m_frameDuration = detector->FrameDuration();
+            m_duration = detector->Length();
+        }
+    }
+    double fps = 0;
+    if (m_hasVideo && m_frameDuration <= 0 &&
+        mpv_get_property(m_mpv, "container-fps", MPV_FORMAT_DOUBLE, &fps) >= 0 && fps > 0) {
+        // Without the detector's rate, the container's.
+        m_frameDuration = 1.0 / fps;
     }
     m_lastPosition = 0;
     m_seekPending = false;
@@ -313,6 +335,8 @@ void MpvGraph::Close() {
     m_seekable = false;
     m_seekPending = false;
     m_lastPosition = 0;
+    m_videoStart = 0;
+    m_frameDuration = 0;
 }
 
 bool MpvGraph::Run() {
@@ -327,25 +351,35 @@ bool MpvGraph::Pause() {
 
 bool MpvGraph::HasVideo() const { return m_hasVideo; }
 bool MpvGraph::CanSeek() const { return m_seekable; }
-int64_t MpvGraph::Duration() const { return m_duration; }
+double MpvGraph::Duration() const { return m_duration; }
 
-int64_t MpvGraph::CurrentPosition() const {
+double MpvGraph::CurrentPosition() const {
     if (!m_mpv) return 0;
     if (m_seekPending) return m_seekTarget;
     double seconds = 0;
     if (mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &seconds) >= 0) {
-        m_lastPosition = std::max<int64_t>(0, SecondsToUnits(seconds));
+        m_lastPosition = std::max(0.0, seconds - m_videoStart);
     }
     return m_lastPosition;
 }
 
-bool MpvGraph::SetPosition(int64_t units) {
-    if (!m_mpv) return false;
-    const std::string target = SeekTarget(units);
-    const char* command[] = {"seek", target.c_str(), "absolute+exact", nullptr};
+bool MpvGraph::SetPosition(double seconds) {
+    if (!m_mpv || !std::isfinite(seconds)) return false;
+    const double position = std::max(0.0, seconds);
+    double target = position;
+    if (m_frameDuration > MPV_EXACT_SEEK_ALLOWANCE) {
+        // mpv would show the first picture from the target on; aiming one
+        // frame earlier, just past its allowance, shows the one that is shown
+        // at the position, as the detector decodes it.
+        target += MPV_EXACT_SEEK_ALLOWANCE + 0.001 - m_frameDuration;
+    }
+    // Never before the first picture: some demuxers seek from there to the end.
+    target = std::max(target, 0.0);
+    const std::string text = SeekTarget(target + m_videoStart);
+    const char* command[] = {"seek", text.c_str(), "absolute+exact", nullptr};
     if (mpv_command(m_mpv, command) < 0) return false;
     m_seekPending = true;
-    m_seekTarget = units;
+    m_seekTarget = position;
     return true;
 }
 
@@ -474,15 +508,6 @@ std::optional<DibPicture> MpvGraph::VideoPicture() const {
     return Screenshot("video");
 }
 
-std::optional<double> MpvGraph::FrameRate() const {
-    double fps = 0;
-    if (!m_mpv || mpv_get_property(m_mpv, "container-fps", MPV_FORMAT_DOUBLE, &fps) < 0 ||
-        !(fps > 0)) {
-        return std::nullopt;
-    }
-    return fps;
-}
-
 bool MpvGraph::HandleEvent(const mpv_event& event) {
     switch (event.event_id) {
         case MPV_EVENT_PLAYBACK_RESTART:
@@ -490,8 +515,12 @@ bool MpvGraph::HandleEvent(const mpv_event& event) {
             return false;
         case MPV_EVENT_PROPERTY_CHANGE: {
             const auto* property = static_cast<const mpv_event_property*>(event.data);
-            return std::strcmp(property->name, "eof-reached") == 0 &&
-                   property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0;
+            const bool ended = std::strcmp(property->name, "eof-reached") == 0 &&
+                               property->format == MPV_FORMAT_FLAG &&
+                               *static_cast<int*>(property->data) != 0;
+            // A seek that runs into the end restarts nothing: it is over there.
+            if (ended) m_seekPending = false;
+            return ended;
         }
         case MPV_EVENT_LOG_MESSAGE: {
             const auto* message = static_cast<const mpv_event_log_message*>(event.data);

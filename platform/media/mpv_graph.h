@@ -35,9 +35,9 @@ class MpvGraph final : public PlaybackGraph {
     bool Pause() override;
     bool HasVideo() const override;
     bool CanSeek() const override;
-    int64_t Duration() const override;
-    int64_t CurrentPosition() const override;
-    bool SetPosition(int64_t units) override;
+    double Duration() const override;
+    double CurrentPosition() const override;
+    bool SetPosition(double seconds) override;
     std::optional<VideoSize> NativeSize() const override;
     std::optional<bool> Muted() const override;
     bool SetMuted(bool muted) override;
@@ -51,8 +51,6 @@ class MpvGraph final : public PlaybackGraph {
     std::optional<DibPicture> VideoPicture() const;
     // True from SetPosition until mpv has shown the picture at the target.
     bool SeekInProgress() const { return m_seekPending; }
-    // The container's frames per second; nullopt when it does not say.
-    std::optional<double> FrameRate() const;
     // False once the container was destroyed from outside (with its host).
     bool VideoWindowExists() const;
     bool DrainEvents() override;
@@ -77,11 +75,15 @@ class MpvGraph final : public PlaybackGraph {
     bool m_hasVideo = false;
     bool m_hasAudio = false;
     std::optional<VideoSize> m_nativeSize;
-    int64_t m_duration = 0;
+    double m_duration = 0;
     bool m_seekable = false;
     bool m_seekPending = false;
-    int64_t m_seekTarget = 0;
-    mutable int64_t m_lastPosition = 0;
+    double m_seekTarget = 0;
+    mutable double m_lastPosition = 0;
+    // mpv counts in the container's own timestamps: time 0 of the system's
+    // clock lies there (the first picture's time, from the media detector).
+    double m_videoStart = 0;
+    double m_frameDuration = 0;  // 0: unknown
 };
 
 }  // namespace tofra

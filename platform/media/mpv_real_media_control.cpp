@@ -9,13 +9,9 @@
 namespace tofra {
 namespace {
 
-constexpr int64_t UNITS_PER_MS = UNITS_PER_SECOND / 1000;
-// mpv's exact seek shows the first frame at or after its target, with 5 ms
-// of slack; the system's clock shows the last frame at or before an instant.
-constexpr int64_t SEEK_SLACK_UNITS = 6 * UNITS_PER_MS;
-
-int32_t MsOf(int64_t units) {
-    return static_cast<int32_t>(std::clamp<int64_t>(units / UNITS_PER_MS, 0, INT32_MAX));
+// Milliseconds of a position in seconds, truncated as the old control's were.
+int32_t MsOf(double seconds) {
+    return static_cast<int32_t>(std::clamp(std::floor(seconds * 1000.0), 0.0, double{INT32_MAX}));
 }
 
 }  // namespace
@@ -167,11 +163,8 @@ int32_t MpvRealMediaControl::LengthMs() const { return m_open ? MsOf(m_graph.Dur
 
 void MpvRealMediaControl::SeekMs(int32_t positionMs) {
     if (!m_open) return;
-    int64_t target = int64_t{std::clamp(positionMs, 0, LengthMs())} * UNITS_PER_MS;
-    if (const std::optional<double> fps = m_graph.FrameRate(); fps && target > 0) {
-        const auto frame = static_cast<int64_t>(std::llround(UNITS_PER_SECOND / *fps));
-        target = std::max<int64_t>(0, target - frame + SEEK_SLACK_UNITS);
-    }
+    // The graph shows the picture shown at the target, as the frames count it.
+    const double target = std::clamp(positionMs, 0, LengthMs()) / 1000.0;
     m_graph.Pause();
     m_ended = false;
     // A state change not yet delivered belongs to the old position.

@@ -10,9 +10,6 @@
 
 namespace tofra {
 
-// Graph time: 100-nanosecond units, 10,000,000 per second.
-inline constexpr int64_t UNITS_PER_SECOND = 10'000'000;
-
 struct VideoRect {
     int left = 0;
     int top = 0;
@@ -36,7 +33,9 @@ struct DibPicture {
     uint8_t* Pixels() { return block.data() + 40; }
 };
 
-// All calls on the GUI thread.
+// All calls on the GUI thread. Times are seconds (double) on the system's one
+// clock: 0 is the video's first picture, as frame numbers count (the media
+// detector's time), whatever the container's own timestamps say.
 class PlaybackGraph {
   public:
     virtual ~PlaybackGraph() = default;
@@ -56,12 +55,15 @@ class PlaybackGraph {
     virtual bool HasVideo() const = 0;
     // Absolute positioning forwards and backwards by time.
     virtual bool CanSeek() const = 0;
-    // 0 when unknown.
-    virtual int64_t Duration() const = 0;
-    // The position; while a seek is under way, the position asked for.
-    virtual int64_t CurrentPosition() const = 0;
-    // Seeks exactly: key-frame seeks would not move on a long group of pictures.
-    virtual bool SetPosition(int64_t units) = 0;
+    // Seconds; 0 when unknown.
+    virtual double Duration() const = 0;
+    // The start of the picture shown; while a seek is under way, the
+    // position asked for.
+    virtual double CurrentPosition() const = 0;
+    // Seeks exactly to the picture shown at `seconds` (the last one starting
+    // at or before it, as the media detector decodes it): key-frame seeks
+    // would not move on a long group of pictures.
+    virtual bool SetPosition(double seconds) = 0;
     virtual std::optional<VideoSize> NativeSize() const = 0;
 
     // nullopt when there is no sound.

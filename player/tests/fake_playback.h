@@ -27,13 +27,13 @@ class FakeGraph : public PlaybackGraph {
     bool video = true;
     bool audio = true;
     bool seekableMedia = true;
-    int64_t duration = 10 * UNITS_PER_SECOND;
+    double duration = 10;
     VideoSize size{320, 240};
 
     bool open = false;
     bool paused = true;
-    int64_t position = 0;
-    std::vector<int64_t> seeks;
+    double position = 0;
+    std::vector<double> seeks;
     bool muted = false;
     uint32_t owner = 0;
     VideoRect rect;
@@ -66,11 +66,11 @@ class FakeGraph : public PlaybackGraph {
     }
     bool HasVideo() const override { return open && video; }
     bool CanSeek() const override { return open && seekableMedia; }
-    int64_t Duration() const override { return open ? duration : 0; }
-    int64_t CurrentPosition() const override { return position; }
-    bool SetPosition(int64_t units) override {
-        seeks.push_back(units);
-        position = units;
+    double Duration() const override { return open ? duration : 0; }
+    double CurrentPosition() const override { return position; }
+    bool SetPosition(double seconds) override {
+        seeks.push_back(seconds);
+        position = seconds;
         return true;
     }
     std::optional<VideoSize> NativeSize() const override {

@@ -25,7 +25,7 @@ using testing::OWN_WINDOW;
 using testing::Posted;
 using testing::VIEWER_WINDOW;
 
-constexpr int64_t S = UNITS_PER_SECOND;
+constexpr double S = 1.0;  // one second
 
 struct Player {
     FakeGraph graph;
@@ -54,7 +54,7 @@ TEST(PlayerStart, EmbeddedStartAnnouncesItselfAndPlaysFromThePosition) {
     EXPECT_EQ(p.host.posted, (std::vector<Posted>{ToViewer(WM_HELPER_HELLO, OWN_WINDOW, 0)}));
     p.controller.OnOpenCommand();
     EXPECT_EQ(p.graph.openedPath, "/v/clip.avi");
-    EXPECT_EQ(p.graph.seeks, (std::vector<int64_t>{125 * S / 10}));
+    EXPECT_EQ(p.graph.seeks, (std::vector<double>{125 * S / 10}));
     EXPECT_FALSE(p.graph.paused);
     EXPECT_EQ(p.graph.owner, HOST_WINDOW);
     EXPECT_EQ(p.graph.rect, (VideoRect{0, 0, 640, 360}));
@@ -73,19 +73,19 @@ TEST(PlayerStart, AStartPositionOutsideTheVideoIsKeptInside) {
     struct Row {
         const char* name;
         double startSeconds;
-        int64_t seek;
+        double seek;
     };
     const Row rows[] = {
         {"Negative", -5.0, 0},
         {"Zero", 0.0, 0},
-        {"LatestHundredth", INT32_MAX * 0.01, int64_t{INT32_MAX} * (S / 100)},
-        {"HugerThanAnyPosition", 1e300, int64_t{INT32_MAX} * (S / 100)},
+        {"LatestHundredth", INT32_MAX * 0.01, INT32_MAX * 0.01},
+        {"HugerThanAnyPosition", 1e300, INT32_MAX * 0.01},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Player p;
         p.Open(true, true, row.startSeconds);
-        EXPECT_EQ(p.graph.seeks, (std::vector<int64_t>{row.seek}));
+        EXPECT_EQ(p.graph.seeks, (std::vector<double>{row.seek}));
     }
 }
 
@@ -159,7 +159,7 @@ TEST(PlayerPosition, TheCaptionOrTheViewerIsTold) {
         const char* name;
         bool embedded;
         bool seekable;
-        int64_t position;
+        double position;
         std::string caption;
         std::vector<Posted> posts;
     };
@@ -189,7 +189,7 @@ TEST(PlayerPosition, TheCaptionOrTheViewerIsTold) {
 TEST(PlayerPosition, ALengthBeyondTheHundredthsIsToldAsTheLargest) {
     // A damaged file may claim any length.
     Player p;
-    p.graph.duration = int64_t{1'000'000'000} * S;
+    p.graph.duration = 1e9 * S;
     p.Open(true);
     p.controller.OnTimer();
     EXPECT_EQ(p.Posts(), (std::vector<Posted>{ToViewer(WM_HELPER_TIME, 0, uint32_t{INT32_MAX})}));
@@ -215,16 +215,16 @@ TEST(PlayerControls, StepsAreClampedAtBothEnds) {
     struct Row {
         const char* name;
         bool seekable;
-        int64_t from;
+        double from;
         uint32_t key;
-        std::vector<int64_t> seeks;
+        std::vector<double> seeks;
     };
     const Row rows[] = {
         {"back in the middle", true, 5 * S, vk::BACK, {5 * S - S / 10}},
         {"forward in the middle", true, 5 * S, vk::RETURN, {5 * S + S / 10}},
         {"back below the start", true, S / 20, vk::BACK, {0}},
-        {"forward past the end", true, 10 * S - S / 20, vk::RETURN, {10 * S - 1}},
-        {"forward at the end", true, 10 * S, vk::RETURN, {10 * S - 1}},
+        {"forward past the end", true, 10 * S - S / 20, vk::RETURN, {10 * S - 0.01}},
+        {"forward at the end", true, 10 * S, vk::RETURN, {10 * S - 0.01}},
         {"not seekable only pauses", false, 5 * S, vk::RETURN, {}},
     };
     for (const Row& row : rows) {
@@ -246,7 +246,7 @@ TEST(PlayerControls, ButtonClicksStepAndDragsOutsideTheBandJump) {
         const char* name;
         std::vector<int> moves;  // pointer x while the left button is held, pressed at 100
         int releaseX;
-        std::vector<int64_t> seeks;  // from 20 s of 60 s
+        std::vector<double> seeks;  // from 20 s of 60 s
         PlayerState state;
     };
     const Row rows[] = {
@@ -305,9 +305,9 @@ TEST(PlayerControls, ScansMoveASecondPerTick) {
     struct Row {
         const char* name;
         std::function<void(PlayerController&)> input;
-        int64_t from;
+        double from;
         int ticks;
-        std::vector<int64_t> seeks;
+        std::vector<double> seeks;
         ScanMode after;
     };
     const Row rows[] = {
@@ -401,7 +401,7 @@ TEST(PlayerControls, AScanStartPausesSoTheTimerAloneMovesThePicture) {
     EXPECT_EQ(p.controller.State(), PLAYER_PAUSED);
     p.graph.seeks.clear();
     p.controller.OnTimer();
-    EXPECT_EQ(p.graph.seeks, (std::vector<int64_t>{S}));
+    EXPECT_EQ(p.graph.seeks, (std::vector<double>{S}));
 }
 
 TEST(PlayerControls, ChordsActAndNeitherReleaseSteps) {
@@ -454,7 +454,7 @@ TEST(PlayerControls, ChordsActAndNeitherReleaseSteps) {
         // The next plain clicks step again.
         p.controller.OnMouse(MouseMessage::RIGHT_DOWN, MK_RBUTTON, 10);
         p.controller.OnMouse(MouseMessage::RIGHT_UP, 0, 10);
-        EXPECT_EQ(p.graph.seeks, (std::vector<int64_t>{5 * S + S / 10}));
+        EXPECT_EQ(p.graph.seeks, (std::vector<double>{5 * S + S / 10}));
     }
 }
 
@@ -700,14 +700,14 @@ TEST(PlayerMessages, NavigateJumpsOrOpensAnotherFile) {
     p.Open(true);
     p.graph.seeks.clear();
     p.controller.OnMessage(WM_HELPER_NAVIGATE, 250, 0);
-    EXPECT_EQ(p.graph.seeks, (std::vector<int64_t>{25 * S / 10}));
+    EXPECT_EQ(p.graph.seeks, (std::vector<double>{25 * S / 10}));
     EXPECT_EQ(p.Posts(), (std::vector<Posted>{ToViewer(WM_HELPER_TIME, 250, 1000),
                                               ToViewer(WM_HELPER_NAVIGATE, 0, 0)}));
     p.host.posted.clear();
     p.host.carrierText = "/v/other clip.mp4";
     p.controller.OnMessage(WM_HELPER_NAVIGATE, 4321, CARRIER_WINDOW);
     EXPECT_EQ(p.graph.openedPath, "/v/other clip.mp4");
-    EXPECT_EQ(p.graph.seeks.back(), 4321 * S / 100);
+    EXPECT_DOUBLE_EQ(p.graph.seeks.back(), 4321 * 0.01);
     EXPECT_EQ(p.controller.State(), PLAYER_RUNNING);
     EXPECT_EQ(p.Posts(), (std::vector<Posted>{ToViewer(WM_HELPER_HELLO, 0, 0),
                                               ToViewer(WM_HELPER_NAVIGATE, 0, 0)}));
@@ -745,7 +745,7 @@ TEST(PlayerMessages, MessagesDuringABoxWaitForItAndTheLatestNavigateWins) {
     p.graph.seeks.clear();
     p.host.RunLater();
     EXPECT_EQ(p.graph.openedPath, "/v/second.avi");
-    EXPECT_EQ(p.graph.seeks, (std::vector<int64_t>{3 * S}));
+    EXPECT_EQ(p.graph.seeks, (std::vector<double>{3 * S}));
     EXPECT_EQ(p.controller.State(), PLAYER_RUNNING);
     EXPECT_EQ(p.host.errors.size(), 1u);
     // The wheel went with the box; the viewer hears only of the new video.
@@ -778,7 +778,7 @@ TEST_F(PlayerCapture, YesWritesTheFrameNamedAfterThePositionOnce) {
     p.controller.Start(Video(), 0, VIEWER_WINDOW, HOST_WINDOW, true);
     p.controller.OnOpenCommand();
     p.host.posted.clear();
-    p.graph.position = 123456789;  // 12.3456789 s
+    p.graph.position = 12.3456789;
     // A temporary of a writer that was killed, from a process id no process
     // can have.
     std::filesystem::create_directory(m_folder + "/jpg");
@@ -797,7 +797,7 @@ TEST_F(PlayerCapture, YesWritesTheFrameNamedAfterThePositionOnce) {
 
     // The same hundredth again: nothing decoded or written, still reported.
     const auto written = std::filesystem::last_write_time(name);
-    p.graph.position = 123450000;
+    p.graph.position = 12.345;
     p.controller.OnMessage(WM_HELPER_CAPTURE, 0, 0);
     EXPECT_EQ(p.host.decodedAt.size(), 1u);
     EXPECT_EQ(std::filesystem::last_write_time(name), written);

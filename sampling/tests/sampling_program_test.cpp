@@ -105,30 +105,30 @@ TEST(SamplingProgram, TemporariesOfAKilledRunAreRemovedByTheNext) {
     const std::vector<std::string> arguments{"--from", "0", "--every",     "0.04",
                                              "--to",   "8", video.string()};
     const fs::path frames = folder.Path() / "jpg";
-    // Killed while one of its frames is being written.
+    // Killed while one of its frames is being written. A temporary seen
+    // before the kill may have been renamed by the time the signal lands, so
+    // only the folder after the process has ended tells whether one was
+    // caught.
     bool caught = false;
-    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
         const pid_t pid = StartSampling(arguments, 0);
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         int status = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (!HiddenFiles(frames).empty()) {
-                kill(pid, SIGKILL);
-                caught = true;
+        bool ended = false;
+        while (std::chrono::steady_clock::now() < deadline && HiddenFiles(frames).empty()) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
                 break;
             }
-            if (waitpid(pid, &status, WNOHANG) == pid) break;
         }
-        if (caught) {
-            WaitStatus(pid);
-        } else {
+        if (!ended) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
-            fs::remove_all(frames);
         }
+        caught = !HiddenFiles(frames).empty();
+        if (!caught) fs::remove_all(frames);
     }
     ASSERT_TRUE(caught) << "no write was caught in the middle";
-    ASSERT_FALSE(HiddenFiles(frames).empty());
     const int status = WaitStatus(StartSampling(arguments, 0));
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(HiddenFiles(frames).empty());

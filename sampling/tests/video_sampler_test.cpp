@@ -61,6 +61,101 @@ INSTANTIATE_TEST_SUITE_P(
         RangeRow{"ZeroIntervalGivesOneInstant", "h264", 4, {1, 0, 3}, {100}}),
     [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
+struct InstantsRow {
+    const char* name;
+    SamplingRange range;
+    std::vector<int> frames;    // hundredths, each visited and written once
+    std::vector<int> pictures;  // the frame each shows (200 a second), when checked
+};
+
+class SampleVideoInstants : public ::testing::TestWithParam<InstantsRow> {};
+
+// Instants closer than a hundredth share a number: the first of them names
+// the frame, and the walk ends however small the interval.
+TEST_P(SampleVideoInstants, EachNumberOnceWithTheFirstInstantsPicture) {
+    const InstantsRow& row = GetParam();
+    TemporaryFolder folder;
+    const fs::path video = folder.Path() / "fast.mp4";
+    ASSERT_TRUE(MakeVideo("h264", video, 1, "160x128", "--fps 200"));
+    std::vector<int> progress;
+    SampleHooks hooks;
+    hooks.progress = [&](Hundredths frame, int) { progress.push_back(frame); };
+    const SampleReport report = SampleVideo(video.string(), row.range, hooks);
+    EXPECT_EQ(report.outcome, SampleOutcome::FINISHED);
+    EXPECT_EQ(progress, row.frames);
+    std::vector<std::string> expected;
+    for (const int frame : row.frames) {
+        expected.push_back(FrameName("fast.mp4", frame));
+    }
+    EXPECT_EQ(NamesIn(folder.Path() / "jpg"), expected);
+    for (size_t i = 0; i < row.pictures.size(); ++i) {
+        ExpectPictureOfFrame(folder.Path() / "jpg" / FrameName("fast.mp4", row.frames[i]),
+                             row.pictures[i], 200);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SampleVideoInstants,
+    ::testing::Values(
+        // 0, 0.004 and 0.008 are all 0; 0.012 and 0.016 are 1; 0.020 to 0.028 are 2.
+        InstantsRow{"FourMilliseconds", {0, 0.004, 0.03}, {0, 1, 2}, {0, 2, 4}},
+        InstantsRow{"ANanosecond", {0, 1e-9, 0.05}, {0, 1, 2, 3, 4, 5}, {0}},
+        InstantsRow{"TooSmallToAdd", {0, 1e-300, 0.05}, {0, 1, 2, 3, 4, 5}, {0}},
+        InstantsRow{"TooSmallFromLater", {0.5, 1e-300, 0.53}, {50, 51, 52, 53}, {}}),
+    [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
+
+struct DamagedRow {
+    const char* name;
+    const char* kind;
+    const char* file;
+    bool (*damage)(const fs::path& video);
+    SamplingRange range;
+    int fewest;  // frames at least written
+    int most;    // frames at most written
+};
+
+bool CutInHalf(const fs::path& video) {
+    fs::resize_file(video, fs::file_size(video) / 2);
+    return true;
+}
+
+class SampleVideoDamaged : public ::testing::TestWithParam<DamagedRow> {};
+
+// Frames only where pictures exist, each the picture of its own time, and
+// the video ends normally.
+TEST_P(SampleVideoDamaged, FramesOnlyWherePicturesExist) {
+    const DamagedRow& row = GetParam();
+    TemporaryFolder folder;
+    const fs::path video = folder.Path() / row.file;
+    ASSERT_TRUE(MakeVideo(row.kind, video, 4));
+    ASSERT_TRUE(row.damage(video));
+    const SampleReport report = SampleVideo(video.string(), row.range, {});
+    EXPECT_EQ(report.outcome, SampleOutcome::FINISHED);
+    EXPECT_GE(report.framesWritten, row.fewest);
+    EXPECT_LE(report.framesWritten, row.most);
+    const std::vector<std::string> names = NamesIn(folder.Path() / "jpg");
+    EXPECT_EQ(static_cast<int>(names.size()), report.framesWritten);
+    for (const std::string& name : names) {
+        const int hundredths = std::stoi(name.substr(name.size() - 11, 7));
+        const int lastFrame = 4 * FRAMES_PER_SECOND - 1;
+        ExpectPictureOfFrame(folder.Path() / "jpg" / name,
+                             std::min(hundredths * FRAMES_PER_SECOND / 100, lastFrame));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SampleVideoDamaged,
+    ::testing::Values(
+        // Half downloaded: the index promises 4 s, the pictures stop early
+        // (no instant falls on the end, where the last picture would stand).
+        DamagedRow{"TruncatedMp4", "h264", "clip.mp4", CutInHalf, {0, 0.17, 4}, 1, 20},
+        // The header claims 85,899,345 s; the data end after 4.
+        DamagedRow{
+            "HeaderClaimsAgesAvi", "mpeg4", "clip.avi", ClaimHugeAviLength, {0, 0.5, 100000}, 9, 9},
+        // Seeks land in the middle of chunks; in sequence all of it plays.
+        DamagedRow{"BrokenIndexAvi", "mpeg4", "clip.avi", BreakAviIndex, {0, 0.4, 4}, 11, 11}),
+    [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
+
 TEST(SampleVideoTest, SecondRunKeepsTheFramesAndPostsTheSameProgress) {
     TemporaryFolder folder;
     const fs::path video = folder.Path() / "clip.mp4";

@@ -2,6 +2,8 @@
 // run in which a folder was selected and the window closed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -82,34 +84,56 @@ class ViewerStartTest : public ::testing::Test {
     fs::path m_root;
 };
 
-// Clicks the row below the tree's highlighted one.
+// Whether the band holds dark pixels between fromX and toX: a row's text.
+bool HoldsText(const testing::WindowPicture& picture, int fromX, int toX, testing::RowBand band) {
+    for (int y = std::max(band.top, 0); y < std::min(band.bottom, picture.height); ++y) {
+        for (int x = std::max(fromX, 0); x < std::min(toX, picture.width); ++x) {
+            const uint8_t* p = picture.Pixel(x, y);
+            if (std::max({p[0], p[1], p[2]}) < 100) return true;
+        }
+    }
+    return false;
+}
+
+// Clicks the row below the tree's highlighted one. The tree lists folders in
+// the background and keeps the selection in view while rows come in above
+// it, so the rows move until every folder on the way is listed: the click
+// waits for a picture with the highlight and a row below it that three
+// pictures in a row, 200 ms apart, show unchanged.
 void ClickRowBelowSelection(const std::string& window) {
-    const std::optional<testing::WindowPicture> picture = testing::TakeWindowPicture(window);
-    ASSERT_TRUE(picture.has_value()) << "no picture of the window";
-    // The tree starts 28 pixels down; its scroll bar is on the right.
-    const std::optional<testing::RowBand> selected =
-        testing::FindHighlight(*picture, 10, picture->width - 40, 28, picture->height);
-    ASSERT_TRUE(selected.has_value()) << "no highlighted row in the tree";
+    std::optional<testing::RowBand> selected;
+    std::optional<testing::WindowPicture> previous;
+    int unchanged = 0;
+    int width = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (unchanged < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(200ms);
+        std::optional<testing::WindowPicture> picture = testing::TakeWindowPicture(window);
+        if (!picture) continue;
+        // The tree starts 28 pixels down; its scroll bar is on the right.
+        selected = testing::FindHighlight(*picture, 10, picture->width - 40, 28, picture->height);
+        width = picture->width;
+        if (selected) {
+            const int rowHeight = selected->bottom - selected->top;
+            const testing::RowBand below{selected->bottom, selected->bottom + rowHeight};
+            if (!HoldsText(*picture, 10, picture->width - 40, below)) selected.reset();
+        }
+        unchanged = selected && previous && previous->rgb == picture->rgb ? unchanged + 1 : 0;
+        previous = std::move(picture);
+    }
+    ASSERT_EQ(unchanged, 2) << "the tree showed no highlighted row with a row below it at rest";
     const int rowHeight = selected->bottom - selected->top;
-    Xdotool({"mousemove", "--window", window, std::to_string(picture->width / 2),
+    Xdotool({"mousemove", "--window", window, std::to_string(width / 2),
              std::to_string(selected->bottom + rowHeight / 2)});
     Xdotool({"click", "1"});
 }
 
 TEST_F(ViewerStartTest, FirstStartWritesTheDefaultsWithTheFolderLastSelected) {
     const std::string expected = DEFAULT_LINES_1_TO_11 + (m_root / "tree" / "beta").string() + "\n";
-    std::string written;
-    // The tree lists folders in the background; give a slow run more time
-    // before the click on the folder below the selected one.
-    for (const auto settle : {1000ms, 2500ms, 6000ms}) {
-        fs::remove_all(m_root / "config");
-        const ProgramResult result =
-            RunViewer((m_root / "tree" / "alpha").string(), ClickRowBelowSelection, settle);
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-        written = testing::ReadWholeFile(SettingsFile());
-        if (written == expected) break;
-    }
-    EXPECT_EQ(written, expected);
+    const ProgramResult result =
+        RunViewer((m_root / "tree" / "alpha").string(), ClickRowBelowSelection, 0ms);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()), expected);
     // Only the settings file is left in its folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(SettingsFile().parent_path()),
                             fs::directory_iterator()),

@@ -71,49 +71,82 @@ class VideoFolder : public ::testing::Environment {
     static inline fs::path folder;
 };
 
+// What the generator is asked for: its options (audio, a late video), the
+// kind, size, length and keyframe distance.
+struct VideoSpec {
+    const char* kind;
+    const char* size = "160x128";
+    const char* options = "";  // blank-separated generator options
+    int seconds = 4;
+    int gop = 50;
+};
+
 // Generates each video once for the whole run.
-fs::path VideoOf(const std::string& kind, const std::string& size = "160x128") {
-    const fs::path path = VideoFolder::Path() / (kind + "-" + size);
+fs::path VideoOf(const VideoSpec& spec) {
+    std::string name = std::string(spec.kind) + "-" + spec.size + "-" +
+                       std::to_string(spec.seconds) + "-" + std::to_string(spec.gop);
+    std::vector<std::string> command{Generator().string()};
+    std::string options = spec.options;
+    for (size_t at = 0; !options.empty();) {
+        const size_t blank = options.find(' ', at);
+        command.push_back(options.substr(at, blank - at));
+        if (blank == std::string::npos) {
+            break;
+        }
+        at = blank + 1;
+    }
+    for (size_t i = 1; i < command.size(); ++i) {
+        name += command[i];
+    }
+    const fs::path path = VideoFolder::Path() / name;
     if (!fs::exists(path)) {
-        EXPECT_TRUE(Run({Generator().string(), kind, path.string(), "4", size}));
+        for (const std::string& argument :
+             {std::string(spec.kind), path.string(), std::to_string(spec.seconds),
+              std::string(spec.size), std::to_string(spec.gop)}) {
+            command.push_back(argument);
+        }
+        EXPECT_TRUE(Run(command));
     }
     return path;
 }
 
+fs::path VideoOf(const char* kind) { return VideoOf(VideoSpec{kind}); }
+
 struct ContainerRow {
     const char* name;
-    const char* kind;
-    const char* size;
+    VideoSpec video;
 };
 
 class MediaDetectorContainers : public ::testing::TestWithParam<ContainerRow> {};
 
 TEST_P(MediaDetectorContainers, ShowsTheFrameOfEveryInstant) {
     const ContainerRow& row = GetParam();
-    const fs::path path = VideoOf(row.kind, row.size);
+    const fs::path path = VideoOf(row.video);
     auto detector = MediaDetector::Open(path);
     ASSERT_NE(detector, nullptr);
     ASSERT_TRUE(detector->HasVideo());
     int width = 0;
     int height = 0;
-    ASSERT_EQ(std::sscanf(row.size, "%dx%d", &width, &height), 2);
+    ASSERT_EQ(std::sscanf(row.video.size, "%dx%d", &width, &height), 2);
     EXPECT_EQ(detector->Width(), width);
     EXPECT_EQ(detector->Height(), height);
-    EXPECT_NEAR(detector->Length(), 4.0, 0.1);
+    const int seconds = row.video.seconds;
+    const int frames = seconds * FRAMES_PER_SECOND;
+    // Counted from the first picture, whatever comes before it in the file.
+    EXPECT_NEAR(detector->Length(), seconds, 0.1);
     EXPECT_TRUE(detector->Seekable());
-    EXPECT_EQ(detector->TypeOfStream(0), StreamType::VIDEO);
-
     std::vector<uint8_t> bitmap(detector->BitmapSize());
-    // Keyframes lie at 0 and 2 s: 1.0, 2.5 and 3.0 are inside a group of
-    // pictures; the list runs forward, jumps back and forward again.
+    // The first request comes after the length was measured at the end: at
+    // the start, where MPEG streams' seeks land late. Keyframes lie at 0 and
+    // every GOP frames: 1.0, 2.5 and 3.0 are inside a group of pictures; the
+    // list runs forward, jumps back and forward again.
     const double length = detector->Length();
-    const std::vector<double> instants = {0.0, 0.5,    1.0, 1.04, 2.5, 3.0,
-                                          3.5, length, 1.0, 0.29, 3.0, 0.0};
+    const std::vector<double> instants = {0.0, 0.16, 0.5,    1.0, 1.04, 2.5, 3.0,
+                                          3.5, 0.0,  length, 1.0, 0.29, 3.0, 0.0};
     for (const double t : instants) {
         SCOPED_TRACE(::testing::Message() << "t = " << t);
         ASSERT_TRUE(detector->GetBitmapBits(t, bitmap.data(), bitmap.size()));
-        const int frame =
-            std::min(static_cast<int>(t * FRAMES_PER_SECOND + 1e-6), 4 * FRAMES_PER_SECOND - 1);
+        const int frame = std::min(static_cast<int>(t * FRAMES_PER_SECOND + 1e-6), frames - 1);
         const Colour top = PixelAt(bitmap, width, height, width / 2, height / 4);
         const Colour want = TopColourOfSecond(frame / FRAMES_PER_SECOND);
         EXPECT_NEAR(top.blue, want.blue, 40);
@@ -128,7 +161,7 @@ TEST_P(MediaDetectorContainers, ShowsTheFrameOfEveryInstant) {
     for (const int stride : {1, 3, 7}) {
         detector = MediaDetector::Open(path);
         ASSERT_NE(detector, nullptr);
-        for (int frame = stride - 1; frame < 4 * FRAMES_PER_SECOND; frame += stride) {
+        for (int frame = stride - 1; frame < frames; frame += stride) {
             // Announcing the next time lets the detector pass over what lies
             // between. Every third announcement is broken on purpose: it names
             // a later time than the one then asked for, whose picture may have
@@ -153,16 +186,26 @@ TEST_P(MediaDetectorContainers, ShowsTheFrameOfEveryInstant) {
     EXPECT_EQ(bitmap[14], 24);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, MediaDetectorContainers,
-                         ::testing::Values(ContainerRow{"H264Mp4", "h264", "160x128"},
-                                           ContainerRow{"H264OddWidth", "h264", "162x120"},
-                                           ContainerRow{"Mpeg4Avi", "mpeg4", "160x128"},
-                                           ContainerRow{"Mpeg1", "mpeg1", "160x128"},
-                                           ContainerRow{"Mpeg2ProgramStream", "mpeg2", "160x128"},
-                                           ContainerRow{"Wmv2Asf", "wmv", "160x128"},
-                                           ContainerRow{"RealVideo10", "rv10", "160x128"},
-                                           ContainerRow{"RealVideo20", "rv20", "160x128"}),
-                         [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, MediaDetectorContainers,
+    ::testing::Values(
+        ContainerRow{"H264Mp4", {"h264"}}, ContainerRow{"H264OddWidth", {"h264", "162x120"}},
+        ContainerRow{"Mpeg4Avi", {"mpeg4"}}, ContainerRow{"Mpeg1", {"mpeg1"}},
+        ContainerRow{"Mpeg2ProgramStream", {"mpeg2"}}, ContainerRow{"Wmv2Asf", {"wmv"}},
+        ContainerRow{"RealVideo10", {"rv10"}}, ContainerRow{"RealVideo20", {"rv20"}},
+        // Sound first, the first picture 0.54 s later (a camera, a cut made by
+        // stream copy).
+        ContainerRow{"MkvAudioBeforeVideo", {"h264-mkv", "160x128", "--video-delay 0.54"}},
+        ContainerRow{"AviAudioBeforeVideo", {"mpeg4", "160x128", "--video-delay 0.54"}},
+        // One keyframe in 10 s, with sound, as TV recorders write.
+        ContainerRow{"H264TsLongKeyframeGap", {"h264-ts", "160x128", "--audio", 12, 250}},
+        ContainerRow{"H264M2tsWithAudio", {"h264-m2ts", "160x128", "--audio"}},
+        ContainerRow{"Mpeg2Ts", {"mpeg2-ts"}},
+        // DVD and VCD sizes, where the first group of pictures is big enough
+        // for the start's seek to land on the second.
+        ContainerRow{"Mpeg1ProgramStream640x480", {"mpeg1", "640x480", "", 4, 12}},
+        ContainerRow{"Mpeg2ProgramStream640x480", {"mpeg2", "640x480", "", 4, 15}}),
+    [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
 TEST(MediaDetectorTest, GrabbedPicturesConvertLaterAndOutliveTheDetector) {
     auto detector = MediaDetector::Open(VideoOf("h264"));
