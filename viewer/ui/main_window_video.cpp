@@ -142,8 +142,7 @@ void MainWindow::VideoHost::TogglePreviewSize() {
 
 void MainWindow::VideoHost::SetVideoCaptions(bool video) {
     for (const Caption& caption : VIDEO_CAPTIONS) {
-        m_window.m_controls.buttons.at(caption.id)
-            ->setText(QString::fromUtf8(video ? caption.video : caption.normal));
+        m_window.m_controls.SetCaption(caption.id, video ? caption.video : caption.normal);
     }
 }
 
