@@ -604,7 +604,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::OpenDropped(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) {
-        SelectFolder(path);
+        SelectFolder(QFile::encodeName(path).toStdString());
         ReturnFocus();
         return;
     }
@@ -616,7 +616,7 @@ void MainWindow::OpenDropped(const QString& path) {
     if (!PreviewOpen()) OpenPreview();
     const std::string folder = info.absolutePath().toStdString();
     const bool sameFolder = m_context.currentFolder == folder;
-    SelectFolder(info.absolutePath());
+    SelectFolder(QFile::encodeName(info.absolutePath()).toStdString());
     if (sameFolder) RebuildImageList(m_lists, m_context, *this, m_relay);
     ReturnFocus();
 }
