@@ -29,15 +29,6 @@ namespace {
 // How long rendering a file may take before it counts as rejected.
 constexpr double OPEN_TIMEOUT_SECONDS = 10.0;
 
-const xcb_screen_t* FirstScreen(xcb_connection_t* conn) {
-    return xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
-}
-
-// Errors of requests to windows that may have vanished are taken and dropped.
-void Swallow(xcb_connection_t* conn, xcb_void_cookie_t cookie) {
-    free(xcb_request_check(conn, cookie));
-}
-
 bool HasExtension(xcb_connection_t* conn, const char* name) {
     xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
         conn, xcb_query_extension(conn, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
@@ -115,19 +106,9 @@ MpvGraph::MpvGraph(x11::Connection& connection, uint32_t parent, std::function<v
     : m_connection(connection), m_queueDrain(std::move(queueDrain)) {
     xcb_connection_t* conn = connection.Raw();
     if (!OffersDirectRendering(conn)) m_videoOutput = "x11";
-    const xcb_screen_t* screen = FirstScreen(conn);
-    m_container = xcb_generate_id(conn);
-    // Buttons and motion reach the program through this window; keys never do,
-    // so keys typed over an embedded video go to the window that has the focus.
-    const uint32_t values[] = {
-        screen->black_pixel, screen->black_pixel,
-        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
-        screen->default_colormap};
-    Swallow(conn, xcb_create_window_checked(
-                      conn, screen->root_depth, m_container, parent, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
-                      values));
+    m_container = x11::CreateContainerWindow(connection, parent, 0, 0, 1, 1);
+    // Hidden until the video is shown.
+    SetVisible(false);
 }
 
 MpvGraph::~MpvGraph() {

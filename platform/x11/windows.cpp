@@ -55,16 +55,23 @@ WindowId CreateHiddenWindow(Connection& connection, std::string_view className) 
 WindowId CreateContainerWindow(Connection& connection, WindowId parent, int x, int y, int width,
                                int height) {
     xcb_connection_t* c = connection.Raw();
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const WindowId window = xcb_generate_id(c);
-    const uint32_t values[] = {0x000000, XCB_EVENT_MASK_BUTTON_PRESS |
-                                             XCB_EVENT_MASK_BUTTON_RELEASE |
-                                             XCB_EVENT_MASK_POINTER_MOTION};
+    // The screen's own depth and visual rather than the parent's: the container
+    // moves between parents (a toolkit's window, another program's, a
+    // full-screen one), which need not share them; with its own colormap and
+    // border it may live in any of them.
+    const uint32_t values[] = {
+        screen->black_pixel, screen->black_pixel,
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
+        screen->default_colormap};
     xcb_generic_error_t* error = xcb_request_check(
-        c, xcb_create_window_checked(
-               c, XCB_COPY_FROM_PARENT, window, parent, static_cast<int16_t>(x),
-               static_cast<int16_t>(y), static_cast<uint16_t>(std::max(width, 1)),
-               static_cast<uint16_t>(std::max(height, 1)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-               XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values));
+        c,
+        xcb_create_window_checked(
+            c, screen->root_depth, window, parent, static_cast<int16_t>(x), static_cast<int16_t>(y),
+            static_cast<uint16_t>(std::max(width, 1)), static_cast<uint16_t>(std::max(height, 1)),
+            0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+            XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values));
     if (error != nullptr) {
         std::free(error);
         return 0;

@@ -14,7 +14,8 @@ namespace tofra::x11 {
 WindowId CreateHiddenWindow(Connection& connection, std::string_view className);
 
 // Creates and maps a black child window of `parent` at (x, y) with the
-// given size, the container a video is drawn into (its id is a player's
+// given size, in the screen's own depth and visual so that it can move into
+// any other window: the container a video is drawn into (its id is a player's
 // `wid`). It selects button presses, releases and pointer motion, which a
 // MessageDispatcher hands to the window's pointer handler, and no keys, so
 // keys typed over it reach whoever has the focus. 0 when the server refuses
