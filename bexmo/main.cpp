@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "bexmo/bexmo_dlg.h"
 #include "common/command_line.h"
+#include "common/program_face.h"
 #include "platform/media/media_detector.h"
 #include "platform/process/process.h"
 #include "platform/qt/qt_application.h"
@@ -30,20 +30,12 @@ constexpr char USAGE[] =
 
 int main(int argc, char** argv) {
     const tofra::QtOptions qtOptions = tofra::TakeQtOptions(argc, argv);
-    const std::optional<std::string> tail = tofra::CommandLineTail(argc, argv);
-    if (!tail) {
-        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-            std::fputs(USAGE, stdout);
-            return 0;
-        }
-        if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-            std::puts("bexmo (Tofra) " TOFRA_VERSION);
-            return 0;
-        }
-        std::fputs(USAGE, stderr);
-        return 2;
+    if (const auto answered = tofra::AnswerStandardOptions("bexmo", argc, argv, USAGE)) {
+        return *answered;
     }
-    tofra::BexmoCommand command = tofra::ParseBexmoCommandLine(*tail);
+    // Options are answered above, so what remains is the tail.
+    const std::string tail = tofra::CommandLineTail(argc, argv).value_or(std::string());
+    tofra::BexmoCommand command = tofra::ParseBexmoCommandLine(tail);
     if (!command.mediaPath.empty()) {
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(command.mediaPath, error);

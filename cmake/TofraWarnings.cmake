@@ -21,7 +21,9 @@ if(TOFRA_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Installs an executable beside the others in <prefix>/lib/tofra.
+# Installs an executable beside the others in the private folder
+# <prefix>/libexec/tofra.
+set(TOFRA_PROGRAM_DIR ${CMAKE_INSTALL_LIBEXECDIR}/tofra)
 function(tofra_install_program target)
-  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/tofra)
+  install(TARGETS ${target} RUNTIME DESTINATION ${TOFRA_PROGRAM_DIR})
 endfunction()

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <string>
@@ -80,6 +81,7 @@ int SwapRedBlue(uint8_t* pixels, int width, int height) {
 
 int WriteJpegFrame(const std::string& path, const uint8_t* pixels, int width, int height,
                    int quality) {
+    errno = 0;
     if (pixels == nullptr || width <= 0 || height <= 0 || path.empty()) {
         return 0;
     }
@@ -87,6 +89,7 @@ int WriteJpegFrame(const std::string& path, const uint8_t* pixels, int width, in
         return CompressInto(fd, pixels, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                             quality);
     });
+    if (result == Replacement::READ_ONLY) errno = EACCES;
     return result == Replacement::DONE ? 1 : 0;
 }
 

@@ -25,8 +25,10 @@ int SwapRedBlue(uint8_t* pixels, int width, int height);
 // existing file is replaced unless it is read-only, and a failure leaves
 // `path` as it was. Returns 0, with nothing new on disk, when `pixels` is
 // null, a dimension is not positive, the folder is missing or not writable,
-// an existing file is read-only, or the library or the file system fails.
-// No message is printed. Safe to call from several threads at once.
+// an existing file is read-only, or the library or the file system fails;
+// errno then holds the system's reason where it gave one (EACCES for a
+// read-only file, 0 when the cause was not the system's). No message is
+// printed. Safe to call from several threads at once.
 int WriteJpegFrame(const std::string& path, const uint8_t* pixels, int width, int height,
                    int quality);
 

@@ -2,11 +2,10 @@
 // viewer's, and saves the frame on screen as a frame file.
 #include <QApplication>
 #include <QMessageBox>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "common/command_line.h"
+#include "common/program_face.h"
 #include "platform/media/media_detector.h"
 #include "platform/process/process.h"
 #include "platform/qt/qt_application.h"
@@ -27,20 +26,12 @@ constexpr char USAGE[] =
 
 int main(int argc, char** argv) {
     const tofra::QtOptions qtOptions = tofra::TakeQtOptions(argc, argv);
-    const std::optional<std::string> tail = tofra::CommandLineTail(argc, argv);
-    if (!tail) {
-        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-            std::fputs(USAGE, stdout);
-            return 0;
-        }
-        if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-            std::puts("player (Tofra) " TOFRA_VERSION);
-            return 0;
-        }
-        std::fputs(USAGE, stderr);
-        return 2;
+    if (const auto answered = tofra::AnswerStandardOptions("player", argc, argv, USAGE)) {
+        return *answered;
     }
-    tofra::PlayerCommand command = tofra::ParsePlayerCommandLine(*tail);
+    // Options are answered above, so what remains is the tail.
+    const std::string tail = tofra::CommandLineTail(argc, argv).value_or(std::string());
+    tofra::PlayerCommand command = tofra::ParsePlayerCommandLine(tail);
     if (!command.mediaPath.empty()) {
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(command.mediaPath, error);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/joinable_thread.h"
+#include "common/program_face.h"
 #include "common/video_files.h"
 
 namespace tofra::sampling {
@@ -67,25 +68,50 @@ class Reporter {
             return;
         }
         m_lastLine = now;
-        std::fprintf(m_out, "\r\033[Kvideo %zu of %zu  %d.%02d s  %d frames written  %s", video + 1,
-                     m_videoCount, position / 100, position % 100, m_framesBefore + framesWritten,
-                     name.c_str());
+        std::fprintf(m_out, "\r\033[Kvideo %zu of %zu  %d.%02d s  %d frames written  ", video + 1,
+                     m_videoCount, position / 100, position % 100, m_framesBefore + framesWritten);
+        PrintShellQuotedName(m_out, name);
         std::fflush(m_out);
     }
 
     void Finished(const std::string& path, const SampleReport& report) {
         std::lock_guard lock(m_mutex);
         m_framesBefore += report.framesWritten;
-        const char* problem = nullptr;
-        if (report.outcome == SampleOutcome::NOT_SAMPLED) {
-            problem = "cannot be sampled (missing, unreadable, or without video)";
-        } else if (report.outcome == SampleOutcome::STOPPED) {
-            problem = "stopped: a frame could not be grabbed or written";
+        if (report.outcome != SampleOutcome::NOT_SAMPLED &&
+            report.outcome != SampleOutcome::STOPPED) {
+            return;
         }
-        if (problem != nullptr) {
-            ClearLine();
-            std::fprintf(m_out, "sampling: %s: %s\n", path.c_str(), problem);
+        // Written in pieces: the failure may be that memory ran out.
+        ClearLine();
+        std::fputs("sampling: ", m_out);
+        PrintShellQuotedName(m_out, path);
+        std::fputs(report.outcome == SampleOutcome::NOT_SAMPLED ? ": not sampled: " : ": stopped: ",
+                   m_out);
+        if (report.failed == SampleReport::Failed::FRAME_FOLDER) {
+            const size_t slash = path.rfind('/');
+            if (slash != std::string::npos) {
+                PrintShellQuotedName(m_out, std::string_view(path).substr(0, slash + 1));
+            }
+            std::fputs("jpg: ", m_out);
+        } else if (report.failed == SampleReport::Failed::FRAME && !report.failedFrame.empty()) {
+            PrintShellQuotedName(m_out, report.failedFrame);
+            std::fputs(": ", m_out);
         }
+        std::fputs(report.failure.empty() ? "unknown error" : report.failure.c_str(), m_out);
+        std::fputc('\n', m_out);
+    }
+
+    void NoVideoIn(const std::string& folder) {
+        std::lock_guard lock(m_mutex);
+        ClearLine();
+        std::fprintf(m_out, "sampling: %s: no video in this folder\n",
+                     ShellQuotedName(folder).c_str());
+    }
+
+    void Stopped() {
+        std::lock_guard lock(m_mutex);
+        ClearLine();
+        std::fputs("sampling: stopped on request; the frames written so far are kept\n", m_out);
     }
 
     void Done(size_t failed) {
@@ -115,8 +141,9 @@ class Reporter {
 
 }  // namespace
 
-std::string BatchUsage() {
-    return "usage: sampling --from SEC --every SEC --to SEC [--jobs N] VIDEO|FOLDER...\n"
+std::string BatchUsage(std::string_view program) {
+    return "usage: " + std::string(program) +
+           " --from SEC --every SEC --to SEC [--jobs N] VIDEO|FOLDER...\n"
            "Cuts each video into JPEG frames, one every SEC seconds from --from to --to\n"
            "(both inclusive), written as jpg/<video name>.<hundredths>.jpg beside the\n"
            "video. A folder stands for the videos directly inside it. Frames that exist\n"
@@ -127,8 +154,9 @@ std::string BatchUsage() {
            "  --jobs N      videos sampled at the same time (1 to 64, default 1)\n"
            "  --help        this text\n"
            "  --version     the version\n"
-           "Exit status: 0 when every video was sampled, 1 when one could not be,\n"
-           "2 for a usage error.\n";
+           "Ctrl+C stops between two frames; the frames written so far stay.\n"
+           "Exit status: 0 when every video was sampled, 1 when one could not be or a\n"
+           "folder held no video, 2 for a usage error, 128 + N when stopped by signal N.\n";
 }
 
 BatchParse ParseBatchOptions(const std::vector<std::string>& arguments) {
@@ -163,7 +191,8 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& arguments) {
             continue;
         }
         if (name != "--from" && name != "--every" && name != "--to" && name != "--jobs") {
-            parse.error = "unknown option " + name;
+            parse.error = "unknown option " + ShellQuotedName(name);
+            parse.unknownOption = name;
             return parse;
         }
         if (!value) {
@@ -206,11 +235,16 @@ BatchParse ParseBatchOptions(const std::vector<std::string>& arguments) {
     return parse;
 }
 
-std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs) {
+std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs,
+                                      std::vector<std::string>* emptyFolders) {
     std::vector<std::string> videos;
     for (const std::string& input : inputs) {
         if (IsFolder(input)) {
-            for (std::string& video : VideosInFolder(input)) {
+            std::vector<std::string> inside = VideosInFolder(input);
+            if (inside.empty() && emptyFolders != nullptr) {
+                emptyFolders->push_back(input);
+            }
+            for (std::string& video : inside) {
                 videos.push_back(std::move(video));
             }
         } else {
@@ -220,16 +254,23 @@ std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs) {
     return videos;
 }
 
-int RunBatch(const BatchOptions& options, std::FILE* errors, bool showProgress) {
-    const std::vector<std::string> videos = ExpandInputs(options.inputs);
+int RunBatch(const BatchOptions& options, std::FILE* errors, bool showProgress,
+             const std::function<bool()>& stopRequested) {
+    std::vector<std::string> emptyFolders;
+    const std::vector<std::string> videos = ExpandInputs(options.inputs, &emptyFolders);
     Reporter reporter(errors, showProgress, videos.size());
+    for (const std::string& folder : emptyFolders) {
+        reporter.NoVideoIn(folder);
+    }
+    const auto stopping = [&stopRequested] { return stopRequested && stopRequested(); };
     std::atomic<size_t> next{0};
     std::atomic<size_t> failed{0};
     auto work = [&] {
-        for (size_t index = next++; index < videos.size(); index = next++) {
+        for (size_t index = next++; index < videos.size() && !stopping(); index = next++) {
             const std::string& video = videos[index];
             const std::string name = FileNameOf(video);
             SampleHooks hooks;
+            hooks.cancelled = stopping;
             hooks.progress = [&](Hundredths position, int written) {
                 reporter.Progress(index, name, position, written);
             };
@@ -252,8 +293,12 @@ int RunBatch(const BatchOptions& options, std::FILE* errors, bool showProgress) 
     }
     work();
     pool.clear();
+    if (stopping()) {
+        reporter.Stopped();
+        return BATCH_SOME_FAILED;
+    }
     reporter.Done(failed);
-    return failed == 0 ? BATCH_ALL_SAMPLED : BATCH_SOME_FAILED;
+    return failed == 0 && emptyFolders.empty() ? BATCH_ALL_SAMPLED : BATCH_SOME_FAILED;
 }
 
 }  // namespace tofra::sampling

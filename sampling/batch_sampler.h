@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sampling/video_sampler.h"
@@ -27,7 +29,8 @@ struct BatchOptions {
 struct BatchParse {
     bool ok = false;
     BatchOptions options;
-    std::string error;  // why the line is not usable, when !ok
+    std::string error;          // why the line is not usable, when !ok
+    std::string unknownOption;  // the option not known, when that is why
 };
 
 // Reads the arguments after the program name. Options take their value as
@@ -37,18 +40,26 @@ struct BatchParse {
 // least one input.
 BatchParse ParseBatchOptions(const std::vector<std::string>& arguments);
 
-// The usage text that --help prints.
-std::string BatchUsage();
+// The usage text that --help prints, for the program started as `program`
+// (sampling, or tofra-sampling on PATH).
+std::string BatchUsage(std::string_view program);
 
 // The videos the inputs stand for, in order: a folder gives the videos
 // directly inside it (by the video extension rule, sorted by name), anything
-// else is taken as a video.
-std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs);
+// else is taken as a video. The folders that hold no video are added to
+// `emptyFolders` when it is given.
+std::vector<std::string> ExpandInputs(const std::vector<std::string>& inputs,
+                                      std::vector<std::string>* emptyFolders = nullptr);
 
-// Samples every video of the inputs, `jobs` at a time, reporting failures on
-// `errors` and, when `showProgress`, a progress line there. Returns
-// BATCH_ALL_SAMPLED, or BATCH_SOME_FAILED when a video could not be opened
-// or a frame could not be grabbed or written.
-int RunBatch(const BatchOptions& options, std::FILE* errors, bool showProgress);
+// Samples every video of the inputs, `jobs` at a time, reporting on `errors`
+// each video that failed and why (the system's or FFmpeg's words), each
+// folder without a video and, when `showProgress`, a progress line. Names
+// are shown as ShellQuotedName shows them. `stopRequested` (may be empty) is
+// asked before every instant: once it says true no further frame is begun,
+// the frames under way are finished and no video after it is started.
+// Returns BATCH_ALL_SAMPLED, or BATCH_SOME_FAILED when a video could not be
+// sampled, a folder held no video or the run was stopped.
+int RunBatch(const BatchOptions& options, std::FILE* errors, bool showProgress,
+             const std::function<bool()>& stopRequested = {});
 
 }  // namespace tofra::sampling

@@ -2,8 +2,10 @@
 // convert, swap and compress them.
 #include "sampling/frame_writer_pool.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "common/jpeg_frame_writer.h"
 
@@ -31,6 +33,7 @@ FrameWriterPool::FrameWriterPool(size_t bitmapSize, int width, int height)
     }
     std::lock_guard lock(m_mutex);
     m_failed = m_workers.empty();
+    if (m_failed) m_failure.reason.Set("no thread could be started to write the frames");
 }
 
 FrameWriterPool::~FrameWriterPool() {
@@ -55,6 +58,11 @@ void FrameWriterPool::Submit(std::unique_ptr<media::MediaPicture> picture, std::
 bool FrameWriterPool::Failed() {
     std::lock_guard lock(m_mutex);
     return m_failed;
+}
+
+FrameWriterPool::WriteFailure FrameWriterPool::TakeFailure() {
+    std::lock_guard lock(m_mutex);
+    return std::move(m_failure);
 }
 
 int FrameWriterPool::Written() {
@@ -87,17 +95,29 @@ void FrameWriterPool::Work() {
         lock.unlock();
         if (!bitmap) bitmap.reset(new (std::nothrow) uint8_t[m_bitmapSize]);
         uint8_t* pixels = bitmap ? bitmap.get() + media::BITMAP_HEADER_SIZE : nullptr;
-        const bool written = bitmap &&
-                             converter.Convert(*job.picture, bitmap.get(), m_bitmapSize) &&
-                             SwapRedBlue(pixels, m_width, m_height) == 1 &&
-                             WriteJpegFrame(job.path, pixels, m_width, m_height, JPEG_QUALITY) == 1;
+        const bool converted = bitmap &&
+                               converter.Convert(*job.picture, bitmap.get(), m_bitmapSize) &&
+                               SwapRedBlue(pixels, m_width, m_height) == 1;
+        const bool written =
+            converted && WriteJpegFrame(job.path, pixels, m_width, m_height, JPEG_QUALITY) == 1;
+        const int reason = errno;
         job.picture.reset();  // the decoded frame goes back before the lock is taken
         lock.lock();
         --m_busy;
         if (written) {
             ++m_written;
-        } else {
+        } else if (!m_failed) {
             m_failed = true;
+            m_failure.path = std::move(job.path);
+            if (!bitmap) {
+                m_failure.reason.SetSystemError(ENOMEM);
+            } else if (!converted) {
+                m_failure.reason.Set("the picture cannot be converted");
+            } else if (reason != 0) {
+                m_failure.reason.SetSystemError(reason);
+            } else {
+                m_failure.reason.Set("the JPEG library failed");
+            }
         }
         m_changed.notify_all();
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/failure_text.h"
 #include "common/joinable_thread.h"
 #include "platform/media/media_detector.h"
 
@@ -32,6 +33,14 @@ class FrameWriterPool {
     void Submit(std::unique_ptr<media::MediaPicture> picture, std::string path);
     // True once a write has failed, or when no worker could be started.
     bool Failed();
+    // The frame file whose write failed first, and why (errno's words or
+    // the stage that failed); both empty while none has. Taken out, not
+    // copied: no memory is needed to hand it over.
+    struct WriteFailure {
+        std::string path;
+        FailureText reason;
+    };
+    WriteFailure TakeFailure();
     // Frames written so far.
     int Written();
     // Waits until every submitted picture is written or has failed; returns the
@@ -54,6 +63,7 @@ class FrameWriterPool {
     int m_busy = 0;
     int m_written = 0;
     bool m_failed = false;
+    WriteFailure m_failure;
     bool m_stopping = false;
     // Declared last: joined first, while the state they use still exists.
     std::vector<std::unique_ptr<JoinableThread>> m_workers;

@@ -4,6 +4,9 @@
 #include "sampling/sampler_window.h"
 
 #include <cstdio>
+#include <cstdlib>
+
+#include "common/program_face.h"
 
 #include "common/protocol.h"
 #include "platform/x11/connection.h"
@@ -96,8 +99,8 @@ class SamplerWindow {
 int RunSamplerWindow(const SamplingCommand& command) {
     auto connection = x11::Connection::Open();
     if (connection == nullptr) {
-        std::fputs("sampling: cannot connect to the X display (is DISPLAY set?)\n", stderr);
-        return 1;
+        std::fputs(NoDisplayText("sampling", std::getenv("DISPLAY")).c_str(), stderr);
+        return EXIT_NO_DISPLAY;
     }
     const x11::WindowId window = x11::CreateHiddenWindow(*connection, "Sampling");
     if (window == 0) {

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -57,16 +59,24 @@ std::optional<double> NextInstant(double first, double interval, double k, Hundr
 SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& range,
                          const SampleHooks& hooks) {
     SampleReport report;
-    auto detector = media::MediaDetector::Open(videoPath);
-    if (detector == nullptr || !detector->HasVideo()) {
+    auto detector = media::MediaDetector::Open(videoPath, &report.failure);
+    if (detector == nullptr) {
         return report;
     }
-    FrameWriterPool writer(detector->BitmapSize(), detector->Width(), detector->Height());
-    const double length = detector->Length();
+    if (!detector->HasVideo()) {
+        report.failure.Set("no video stream that can be decoded");
+        return report;
+    }
     const std::string folder = FrameFolderOf(videoPath);
-    mkdir(folder.c_str(), 0777);
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        report.failed = SampleReport::Failed::FRAME_FOLDER;
+        report.failure.SetSystemError(errno);
+        return report;
+    }
     // Writes that a killed run left half done.
     RemoveStaleTemporaries(folder);
+    FrameWriterPool writer(detector->BitmapSize(), detector->Width(), detector->Height());
+    const double length = detector->Length();
 
     const bool seekable = detector->Seekable();
     const double first = seekable ? range.start : 0;
@@ -118,6 +128,10 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
             }
             if (!picture) {
                 report.outcome = SampleOutcome::STOPPED;
+                char text[64];
+                std::snprintf(text, sizeof text, "no picture can be decoded at %d.%02d s",
+                              static_cast<int>(frame / 100), static_cast<int>(frame % 100));
+                report.failure.Set(text);
                 break;
             }
             writer.Submit(std::move(picture), std::move(name));
@@ -130,6 +144,10 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
     report.framesWritten = writer.Drain();
     if (writer.Failed()) {
         report.outcome = SampleOutcome::STOPPED;
+        FrameWriterPool::WriteFailure failure = writer.TakeFailure();
+        report.failed = SampleReport::Failed::FRAME;
+        report.failedFrame = std::move(failure.path);
+        report.failure = failure.reason;
     }
     return report;
 }

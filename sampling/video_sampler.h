@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "common/failure_text.h"
 #include "common/frame_names.h"
 
 namespace tofra::sampling {
@@ -25,6 +26,13 @@ enum class SampleOutcome {
 struct SampleReport {
     SampleOutcome outcome = SampleOutcome::NOT_SAMPLED;
     int framesWritten = 0;
+    // NOT_SAMPLED, STOPPED: which file failed and why, as the system or
+    // FFmpeg words it. Held without copying paths: a failure may come when
+    // memory has run out.
+    enum class Failed { VIDEO, FRAME_FOLDER, FRAME };
+    Failed failed = Failed::VIDEO;
+    std::string failedFrame;  // FRAME: the frame file's path
+    FailureText failure;
 };
 
 struct SampleHooks {

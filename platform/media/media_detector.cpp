@@ -25,6 +25,15 @@ namespace tofra::media {
 
 namespace {
 
+// FFmpeg's wording of an error code ("Invalid data found when processing
+// input"); av_err2str does not compile in C++.
+void SetFfmpegText(FailureText* failure, int error) {
+    if (failure == nullptr) return;
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    failure->Set(text);
+}
+
 // Without an index that covers the target, a forward jump up to this long
 // is decoded rather than sought: seeking blind costs more than that.
 constexpr double BLIND_FORWARD_SECONDS = 3.0;
@@ -155,7 +164,8 @@ struct MediaDetector::State {
     std::unique_ptr<AVCodecContext, CodecCloser> decoder;
     std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
     std::unique_ptr<SwsContext, ScalerFreer> scaler;
-    std::string path;  // for opening again from the start
+    std::string path;   // for opening again from the start
+    int openError = 0;  // why OpenStream failed: an FFmpeg error code
     AVStream* stream = nullptr;
     int streamIndex = -1;
     int width = 0;
@@ -513,30 +523,36 @@ MediaDetector::~MediaDetector() = default;
 // usable video stream `streamIndex` stays -1 and `decoder` empty.
 bool MediaDetector::State::OpenStream() {
     if (::lseek(fd, 0, SEEK_SET) != 0) {
+        openError = AVERROR(errno);
         return false;
     }
     auto* buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
     if (buffer == nullptr) {
+        openError = AVERROR(ENOMEM);
         return false;
     }
     io.reset(avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, &fd, ReadFile, nullptr, SeekFile));
     if (!io) {
         av_free(buffer);
+        openError = AVERROR(ENOMEM);
         return false;
     }
     AVFormatContext* opened = avformat_alloc_context();
     if (opened == nullptr) {
+        openError = AVERROR(ENOMEM);
         return false;
     }
     opened->pb = io.get();
     opened->flags |= AVFMT_FLAG_CUSTOM_IO;
     // The path still names the file, for the extension and the messages; a
     // failed open frees the context.
-    if (avformat_open_input(&opened, path.c_str(), nullptr, nullptr) < 0) {
+    if (const int error = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); error < 0) {
+        openError = error;
         return false;
     }
     format.reset(opened);
-    if (avformat_find_stream_info(opened, nullptr) < 0) {
+    if (const int error = avformat_find_stream_info(opened, nullptr); error < 0) {
+        openError = error;
         return false;
     }
     streamIndex = -1;
@@ -587,16 +603,28 @@ bool MediaDetector::State::OpenStream() {
     return true;
 }
 
-std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path) {
+std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path, FailureText* failure) {
     auto state = std::make_unique<State>();
     // Only regular files: opening a FIFO would wait for a writer forever.
     state->file = OpenRegularFile(path);
-    if (!state->file || !state->packet || !state->current.frame || !state->ahead.frame) {
+    if (!state->file) {
+        if (failure != nullptr) {
+            if (errno == EINVAL) {
+                failure->Set("not a regular file");
+            } else {
+                failure->SetSystemError(errno);
+            }
+        }
+        return nullptr;
+    }
+    if (!state->packet || !state->current.frame || !state->ahead.frame) {
+        SetFfmpegText(failure, AVERROR(ENOMEM));
         return nullptr;
     }
     state->fd = state->file.Get();
     state->path = path;
     if (!state->OpenStream()) {
+        SetFfmpegText(failure, state->openError != 0 ? state->openError : AVERROR_UNKNOWN);
         return nullptr;
     }
     if (state->decoder) {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "common/failure_text.h"
+
 namespace tofra::media {
 
 enum class StreamType { VIDEO, AUDIO, SUBTITLE, OTHER };
@@ -27,9 +29,11 @@ class MediaPicture;
 class MediaDetector {
   public:
     // Opens `path`; nullptr when it is missing, not a regular file (a FIFO
-    // would block), unreadable or not media FFmpeg can demultiplex. A file without a decodable
-    // video stream opens but has HasVideo() false.
-    static std::unique_ptr<MediaDetector> Open(const std::string& path);
+    // would block), unreadable or not media FFmpeg can demultiplex, with the
+    // reason (errno's or FFmpeg's text) in `*failure` when that is given. A
+    // file without a decodable video stream opens but has HasVideo() false.
+    static std::unique_ptr<MediaDetector> Open(const std::string& path,
+                                               FailureText* failure = nullptr);
     ~MediaDetector();
     MediaDetector(const MediaDetector&) = delete;
     MediaDetector& operator=(const MediaDetector&) = delete;

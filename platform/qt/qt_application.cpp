@@ -3,12 +3,17 @@
 
 #include <xcb/xcb.h>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QString>
+#include <QTranslator>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "common/program_face.h"
 
 namespace tofra {
 namespace {
@@ -65,9 +70,7 @@ std::unique_ptr<QApplication> StartQtApplication(const QtOptions& options,
         setenv("QT_QPA_PLATFORM", "xcb", 1);
     }
     if (!offscreen && !CanReachDisplay()) {
-        const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr, "%s: cannot open the X display \"%s\"\n", programName,
-                     display != nullptr ? display : "");
+        std::fputs(NoDisplayText(programName, std::getenv("DISPLAY")).c_str(), stderr);
         return nullptr;
     }
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
@@ -75,6 +78,18 @@ std::unique_ptr<QApplication> StartQtApplication(const QtOptions& options,
     // Qt switched the whole locale to the user's; numbers in files and command
     // lines are always written and read in the C locale.
     std::setlocale(LC_NUMERIC, "C");
+    // Every text of the programs is Japanese: the buttons Qt words itself
+    // (Yes, No, OK, Cancel) are too.
+    auto* translator = new QTranslator(application.get());
+    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        std::fprintf(stderr,
+                     "%s: Qt's Japanese translations are missing (qt6-translations-l10n); the "
+                     "standard buttons stay in English\n",
+                     programName);
+    }
     QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
     QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));

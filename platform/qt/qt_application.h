@@ -1,6 +1,6 @@
 // The start-up every Tofra Qt program shares: Qt's own command-line options,
-// the platform plugin, the display check, the numeric locale and the Japanese
-// font substitutions.
+// the platform plugin, the display check, the numeric locale, the Japanese
+// font substitutions and Qt's own Japanese texts.
 #pragma once
 
 #include <QApplication>
@@ -30,9 +30,11 @@ QtOptions TakeQtOptions(int& argc, char** argv);
 // line, so no path given by the user is taken for one of Qt's options. Then
 // LC_NUMERIC is set back to "C" and the old face names "ＭＳ ゴシック",
 // "ＭＳ 明朝" and "ＭＳ Ｐゴシック" are mapped to IPAGothic, IPAMincho and
-// IPAPGothic. Without a display: one line on stderr naming `programName`,
-// nullptr returned, and the caller ends with exit code 1. GUI thread only,
-// once per process.
+// IPAPGothic; Qt's Japanese translation is installed, so that the standard
+// buttons (Yes, No, OK, Cancel) speak the programs' language (without it, one
+// line on stderr says so). Without a display: one line on stderr naming
+// `programName`, nullptr returned, and the caller ends with exit code 1. GUI
+// thread only, once per process.
 std::unique_ptr<QApplication> StartQtApplication(const QtOptions& options, const char* programName);
 
 }  // namespace tofra

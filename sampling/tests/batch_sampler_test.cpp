@@ -103,7 +103,7 @@ TEST(BatchOptionsTest, HelpAndVersionNeedNothingElse) {
     EXPECT_TRUE(ParseBatchOptions({"--help"}).options.help);
     EXPECT_TRUE(ParseBatchOptions({"--version"}).options.version);
     EXPECT_FALSE(ParseBatchOptions({"--help=yes"}).ok);
-    EXPECT_NE(BatchUsage().find("--every"), std::string::npos);
+    EXPECT_NE(BatchUsage("sampling").find("--every"), std::string::npos);
 }
 
 TEST(BatchRunTest, SamplesFoldersAndFilesAndReportsFailures) {

@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QFont>
 #include <QFontInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <deque>
 #include <string>
 
+#include "common/program_face.h"
 #include "platform/process/process.h"
 #include "platform/qt/qt_application.h"
 #include "platform/qt/qt_connection.h"
@@ -79,14 +82,29 @@ TEST(QtStartTest, MapsTheOldJapaneseFacesToIpaFonts) {
 }
 
 TEST(QtStartTest, WithoutDisplayEndsWithOneLineAndExitCodeOne) {
-    const ChildRun rows[] = {RunSelf("-u DISPLAY QT_QPA_PLATFORM=xcb"),
-                             RunSelf("-u DISPLAY -u QT_QPA_PLATFORM"),
-                             RunSelf("DISPLAY=:9999 QT_QPA_PLATFORM=wayland")};
-    for (const ChildRun& run : rows) {
+    const std::pair<ChildRun, const char*> rows[] = {
+        {RunSelf("-u DISPLAY QT_QPA_PLATFORM=xcb"), nullptr},
+        {RunSelf("-u DISPLAY -u QT_QPA_PLATFORM"), nullptr},
+        {RunSelf("DISPLAY=:9999 QT_QPA_PLATFORM=wayland"), ":9999"}};
+    for (const auto& [run, display] : rows) {
         SCOPED_TRACE(run.output);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.output.rfind(std::string(PROGRAM) + ": cannot open the X display", 0), 0u);
-        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1);
+        EXPECT_EQ(run.exitCode, EXIT_NO_DISPLAY);
+        EXPECT_EQ(run.output, NoDisplayText(PROGRAM, display));
+    }
+}
+
+TEST(QtStartTest, StandardButtonsSpeakJapanese) {
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const std::pair<QMessageBox::StandardButton, QString> rows[] = {
+        {QMessageBox::Yes, QStringLiteral("はい")},
+        {QMessageBox::No, QStringLiteral("いいえ")},
+        {QMessageBox::Cancel, QStringLiteral("キャンセル")}};
+    for (const auto& [button, japanese] : rows) {
+        SCOPED_TRACE(japanese.toStdString());
+        ASSERT_NE(box.button(button), nullptr);
+        EXPECT_TRUE(box.button(button)->text().contains(japanese))
+            << box.button(button)->text().toStdString();
     }
 }
 

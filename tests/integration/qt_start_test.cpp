@@ -81,7 +81,8 @@ class QtStartTest : public ::testing::Test {
 TEST_F(QtStartTest, AMissingDisplayNamedOnTheCommandLineEndsWithOneLine) {
     for (const char* program : {"player", "tofra", "bexmo"}) {
         SCOPED_TRACE(program);
-        const pid_t pid = Spawn({Program(program), "-display", ":199", "clip.mp4"}, Errors());
+        // A path that exists: tofra names a missing one before it looks for X.
+        const pid_t pid = Spawn({Program(program), "-display", ":199", m_folder.Path()}, Errors());
         ASSERT_NE(pid, 0);
         EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1);
         EXPECT_EQ(ReadAll(Errors()),

@@ -5,6 +5,7 @@
 // helper.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -146,6 +147,19 @@ TEST_F(SamplingDialogTest, ShowsItsControlsAndTheList) {
         static_cast<x11::WindowId>(Control<QLabel>(dialog.get(), "path")->winId());
     EXPECT_EQ(x11::WindowText(*s_connection, pathWindow), first);
     EXPECT_EQ(dialog->Run().List().size(), 3u);
+    // What assistive technology reads: each field by its label, each display
+    // as its text with what it is.
+    const auto read = [&](const char* name, QAccessible::Text which) {
+        QWidget* control = dialog->findChild<QWidget*>(QLatin1String(name));
+        return control == nullptr ? QString()
+                                  : QAccessible::queryAccessibleInterface(control)->text(which);
+    };
+    EXPECT_EQ(read("startTime", QAccessible::Name), QStringLiteral("開始時間(秒)"));
+    EXPECT_EQ(read("interval", QAccessible::Name), QStringLiteral("間隔(秒)"));
+    EXPECT_EQ(read("endTime", QAccessible::Name), QStringLiteral("終了時間(秒)"));
+    EXPECT_EQ(read("path", QAccessible::Name).toStdString(), first);
+    EXPECT_EQ(read("path", QAccessible::Description), QStringLiteral("処理中の動画"));
+    EXPECT_EQ(read("counter", QAccessible::Name), QStringLiteral("1/3"));
 
     // Invalid times: the message, and nothing starts.
     Type(dialog.get(), "interval", "0");

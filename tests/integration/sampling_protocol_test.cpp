@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,7 +45,7 @@ using Clock = std::chrono::steady_clock;
 class Child {
   public:
     Child(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-          const fs::path& stderrFile = "/dev/null") {
+          const fs::path& stderrFile = "/dev/null", const fs::path& stdinFile = "/dev/null") {
         std::vector<char*> argv;
         for (const auto& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
@@ -59,6 +60,7 @@ class Child {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, stdinFile.c_str(), O_RDWR, 0);
         if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) {
             m_pid = -1;
         }
@@ -74,6 +76,7 @@ class Child {
     Child& operator=(const Child&) = delete;
 
     bool Started() const { return m_pid > 0; }
+    void Signal(int number) const { kill(m_pid, number); }
 
     // The exit code, or nullopt when the child has not ended in time (or died
     // of a signal).
@@ -344,6 +347,130 @@ TEST(SamplingWithoutDisplay, TheWindowFaceEndsWithOneLineAndCodeOne) {
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_NE(line.find("display"), std::string::npos) << line;
     EXPECT_FALSE(std::getline(in, line));
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A person trying the program by hand: the hidden window would wait for ever
+// for a dialog that does not exist.
+TEST(SamplingStartedByHand, GetsTheUsageAndCodeTwo) {
+    TemporaryFolder folder;
+    const fs::path errors = folder.Path() / "stderr";
+    {
+        Child child({Program(), "clip.mp4"}, Environment(true), errors);
+        ASSERT_TRUE(child.Started());
+        EXPECT_EQ(child.Wait(), std::optional<int>(2));
+        const std::string text = ReadAll(errors);
+        EXPECT_EQ(text.rfind("sampling: clip.mp4: not a sampling dialog's command line", 0), 0u)
+            << text;
+        EXPECT_NE(text.find("usage: sampling --from SEC"), std::string::npos) << text;
+    }
+    // No arguments, stdin on a terminal.
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    {
+        Child child({Program()}, Environment(true), errors, ptsname(terminal));
+        ASSERT_TRUE(child.Started());
+        EXPECT_EQ(child.Wait(), std::optional<int>(2));
+        EXPECT_NE(ReadAll(errors).find("usage: sampling --from SEC"), std::string::npos);
+    }
+    close(terminal);
+}
+
+// What a person reads when a video cannot be sampled: the system's or
+// FFmpeg's reason, with names that cannot disturb the terminal.
+TEST(SamplingCommandLineFaceSays, WhyEachVideoFailed) {
+    TemporaryFolder folder;
+    const fs::path videos = folder.Path() / "videos";
+    ASSERT_TRUE(MakeVideo("audio", videos / "sound.mpg", 1));
+    std::ofstream(videos / "junk.mp4") << "not a video at all";
+    fs::create_directories(folder.Path() / "empty");
+    std::ofstream(folder.Path() / "file") << "x";
+    const std::string title = "\033]0;owned\a.mp4";
+    const std::vector<std::string> arguments{Program(),
+                                             "--from=0",
+                                             "--every=1",
+                                             "--to=1",
+                                             (videos / "sound.mpg").string(),
+                                             (videos / "junk.mp4").string(),
+                                             (videos / "missing.mp4").string(),
+                                             (videos / title).string(),
+                                             (folder.Path() / "file" / "x.mp4").string(),
+                                             (videos / (std::string(300, 'n') + ".mp4")).string(),
+                                             (folder.Path() / "empty").string()};
+    const fs::path errors = folder.Path() / "stderr";
+    Child child(arguments, Environment(false), errors);
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(30s), std::optional<int>(1));
+    const std::string text = ReadAll(errors);
+    const std::string v = videos.string();
+    for (const std::string& line :
+         {"sampling: " + v + "/sound.mpg: not sampled: no video stream that can be decoded\n",
+          "sampling: " + v + "/junk.mp4: not sampled: Invalid data found when processing input\n",
+          "sampling: " + v + "/missing.mp4: not sampled: No such file or directory\n",
+          "sampling: '" + v +
+              "/'$'\\033'']0;owned'$'\\a''.mp4': not sampled: No such file or directory\n",
+          "sampling: " + folder.Path().string() + "/file/x.mp4: not sampled: Not a directory\n",
+          "sampling: " + v + "/" + std::string(300, 'n') +
+              ".mp4: not sampled: File name too long\n",
+          "sampling: " + folder.Path().string() + "/empty: no video in this folder\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "in:\n" << text;
+    }
+    EXPECT_EQ(text.find('\033'), std::string::npos);
+    EXPECT_EQ(text.find('\a'), std::string::npos);
+}
+
+TEST(SamplingCommandLineFaceSays, WhyAFrameCouldNotBeWritten) {
+    TemporaryFolder folder;
+    const fs::path video = folder.Path() / "a.mp4";
+    ASSERT_TRUE(MakeVideo("h264", video, 2));
+    // A file where the frame folder belongs.
+    std::ofstream(folder.Path() / "jpg") << "in the way";
+    const fs::path errors = folder.Path() / "stderr";
+    Child child({Program(), "--from=0", "--every=1", "--to=1", video.string()}, Environment(false),
+                errors);
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.Wait(30s), std::optional<int>(1));
+    const std::string text = ReadAll(errors);
+    const std::string begins = "sampling: " + video.string() +
+                               ": stopped: " + (folder.Path() / "jpg").string() + "/a.mp4.";
+    ASSERT_EQ(text.rfind(begins, 0), 0u) << text;
+    EXPECT_TRUE(text.ends_with(".jpg: Not a directory\n")) << text;
+}
+
+// Ctrl+C on the batch face: the frames under way are finished, none is left
+// half written under its hidden temporary name, and the run says it stopped.
+TEST(SamplingCommandLineFaceStops, OnInterruptWithoutTemporaryFiles) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        TemporaryFolder folder;
+        const fs::path video = folder.Path() / "long.mp4";
+        ASSERT_TRUE(MakeVideo("h264", video, 30));
+        const fs::path errors = folder.Path() / "stderr";
+        Child child({Program(), "--from=0", "--every=0.04", "--to=30", video.string()},
+                    Environment(false), errors);
+        ASSERT_TRUE(child.Started());
+        const auto deadline = Clock::now() + 20s;
+        while (NamesIn(folder.Path() / "jpg").size() < 3 && Clock::now() < deadline) {
+            std::this_thread::sleep_for(5ms);
+        }
+        ASSERT_GE(NamesIn(folder.Path() / "jpg").size(), 3u);
+        child.Signal(signal);
+        EXPECT_EQ(child.Wait(20s), std::optional<int>(128 + signal));
+        const std::vector<std::string> names = NamesIn(folder.Path() / "jpg");
+        EXPECT_LT(names.size(), 751u);
+        for (const std::string& name : names) {
+            EXPECT_FALSE(name.starts_with(".")) << name;
+        }
+        EXPECT_NE(ReadAll(errors).find("sampling: stopped on request"), std::string::npos);
+    }
 }
 
 struct BatchRow {

@@ -1,11 +1,15 @@
 // Interpreting the viewer's command line.
 #include "viewer/core/viewer_command_line.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 #include <utility>
 
+#include "common/program_face.h"
 #include "platform/process/process.h"
 #include "viewer/core/viewer_settings.h"
 
@@ -62,14 +66,33 @@ ViewerArguments ParseViewerArguments(int argc, const char* const* argv) {
     return arguments;
 }
 
-std::string HelpText() {
-    return "usage: tofra [FOLDER | PICTURE]\n"
-           "Browse the JPEG frames of FOLDER (or of PICTURE's folder, showing PICTURE).\n"
-           "  --help     show this text and exit\n"
-           "  --version  show the version and exit\n";
+std::string HelpText(std::string_view settingsPath) {
+    std::string text =
+        "usage: tofra [FOLDER | PICTURE]\n"
+        "Browse the JPEG frames of FOLDER (or of PICTURE's folder, showing PICTURE).\n"
+        "  --help     show this text and exit\n"
+        "  --version  show the version and exit\n"
+        "\n"
+        "In the window: the button ≫ opens the preview of the folder chosen in the tree.\n"
+        "  Enter, Backspace        next, previous picture\n"
+        "  Delete, Insert          first frame of the next, previous video\n"
+        "  Space                   automatic page advance on or off\n"
+        "  Page Down, Page Up      fast forward, fast rewind on or off\n"
+        "  Home                    full screen (Home or Escape comes back)\n"
+        "  Shift+Home              larger or smaller preview\n"
+        "  F1                      about Tofra\n"
+        "  Escape                  end\n"
+        "Mouse over the picture: right next, left previous, middle page advance, wheel\n"
+        "next or previous video.\n"
+        "\n"
+        "Settings: ";
+    text +=
+        settingsPath.empty() ? std::string_view("$XDG_CONFIG_HOME/tofra/Tofra.ini") : settingsPath;
+    text += "\nMore: man tofra\n";
+    return text;
 }
 
-std::string VersionText() { return std::string("tofra ") + TOFRA_VERSION + "\n"; }
+std::string VersionText() { return ProgramVersionText("tofra"); }
 
 bool IsPictureFileName(std::string_view path) {
     return EndsWith(path, ".jpg") || EndsWith(path, ".jpeg") || EndsWith(path, ".JPG") ||
@@ -86,6 +109,12 @@ ViewerStart InterpretViewerCommandLine(std::string_view tail, uint32_t flags,
     if (path.front() == '"') {
         path.remove_prefix(1);
         if (!path.empty() && path.back() == '"') path.remove_suffix(1);
+    }
+    if (path.empty()) return start;
+    struct stat status {};
+    if (stat(std::string(path).c_str(), &status) != 0) {
+        start.problem = ShellQuotedName(path) + ": " + std::generic_category().message(errno);
+        return start;
     }
     const std::string resolved = AbsoluteAndNormal(path);
     if (IsPictureFileName(resolved)) {

@@ -25,7 +25,9 @@ struct ViewerArguments {
 // line a bad one. Otherwise the arguments form the tail (CommandLineTail).
 ViewerArguments ParseViewerArguments(int argc, const char* const* argv);
 
-std::string HelpText();     // for --help, ends with a line feed
+// For --help: the usage, the keys in brief and `settingsPath` (the settings
+// file of this user); ends with a line feed.
+std::string HelpText(std::string_view settingsPath);
 std::string VersionText();  // for --version, ends with a line feed
 
 // Byte-exact: ".jpg", ".jpeg", ".JPG" or ".JPEG" ends the path.
@@ -36,6 +38,9 @@ struct ViewerStart {
     std::string currentImagePath;  // the picture named on the command line
     std::string initialFolder;     // the folder the tree selects first
     std::string currentFolder;     // the picture's folder, else empty
+    // Set when the path given cannot be opened: "PATH: REASON" (the
+    // system's words, PATH as ShellQuotedName shows it), for stderr.
+    std::string problem;
 };
 
 // The start values from the tail. An empty tail keeps settingsFolder (line
@@ -44,7 +49,9 @@ struct ViewerStart {
 // links left unresolved; a picture file starts the preview or, with
 // FLAG_FULLSCREEN_ON_FILE in flags, the full-screen view, and its folder
 // becomes the initial and current folder; any other path is the initial
-// folder itself.
+// folder itself. A path that does not exist (or cannot be looked at) starts
+// as an empty tail would, with `problem` set: the tree would otherwise walk
+// up to "/" and scan the whole disk.
 ViewerStart InterpretViewerCommandLine(std::string_view tail, uint32_t flags,
                                        std::string_view settingsFolder);
 

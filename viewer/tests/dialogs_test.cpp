@@ -2,6 +2,7 @@
 // with key and mouse events.
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +55,67 @@ class DialogsTest : public ::testing::Test {
   protected:
     void SetUp() override { App(); }
 };
+
+// A keyboard user reaches every control of the dialog with Tab, and assistive
+// technology hears a name for every field.
+void ExpectEveryControlReachableAndNamed(QWidget* dialog) {
+    std::set<QWidget*> reached;
+    QWidget* start = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
+    QWidget* widget = start;
+    for (int step = 0; step < 200; ++step) {
+        if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus)) {
+            reached.insert(widget);
+        }
+        widget = widget->nextInFocusChain();
+        if (widget == start) break;
+    }
+    int controls = 0;
+    for (QWidget* control : dialog->findChildren<QWidget*>()) {
+        if (!control->isVisible() || !control->isEnabled()) continue;
+        if (qobject_cast<QLineEdit*>(control) == nullptr &&
+            qobject_cast<QAbstractButton*>(control) == nullptr) {
+            continue;
+        }
+        ++controls;
+        // Tab enters a group of radio buttons once; the arrow keys choose in it.
+        bool inReach = reached.count(control) != 0;
+        if (!inReach && qobject_cast<QRadioButton*>(control) != nullptr) {
+            for (QRadioButton* other : control->parentWidget()->findChildren<QRadioButton*>()) {
+                inReach = inReach || reached.count(other) != 0;
+            }
+        }
+        EXPECT_TRUE(inReach) << control->objectName().toStdString();
+        const QString name =
+            QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty()) << control->objectName().toStdString();
+    }
+    EXPECT_GE(controls, 3);
+}
+
+TEST_F(DialogsTest, EveryDialogControlIsReachableByKeyboardAndNamed) {
+    {
+        ResortDialog dialog(0, 25000);
+        WhenModal([](QWidget* d) {
+            ExpectEveryControlReachableAndNamed(d);
+            QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+        });
+        dialog.exec();
+    }
+    {
+        NameSearchDialog dialog(false);
+        WhenModal([](QWidget* d) {
+            ExpectEveryControlReachableAndNamed(d);
+            QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+        });
+        dialog.exec();
+    }
+    ViewerContext context;
+    WhenModal([](QWidget* d) {
+        ExpectEveryControlReachableAndNamed(d);
+        QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+    });
+    OnSettings(nullptr, context);
+}
 
 TEST_F(DialogsTest, ResortDialogResults) {
     struct Row {

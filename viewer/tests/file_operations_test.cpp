@@ -4,16 +4,20 @@
 #include "viewer/ui/file_operations.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "viewer/core/auto_reset_event.h"
 #include "viewer/core/image_list.h"
@@ -105,6 +109,11 @@ class FileOperationsTest : public ::testing::Test {
     }
     // The stub's record, once written; removed for the next run.
     std::string Record() { return m_home.Record(); }
+    // What the command put into the status line.
+    const std::function<void(const QString&)> Say = [this](const QString& text) {
+        m_said.push_back(text);
+    };
+    std::vector<QString> m_said;
 
     testing::RecordingHome m_home;
     fs::path m_root;
@@ -121,17 +130,20 @@ TEST_F(FileOperationsTest, DeleteAsksThenTrashes) {
     QString message;
 
     // Preview closed: nothing.
-    OnDeleteToRecycleBin(m_window.get(), m_list, false, [&] { ++shown; });
+    OnDeleteToRecycleBin(
+        m_window.get(), m_list, false, [&] { ++shown; }, Say);
     EXPECT_TRUE(message.isEmpty());
 
     AnswerMessage(QMessageBox::No, &message);
-    OnDeleteToRecycleBin(m_window.get(), m_list, true, [&] { ++shown; });
+    OnDeleteToRecycleBin(
+        m_window.get(), m_list, true, [&] { ++shown; }, Say);
     EXPECT_EQ(message, QStringLiteral("Tofra|ごみ箱に移動しますか？"));
     EXPECT_TRUE(fs::exists(path));
     EXPECT_EQ(shown, 0);
 
     AnswerMessage(QMessageBox::Yes, &message);
-    OnDeleteToRecycleBin(m_window.get(), m_list, true, [&] { ++shown; });
+    OnDeleteToRecycleBin(
+        m_window.get(), m_list, true, [&] { ++shown; }, Say);
     EXPECT_FALSE(fs::exists(path));
     EXPECT_EQ(shown, 1);
     const fs::path trash = m_root / "data" / "Trash";
@@ -142,6 +154,37 @@ TEST_F(FileOperationsTest, DeleteAsksThenTrashes) {
     EXPECT_EQ(m_list.Count(), 3);
 }
 
+// A move the trash refuses (here: a folder the user may not change) leaves
+// the picture, and the status line and stderr say why.
+TEST_F(FileOperationsTest, RefusedDeleteSaysWhyInTheStatusLine) {
+    Show(1);
+    const std::string path = m_list.currentImagePath;
+    const fs::path folder = fs::path(path).parent_path();
+    // Not as root, who may change any folder: a folder that cannot hold a
+    // trash record stands in for it then.
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool refused = access(folder.c_str(), W_OK) != 0;
+    if (!refused) {
+        fs::permissions(folder, fs::perms::owner_all);
+        fs::create_directories(m_root / "data");
+        std::ofstream(m_root / "data" / "Trash") << "a file where the trash belongs";
+    }
+    int shown = 0;
+    QString message;
+    AnswerMessage(QMessageBox::Yes, &message);
+    ::testing::internal::CaptureStderr();
+    OnDeleteToRecycleBin(
+        m_window.get(), m_list, true, [&] { ++shown; }, Say);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(shown, 1);
+    const std::string reason = refused ? "Permission denied" : "Not a directory";
+    ASSERT_EQ(m_said.size(), 1u);
+    EXPECT_EQ(m_said[0].toStdString(), "ごみ箱に移動できません（" + reason + "）: " + path);
+    EXPECT_EQ(err, "tofra: " + path + ": cannot move to the trash: " + reason + "\n");
+}
+
 TEST_F(FileOperationsTest, DeletedPictureLeavesTheGroupings) {
     // Three identical pictures, sorted: the deleted one never groups again.
     SortAll({0, false});
@@ -150,7 +193,8 @@ TEST_F(FileOperationsTest, DeletedPictureLeavesTheGroupings) {
     const uint16_t entry = m_list.orderTable[1];
     QString message;
     AnswerMessage(QMessageBox::Yes, &message);
-    OnDeleteToRecycleBin(m_window.get(), m_list, true, [] {});
+    OnDeleteToRecycleBin(
+        m_window.get(), m_list, true, [] {}, Say);
     SortAll({0, false});
     EXPECT_EQ(m_list.matchCount, 2);
     EXPECT_EQ(m_list.orderTable.back(), entry);

@@ -10,17 +10,24 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <fstream>
+#include <map>
+
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 #include "common/protocol.h"
 #include "platform/qt/qt_connection.h"
@@ -195,6 +202,132 @@ TEST_F(MainWindowTest, ControlsAtStart) {
     const QCheckBox* subfolders = window.findChild<QCheckBox*>();
     EXPECT_GE(subfolders->width(), subfolders->sizeHint().width());
     EXPECT_LT(subfolders->geometry().right(), Button(CMD_SETTINGS)->x());
+}
+
+// What assistive technology reads (through Qt's accessibility, which AT-SPI
+// serves): every button names its command, its tooltip adds the key, and its
+// enabled state shows; the status line reads as its text.
+TEST_F(MainWindowTest, ButtonsNameTheirCommandAndKeyToAssistiveTechnology) {
+    MainWindow& window = Open(m_folder.Path());
+    const std::map<int, std::pair<QString, QString>> rows = {
+        {CMD_SETTINGS, {"設", "設定"}},
+        {CMD_SAMPLING, {"サ", "動画から静止画を切り出す"}},
+        {CMD_PREVIEW_SIZE, {"拡", "プレビューを大きく（Shift+Home）"}},
+        {CMD_DELETE, {"削", "ごみ箱に移動"}},
+        {CMD_STARTUP_PROGRAM, {"起", "外部プログラムで開く"}},
+        {CMD_NAME_SEARCH, {"検", "ファイル名で検索"}},
+        {CMD_SIMILARITY, {"類", "似た画像を並べる"}},
+        {CMD_SOURCE_VIDEO, {"動", "元の動画を開く"}},
+        {CMD_PLAY, {"再", "この場面から動画を再生"}},
+        {CMD_END, {"終", "終了（Esc）"}},
+        {CMD_PREVIEW, {"≫", "プレビューを開く"}}};
+    for (const auto& [id, texts] : rows) {
+        SCOPED_TRACE(texts.first.toStdString());
+        QPushButton* button = Button(id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), texts.first);
+        EXPECT_EQ(button->toolTip(), texts.second);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Description), texts.second);
+        EXPECT_TRUE(texts.second.startsWith(read->text(QAccessible::Name)));
+        EXPECT_FALSE(read->text(QAccessible::Name).isEmpty());
+        EXPECT_EQ(read->state().disabled, !button->isEnabled());
+    }
+    OpenPreviewAndWait();
+    const QLabel* status = window.findChild<QLabel*>(QStringLiteral("9096"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(const_cast<QLabel*>(status))->text(QAccessible::Name),
+        Status(1));
+    // A new caption brings its own command.
+    EXPECT_EQ(Button(CMD_PREVIEW)->text(), QStringLiteral("≪"));
+    EXPECT_EQ(Button(CMD_PREVIEW)->toolTip(), QStringLiteral("プレビューを閉じる"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Button(CMD_PREVIEW))->text(QAccessible::Name),
+              QStringLiteral("プレビューを閉じる"));
+}
+
+// However small the user (or the window manager) makes the window, the
+// subfolder box and every button stay whole, apart and inside it.
+TEST_F(MainWindowTest, MinimumSizeKeepsEveryControlReachable) {
+    MainWindow& window = Open(m_folder.Path());
+    const auto reachable = [&] {
+        const QRect inside = window.rect();
+        const QCheckBox* subfolders = window.findChild<QCheckBox*>();
+        if (!inside.contains(subfolders->geometry())) return false;
+        if (subfolders->width() < subfolders->sizeHint().width()) return false;
+        for (const QPushButton* button : window.findChildren<QPushButton*>()) {
+            if (!inside.contains(button->geometry())) return false;
+            if (button->geometry().intersects(subfolders->geometry())) return false;
+        }
+        return window.findChild<QTreeView*>()->height() > 60;
+    };
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview);
+        if (preview) OpenPreviewAndWait();
+        const QSize before = window.size();
+        ASSERT_EQ(Xdotool({"windowsize", QString::number(window.winId()), "40", "40"}), 0);
+        // The window manager's answer comes as a resize, to the minimum.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() != before; }));
+        EXPECT_EQ(window.size(), window.minimumSize());
+        EXPECT_TRUE(reachable());
+    }
+}
+
+// The window's icon is the installed icon's drawing, in every size.
+TEST_F(MainWindowTest, IconComesFromTheOneDrawing) {
+    MainWindow& window = Open(m_folder.Path());
+    const QList<QSize> sizes = window.windowIcon().availableSizes();
+    for (const int size : {16, 32, 48, 256}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+    const QImage icon = window.windowIcon().pixmap(QSize(32, 32)).toImage();
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    // The film strip of data/icons: dark strip, blue and yellow frames, holes.
+    EXPECT_EQ(icon.pixelColor(5, 1), QColor(0x20, 0x20, 0x20));
+    EXPECT_EQ(icon.pixelColor(15, 10), QColor(0x50, 0xa0, 0xe6));
+    EXPECT_EQ(icon.pixelColor(15, 21), QColor(0xf0, 0xbe, 0x3c));
+    EXPECT_EQ(icon.pixelColor(5, 3), QColor(Qt::white));
+    EXPECT_EQ(icon.pixelColor(1, 16).alpha(), 0);
+}
+
+// Drops as a file manager makes them: one local URL in the drag's data.
+bool Drop(QWidget& window, const std::string& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    const QPoint at(window.width() / 2, window.height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(MainWindowTest, DroppedFolderOrPictureOpens) {
+    TempFolder other{m_treeRoot.Path()};
+    WritePicture(other.Join("q.jpg"), 640, 480, 5);
+    Open(other.Path());
+    // Not a picture, not local, two at once: refused.
+    std::ofstream(m_folder.Join("notes.txt")) << "x";
+    EXPECT_FALSE(Drop(*m_window, m_folder.Join("notes.txt")));
+    EXPECT_FALSE(Drop(*m_window, m_folder.Join("missing.jpg")));
+    // A folder is chosen as a click in the tree would.
+    ASSERT_TRUE(Drop(*m_window, m_folder.Path()));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return SelectedPath() == QString::fromStdString(m_folder.Path()); }));
+    EXPECT_FALSE(m_window->PreviewOpen());
+    // A picture opens its folder in the preview at that picture, here and
+    // from another folder.
+    const std::pair<std::string, QString> rows[] = {
+        {m_folder.Join("p2.jpg"), Status(3)},
+        {other.Join("q.jpg"), QString("1/1 %1").arg(QString::fromStdString(other.Join("q.jpg")))}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        ASSERT_TRUE(Drop(*m_window, row.first));
+        EXPECT_TRUE(m_window->PreviewOpen());
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return m_window->WorkerState() == 0 && m_window->StatusLine() == row.second;
+        })) << m_window->StatusLine().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, BoundCommandsFollowTheWindowsRules) {
@@ -742,7 +875,7 @@ TEST_F(MainWindowTest, MouseButtonsStepAndStartTimers) {
     EXPECT_EQ(window.StatusLine(), Status(2));
 }
 
-TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
+TEST_F(MainWindowTest, UndecodablePictureShowsAShortText) {
     TempFolder folder{m_treeRoot.Path()};
     {
         std::FILE* file = std::fopen(folder.Join("broken.jpg").c_str(), "wb");
@@ -764,11 +897,18 @@ TEST_F(MainWindowTest, UndecodablePictureLeavesThePreviewBlack) {
             ->grabWindow(0, window.mapToGlobal(QPoint(previewLeft + 20, 60)).x(),
                          window.mapToGlobal(QPoint(previewLeft + 20, 60)).y(), 200, 200)
             .toImage();
+    // Black but for the notice's few strokes in the middle.
     int nonBlack = 0;
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x) nonBlack += shot.pixel(x, y) != qRgb(0, 0, 0);
     }
-    EXPECT_EQ(nonBlack, 0);
+    EXPECT_GT(nonBlack, 50);
+    EXPECT_LT(nonBlack, shot.width() * shot.height() / 10);
+    const QLabel* status = window.findChild<QLabel*>(QStringLiteral("9096"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<QLabel*>(status))
+                  ->text(QAccessible::Description),
+              QStringLiteral("状態行: この画像は表示できません"));
     // The next picture is drawn again.
     KeyToTree(Qt::Key_Return);
     EXPECT_EQ(window.PictureRect().size(), QSize(160, 120));

@@ -128,11 +128,9 @@ TEST_F(InterpretViewerCommandLineTest, ChoosesFolderAndPicture) {
          m_root.string(), m_root.string()},
         {"TrailingSlashAndDotsGo", "my pictures//./sub/", defaults, START_NOTHING, "",
          pictures + "/sub", ""},
-        {"MissingPathMadeAbsolute", "gone/x", defaults, START_NOTHING, "", In("gone/x"), ""},
-        {"MissingPictureStillStarts", "\"/no such/x.jpg\"", defaults, START_PREVIEW,
-         "/no such/x.jpg", "/no such", "/no such"},
         {"UnclosedQuote", "\"" + pictures, defaults, START_NOTHING, "", pictures, ""},
-        {"PictureInRoot", "/x.jpg", defaults, START_PREVIEW, "/x.jpg", "/", "/"},
+        {"EmptyQuotesKeepTheSettingsFolder", "\"\"", defaults, START_NOTHING, "", "/from/settings",
+         ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -141,6 +139,33 @@ TEST_F(InterpretViewerCommandLineTest, ChoosesFolderAndPicture) {
         EXPECT_EQ(start.currentImagePath, row.currentImagePath);
         EXPECT_EQ(start.initialFolder, row.initialFolder);
         EXPECT_EQ(start.currentFolder, row.currentFolder);
+        EXPECT_EQ(start.problem, "");
+    }
+}
+
+// A path that is not there starts as if none was given (the tree would walk
+// up to "/" and scan the whole disk) and says why.
+TEST_F(InterpretViewerCommandLineTest, MissingPathStartsAsWithoutOne) {
+    struct Row {
+        std::string tail;
+        std::string problem;
+    };
+    const Row rows[] = {
+        {"gone/x", "gone/x: No such file or directory"},
+        {"\"/no such/x.jpg\"", "'/no such/x.jpg': No such file or directory"},
+        {"/x.jpg", "/x.jpg: No such file or directory"},
+        {In("my pictures/a.jpg/x"), "'" + In("my pictures/a.jpg/x") + "': Not a directory"},
+    };
+    const uint32_t fullScreen = SettingsFileValues{}.viewerFlags | FLAG_FULLSCREEN_ON_FILE;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tail);
+        const ViewerStart start =
+            InterpretViewerCommandLine(row.tail, fullScreen, "/from/settings");
+        EXPECT_EQ(start.startMode, START_NOTHING);
+        EXPECT_EQ(start.currentImagePath, "");
+        EXPECT_EQ(start.initialFolder, "/from/settings");
+        EXPECT_EQ(start.currentFolder, "");
+        EXPECT_EQ(start.problem, row.problem);
     }
 }
 

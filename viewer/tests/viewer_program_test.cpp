@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/program_face.h"
 #include "viewer/tests/program_runner.h"
 #include "viewer/tests/temp_folder.h"
 
@@ -55,11 +56,30 @@ TEST_F(ViewerProgramTest, HelpAndVersionPrintToStdoutWithoutADisplay) {
     EXPECT_FALSE(SettingsWritten());
 }
 
+TEST_F(ViewerProgramTest, HelpNamesTheKeysAndThisUsersSettingsFile) {
+    const ProgramResult result = Run({"--help"}, NO_DISPLAY);
+    EXPECT_EQ(result.exitCode, 0);
+    for (const std::string& line :
+         {std::string("  Enter, Backspace        next, previous picture\n"),
+          std::string("  Home                    full screen"),
+          "Settings: " + (m_configHome / "tofra" / "Tofra.ini").string() + "\n"}) {
+        EXPECT_NE(result.out.find(line), std::string::npos) << line << "\nin:\n" << result.out;
+    }
+}
+
+TEST_F(ViewerProgramTest, MissingPathIsNamedBeforeAnythingElse) {
+    const ProgramResult result = Run({"/no such/place"}, NO_DISPLAY);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "tofra: '/no such/place': No such file or directory\n" +
+                              NoDisplayText("tofra", nullptr));
+}
+
 TEST_F(ViewerProgramTest, BadOptionEndsWithOneLine) {
     const ProgramResult result = Run({"--verbose"}, NO_DISPLAY);
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "tofra: unknown option --verbose (see tofra --help)\n");
+    EXPECT_EQ(result.err,
+              "tofra: unknown option --verbose\nTry 'tofra --help' for more information.\n");
     EXPECT_FALSE(SettingsWritten());
 }
 

@@ -1,6 +1,10 @@
 // The real tofra on its own X display: what the settings file holds after a
 // run in which a folder was selected and the window closed.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -166,7 +170,6 @@ TEST_F(ViewerStartTest, PathThatIsNoFolderSelectsTheNearestFolderHoldingIt) {
     const Row rows[] = {
         // A mixed-case suffix opens no picture; the tree cannot select a file.
         {"MixedCaseSuffix", m_root / "my pictures" / "c.Jpg", m_root / "my pictures"},
-        {"MissingPath", m_root / "tree" / "gone" / "deeper", m_root / "tree"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -176,6 +179,86 @@ TEST_F(ViewerStartTest, PathThatIsNoFolderSelectsTheNearestFolderHoldingIt) {
         EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
                   DEFAULT_LINES_1_TO_11 + row.selected.string() + "\n");
     }
+}
+
+// A desktop's log-out ends the viewer with SIGTERM (or SIGHUP when its
+// terminal goes): it closes as its close box would, writing the settings.
+TEST_F(ViewerStartTest, QuitSignalsCloseAsTheCloseBoxAndKeepTheSettings) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(m_root / "config");
+        const fs::path folder = m_root / "tree" / "alpha";
+        // The about box is up: a dialog above the window, which the close
+        // takes down first.
+        const ProgramResult result = RunViewer(
+            folder.string(),
+            [signal](const std::string& window) {
+                Xdotool({"key", "F1"});
+                const std::string pid = Xdotool({"getwindowpid", window});
+                ASSERT_FALSE(pid.empty());
+                ASSERT_EQ(kill(std::stoi(pid), signal), 0);
+            },
+            500ms);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
+                  DEFAULT_LINES_1_TO_11 + folder.string() + "\n");
+    }
+}
+
+// The other way a log-out ends the viewer: the X server goes away (Qt then
+// ends the process itself); the settings are written all the same.
+TEST_F(ViewerStartTest, LosingTheDisplayStillWritesTheSettings) {
+    // A display of this test's own, which it then takes away.
+    int numberPipe[2];
+    ASSERT_EQ(pipe(numberPipe), 0);
+    const pid_t server = fork();
+    if (server == 0) {
+        dup2(numberPipe[1], 3);
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", nullptr);
+        _exit(127);
+    }
+    close(numberPipe[1]);
+    std::string number;
+    char c = 0;
+    while (read(numberPipe[0], &c, 1) == 1 && c != '\n') number += c;
+    close(numberPipe[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb gave no display";
+    const std::string display = "DISPLAY=:" + number;
+
+    const fs::path folder = m_root / "tree" / "beta";
+    RunningProgram viewer({testing::BinDir() + "/tofra", folder.string()},
+                          {display, "XDG_CONFIG_HOME=" + (m_root / "config").string()});
+    ASSERT_TRUE(viewer.Started());
+    bool mapped = false;
+    for (int attempt = 0; attempt < 200 && !mapped; ++attempt) {
+        mapped =
+            !RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Tofra$"}, {display}, 10s)
+                 .out.empty();
+        if (!mapped) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_TRUE(mapped);
+    // The folder is selected once the tree has read it.
+    std::this_thread::sleep_for(500ms);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    const ProgramResult result = viewer.Wait(20s);
+    EXPECT_TRUE(result.exitCode.has_value());
+    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
+              DEFAULT_LINES_1_TO_11 + folder.string() + "\n");
+}
+
+// Not a walk up to the nearest folder that exists (for a mistyped path that
+// is "/", and a scan of the whole disk): a start as without a path, and why.
+TEST_F(ViewerStartTest, MissingPathStartsAsWithoutOneAndSaysSo) {
+    const fs::path missing = m_root / "tree" / "gone" / "deeper";
+    const ProgramResult result = RunViewer(missing.string(), nullptr, 500ms);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.err.find("tofra: " + missing.string() + ": No such file or directory\n"),
+              std::string::npos)
+        << result.err;
+    // Without a settings file, "no path" is the working folder.
+    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
+              DEFAULT_LINES_1_TO_11 + fs::current_path().string() + "\n");
 }
 
 TEST_F(ViewerStartTest, SettingsKeepTheirValuesAndThePointUnderACommaLocale) {

@@ -4,7 +4,10 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <cstdio>
+
 #include "common/frame_names.h"
+#include "common/program_face.h"
 #include "platform/shell/launch.h"
 #include "platform/shell/trash.h"
 
@@ -17,15 +20,24 @@ std::optional<std::string> SourceVideoOf(const std::string& framePath) {
 }
 
 void OnDeleteToRecycleBin(QWidget* window, ImageList& list, bool previewOpen,
-                          const std::function<void()>& showCurrent) {
+                          const std::function<void()>& showCurrent,
+                          const std::function<void(const QString&)>& sayInStatusLine) {
     if (!previewOpen || list.Empty()) return;
     const QMessageBox::StandardButton answer = QMessageBox::question(
         window, QStringLiteral("Tofra"), QStringLiteral("ごみ箱に移動しますか？"),
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
-    // As the desktop's own delete does, a failure is not reported here: the
-    // picture simply stays and shows again.
-    MoveToTrash(list.currentImagePath);
+    std::string reason;
+    if (!MoveToTrash(list.currentImagePath, &reason)) {
+        // The picture stays and shows again, with the reason below it.
+        std::fprintf(stderr, "tofra: %s: cannot move to the trash: %s\n",
+                     ShellQuotedName(list.currentImagePath).c_str(), reason.c_str());
+        showCurrent();
+        sayInStatusLine(QStringLiteral("ごみ箱に移動できません（%1）: %2")
+                            .arg(QString::fromStdString(reason),
+                                 QString::fromStdString(list.currentImagePath)));
+        return;
+    }
     if (!list.orderTable.empty() && list.similarityTables.signaturesValid) {
         MarkUnusable(list.similarityTables, list.EntryIndexAt(list.currentIndex));
     }

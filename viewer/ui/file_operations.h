@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <QString>
+
 #include "viewer/core/image_list.h"
 #include "viewer/core/viewer_context.h"
 
@@ -24,9 +26,11 @@ std::optional<std::string> SourceVideoOf(const std::string& framePath);
 // question "ごみ箱に移動しますか？" answered Yes, moves currentImagePath to the
 // trash, marks the picture unusable for later groupings when an order and
 // signatures exist, and calls showCurrent, which now shows the load failure
-// (the entry stays in the list).
+// (the entry stays in the list). A move that fails leaves the picture as it
+// was, says why on stderr and, after showCurrent, through sayInStatusLine.
 void OnDeleteToRecycleBin(QWidget* window, ImageList& list, bool previewOpen,
-                          const std::function<void()>& showCurrent);
+                          const std::function<void()>& showCurrent,
+                          const std::function<void(const QString&)>& sayInStatusLine);
 
 // Command "動" (pictures listed; never while a worker holds the list): opens
 // the source video of currentImagePath with the desktop's default

@@ -24,6 +24,8 @@ FullScreenView::FullScreenView(WorkerHandOver& lists, const ViewerContext& conte
       m_navigator(m_host, m_timers) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setWindowTitle("Tofra");
+    // Everything here is painted: assistive technology reads the status.
+    setAccessibleName(QStringLiteral("全画面表示"));
     // Painted whole on every paint: no background fill first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -46,7 +48,17 @@ void FullScreenView::LoadAndShowCurrent() {
     if (count == 0 || m_list.currentIndex < 0 || m_list.currentIndex >= count) return;
     m_list.currentImagePath = std::string(m_list.EntryAt(m_list.currentIndex).path);
     m_picture = LoadPictureBgr(m_list.currentImagePath, m_pictureWidth, m_pictureHeight, 0);
+    setAccessibleDescription(m_picture ? StatusText()
+                                       : StatusText() + QStringLiteral(" — ") +
+                                             QString::fromUtf8(UNDECODABLE_PICTURE_TEXT));
     if (isVisible()) repaint();
+}
+
+void DrawUndecodableNotice(QPainter& painter, const QRect& area) {
+    painter.save();
+    painter.setPen(QColor(200, 200, 200));
+    painter.drawText(area, Qt::AlignCenter, QString::fromUtf8(UNDECODABLE_PICTURE_TEXT));
+    painter.restore();
 }
 
 QString PictureStatusText(const ImageList& list, int width, int height) {
@@ -80,6 +92,7 @@ void FullScreenView::paintEvent(QPaintEvent*) {
     } else {
         // An undecodable picture leaves no earlier one behind its status.
         canvas.Rectangle(0, 0, height() - 1, width() - 1, true);
+        DrawUndecodableNotice(painter, rect());
     }
     // Size 12 Gothic at the default pitch: 6 pixels a half-width character.
     canvas.SetFont(12, 0, 0, 0, 400, 0);

@@ -13,11 +13,19 @@
 #include "viewer/jpeg/jpeg_loader.h"
 #include "viewer/ui/window_timers.h"
 
+class QPainter;
+class QRect;
+
 namespace tofra {
 
 // The status of the current picture, "position/count path", or once sorted by
 // similarity "position/matches:count (width×height)path". GUI thread only.
 QString PictureStatusText(const ImageList& list, int width, int height);
+
+// The short text an undecodable picture shows in place of itself.
+inline constexpr char UNDECODABLE_PICTURE_TEXT[] = "この画像は表示できません";
+// Draws that text centred in `area` (already filled black).
+void DrawUndecodableNotice(QPainter& painter, const QRect& area);
 
 // GUI thread only. Open only while the image list is not empty and no worker
 // holds it; the list's currentIndex and currentImagePath keep the view's last

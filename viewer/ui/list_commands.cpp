@@ -34,7 +34,8 @@ void BindListCommands(MainWindow& window) {
     });
     window.BindCommand(CMD_DELETE, [&window, showCurrent] {
         if (!ListReady(window)) return;
-        OnDeleteToRecycleBin(&window, window.List(), window.PreviewOpen(), showCurrent);
+        OnDeleteToRecycleBin(&window, window.List(), window.PreviewOpen(), showCurrent,
+                             [&window](const QString& text) { window.SayInStatusLine(text); });
     });
     window.BindCommand(CMD_SOURCE_VIDEO, [&window] {
         if (ListReady(window)) OnOpenSourceVideo(window.List());

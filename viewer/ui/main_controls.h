@@ -30,8 +30,16 @@ class MainControls {
     // Places every control for a window of width × height; previewLeft is
     // where the preview begins, 0 when it is closed.
     void LayOut(int width, int height, int previewLeft);
+    // Gives button `id` the caption, and with it the command's accessible
+    // name and the tooltip naming the command and its key.
+    void SetCaption(int id, const char* caption);
     // Where the progress bar sits while a worker runs.
     void PlaceProgressBar(int width);
+    // The narrowest folder part at which the subfolder box and every button
+    // stay whole and apart.
+    int FolderPartMinimumWidth() const;
+    // The lowest window at which the tree keeps a few rows above them.
+    static constexpr int MINIMUM_HEIGHT = 200;
 
     FolderTreeCtrl* tree;
     QFileSystemModel* model;

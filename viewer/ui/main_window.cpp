@@ -3,26 +3,33 @@
 // full-screen view and the window's side of the worker hand-over.
 #include "viewer/ui/main_window.h"
 
+#include <algorithm>
 #include <optional>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include "common/protocol.h"
 #include "platform/qt/virtual_keys.h"
+#include "viewer/core/viewer_command_line.h"
 #include "viewer/ui/full_screen_view.h"
 #include "viewer/ui/native_text_label.h"
 #include "viewer/ui/qt_mouse_buttons.h"
@@ -35,19 +42,13 @@ namespace {
 constexpr int INITIAL_WIDTH = 400;
 constexpr int INITIAL_HEIGHT = 340;
 
-// A strip of film: the pictures Tofra shows come from videos.
+// A strip of film (data/icons): the pictures Tofra shows come from videos.
 QIcon AppIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.fillRect(QRect(4, 0, 24, 32), QColor(32, 32, 32));
-    painter.fillRect(QRect(9, 6, 14, 9), QColor(80, 160, 230));
-    painter.fillRect(QRect(9, 17, 14, 9), QColor(240, 190, 60));
-    for (int y = 2; y < 32; y += 6) {
-        painter.fillRect(QRect(5, y, 2, 3), Qt::white);
-        painter.fillRect(QRect(25, y, 2, 3), Qt::white);
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/%1/org.tofra.Tofra.png").arg(size), QSize(size, size));
     }
-    return QIcon(pixmap);
+    return icon;
 }
 
 }  // namespace
@@ -68,7 +69,9 @@ MainWindow::MainWindow(ViewerContext& context, ImageList list, MainWindowStart s
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle("Tofra");
     setWindowIcon(AppIcon());
+    setAcceptDrops(true);
     resize(INITIAL_WIDTH, INITIAL_HEIGHT);
+    UpdateMinimumSize();
     ConnectControls();
     m_commands.Bind(CMD_PLAY, [this] { m_helperVideo.OnPlayCommand(); });
     // Made after the window's flags: its native window makes the window's.
@@ -255,9 +258,10 @@ void MainWindow::OnTogglePreview() {
 void MainWindow::OpenPreview() {
     List().imageTable.Release();
     m_preview.SetLeft(width() - 6);
-    m_controls.buttons.at(CMD_PREVIEW)->setText("≪");
+    m_controls.SetCaption(CMD_PREVIEW, "≪");
     const int delta = m_preview.Scale() == 4 ? 250 : 500;
     resize(width() + delta, height());
+    UpdateMinimumSize();
     LayOut();
     if (!m_context.currentFolder.empty() && List().startMode == 0) {
         RebuildImageList(m_lists, m_context, *this, m_relay);
@@ -273,9 +277,10 @@ void MainWindow::ClosePreview() {
     // The buttons are off now; the next picture shown decides them afresh.
     m_videoButtonsState = -1;
     m_preview.Drop();
-    m_controls.buttons.at(CMD_PREVIEW)->setText("≫");
+    m_controls.SetCaption(CMD_PREVIEW, "≫");
     const int folderWidth = m_preview.Left() + 6;
     m_preview.SetLeft(0);
+    UpdateMinimumSize();
     resize(folderWidth, height());
     LayOut();
     update();
@@ -299,11 +304,11 @@ void MainWindow::OnPreviewSizeToggle() {
     int delta = 0;
     if (m_preview.Scale() == 2) {
         m_preview.SetScale(4);
-        m_controls.buttons.at(CMD_PREVIEW_SIZE)->setText("拡");
+        m_controls.SetCaption(CMD_PREVIEW_SIZE, "拡");
         delta = -250;
     } else {
         m_preview.SetScale(2);
-        m_controls.buttons.at(CMD_PREVIEW_SIZE)->setText("縮");
+        m_controls.SetCaption(CMD_PREVIEW_SIZE, "縮");
         delta = 250;
     }
     resize(width() + (PreviewOpen() ? delta : 0), height() + delta);
@@ -461,9 +466,8 @@ void MainWindow::PrepareForWorker() {
     // "動" (and "再") are off now: the picture shown after the worker decides
     // them afresh, even when it is a frame as the one before was.
     m_videoButtonsState = -1;
-    QPushButton* similarity = m_controls.buttons.at(CMD_SIMILARITY);
-    similarity->setText("中");
-    similarity->setEnabled(true);
+    m_controls.SetCaption(CMD_SIMILARITY, "中");
+    m_controls.buttons.at(CMD_SIMILARITY)->setEnabled(true);
     m_controls.status->hide();
     QProgressBar* progressBar = m_controls.progressBar;
     m_controls.PlaceProgressBar(width());
@@ -500,7 +504,7 @@ void MainWindow::OnWorkerDone(WorkerDone done) {
                    CMD_SAMPLING}) {
         m_commands.SetEnabled(id, true);
     }
-    m_controls.buttons.at(CMD_SIMILARITY)->setText("類");
+    m_controls.SetCaption(CMD_SIMILARITY, "類");
     m_commands.SetEnabled(CMD_SIMILARITY, true);
     workerState = 0;
     if (done.worker == WorkerKind::FOLDER_SCAN) {
@@ -552,6 +556,68 @@ void MainWindow::ShowEmptyList() {
 
 // --- close, minimise, maximise -----------------------------------------------
 
+std::optional<QString> MainWindow::DroppedPath(const QMimeData* dropped) const {
+    if (workerState != 0 || HelperVideoShown() || dropped == nullptr || !dropped->hasUrls()) {
+        return {};
+    }
+    const QList<QUrl> urls = dropped->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+    const QFileInfo info(urls.front().toLocalFile());
+    if (info.isDir()) return info.absoluteFilePath();
+    if (info.isFile() && IsPictureFileName(info.fileName().toStdString())) {
+        return info.absoluteFilePath();
+    }
+    return {};
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedPath(event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::optional<QString> path = DroppedPath(event->mimeData());
+    if (!path) return;
+    event->acceptProposedAction();
+    OpenDropped(*path);
+}
+
+void MainWindow::OpenDropped(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        SelectFolder(path);
+        ReturnFocus();
+        return;
+    }
+    // A picture opens as one named at the start does: its folder in the
+    // preview, at that picture.
+    ImageList& list = List();
+    list.startMode = START_PREVIEW;
+    list.currentImagePath = path.toStdString();
+    if (!PreviewOpen()) OpenPreview();
+    const std::string folder = info.absolutePath().toStdString();
+    const bool sameFolder = m_context.currentFolder == folder;
+    SelectFolder(info.absolutePath());
+    if (sameFolder) RebuildImageList(m_lists, m_context, *this, m_relay);
+    ReturnFocus();
+}
+
+void MainWindow::CloseOnRequest() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != this) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+        // Once that dialog's own loop has returned.
+        QTimer::singleShot(0, this, [this, modal] {
+            if (QApplication::activeModalWidget() != modal) CloseOnRequest();
+        });
+        return;
+    }
+    RequestClose();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_closing) {
         event->accept();
@@ -590,6 +656,14 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::LayOut() { m_controls.LayOut(width(), height(), m_preview.Left()); }
 
+void MainWindow::UpdateMinimumSize() {
+    // With the preview open the buttons sit at its left edge: the window
+    // keeps at least the folder part.
+    const int folderPart = m_controls.FolderPartMinimumWidth();
+    setMinimumSize(PreviewOpen() ? std::max(folderPart, m_preview.Left() + 6) : folderPart,
+                   MainControls::MINIMUM_HEIGHT);
+}
+
 void MainWindow::LoadAndShowCurrent() {
     m_statusNote.clear();
     m_preview.Drop();
@@ -619,11 +693,21 @@ void MainWindow::LoadAndShowCurrent() {
         m_fileButtonsOff = true;
         m_videoButtonsState = -1;
     }
+    // The pane is painted: its notice reaches assistive technology here.
+    m_controls.status->setAccessibleDescription(
+        m_preview.LoadFailed()
+            ? QStringLiteral("状態行: ") + QString::fromUtf8(UNDECODABLE_PICTURE_TEXT)
+            : QStringLiteral("状態行"));
     UpdateStatus();
     repaint();
 }
 
 QString MainWindow::StatusLine() const { return m_controls.status->text(); }
+
+void MainWindow::SayInStatusLine(const QString& text) {
+    m_statusNote = text;
+    m_controls.status->setText(m_statusNote);
+}
 
 void MainWindow::UpdateStatus() {
     const ImageList& list = List();

@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QDialog>
 #include <QString>
+
+class QMimeData;
 
 #include "platform/x11/messages.h"
 #include "viewer/core/helper_video.h"
@@ -87,6 +90,12 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     int WorkerState() const { return workerState; }
     bool TimerRunning() const { return m_navigator.TimerRunning(); }
     QString StatusLine() const;
+    // Puts a notice into the status line until the next picture is shown.
+    void SayInStatusLine(const QString& text);
+    // A close asked from outside (SIGTERM at log-out): the dialogs and the
+    // full-screen view above the window are cancelled, then it closes as its
+    // close box would have it.
+    void CloseOnRequest();
     // The window rectangle the preview's picture covered when last drawn.
     QRect PictureRect() const { return m_preview.PictureRect(); }
 
@@ -117,6 +126,9 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A folder or a picture dropped on the window opens as if chosen.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -170,6 +182,11 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     };
 
     void ConnectControls();
+    // The one local folder or picture file that `dropped` names, when the
+    // window can take it now.
+    std::optional<QString> DroppedPath(const QMimeData* dropped) const;
+    void OpenDropped(const QString& path);
+    void UpdateMinimumSize();
     // The helpers' messages to this window and the video area's guests, once
     // the window has its X id.
     void ListenToHelpers();

@@ -143,8 +143,7 @@ void MainWindow::VideoHost::TogglePreviewSize() {
 
 void MainWindow::VideoHost::SetVideoCaptions(bool video) {
     for (const Caption& caption : VIDEO_CAPTIONS) {
-        m_window.m_controls.buttons.at(caption.id)
-            ->setText(QString::fromUtf8(video ? caption.video : caption.normal));
+        m_window.m_controls.SetCaption(caption.id, video ? caption.video : caption.normal);
     }
 }
 
@@ -182,8 +181,7 @@ void MainWindow::VideoHost::SetTimeText(const std::string& text) {
 
 void MainWindow::VideoHost::ReportProblem(const std::string& text) {
     std::fprintf(stderr, "tofra: %s\n", text.c_str());
-    m_window.m_statusNote = QString::fromStdString(text);
-    m_window.m_controls.status->setText(m_window.m_statusNote);
+    m_window.SayInStatusLine(QString::fromStdString(text));
 }
 
 void MainWindow::VideoHost::FocusViewer() { m_window.ReturnFocus(); }

@@ -22,6 +22,8 @@ NameSearchDialog::NameSearchDialog(bool includeFolders, QWidget* parent)
     m_text->setObjectName(QStringLiteral("text"));
     m_includeFolders->setObjectName(QStringLiteral("includeFolders"));
     m_text->setMaxLength(32);
+    // The field has no label of its own: the title is what it asks for.
+    m_text->setAccessibleName(windowTitle());
     m_includeFolders->setChecked(includeFolders);
     connect(m_text, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString folded = QString::fromStdString(FoldToLower(text.toStdString()));

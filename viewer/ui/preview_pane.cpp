@@ -23,6 +23,7 @@ bool PreviewPane::Load(ImageList& list) {
                                        m_decodeScale == 1 ? 0 : m_decodeScale);
         }
     }
+    m_loadFailed = !m_picture;
     return static_cast<bool>(m_picture);
 }
 
@@ -40,6 +41,9 @@ void PreviewPane::Paint(QPainter& painter, int width, int height, bool showPictu
         return;
     }
     canvas.Rectangle(TOP, m_left, height - 1, width - 1, true);
+    if (showPicture && m_loadFailed) {
+        DrawUndecodableNotice(painter, QRect(QPoint(m_left, TOP), QPoint(width - 1, height - 1)));
+    }
 }
 
 QString PreviewPane::StatusText(const ImageList& list) const {

@@ -35,11 +35,17 @@ class PreviewPane {
     // when the file cannot be decoded: no picture is then held.
     bool Load(ImageList& list);
     bool HasPicture() const { return static_cast<bool>(m_picture); }
-    void Drop() { m_picture.reset(); }
+    // True after a Load that found the picture undecodable, until Drop.
+    bool LoadFailed() const { return m_loadFailed; }
+    void Drop() {
+        m_picture.reset();
+        m_loadFailed = false;
+    }
 
     // Paints the pane of a window of width × height: the picture fitted into
     // it (never turned) when `showPicture` and one is held, else the pane
-    // filled with the brush.
+    // filled with the brush, with UNDECODABLE_PICTURE_TEXT on it when the
+    // last Load failed.
     void Paint(QPainter& painter, int width, int height, bool showPicture);
     // The window rectangle the picture covered when last drawn.
     QRect PictureRect() const { return m_pictureRect; }
@@ -54,6 +60,7 @@ class PreviewPane {
     int m_previewScale = 4;
     int m_decodeScale = 4;
     BgrPicture m_picture;
+    bool m_loadFailed = false;
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
     QRect m_pictureRect;

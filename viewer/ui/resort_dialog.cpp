@@ -25,7 +25,10 @@ ResortDialog::ResortDialog(int mode, uint16_t parameter, QWidget* parent)
     m_parameter->setText(QString::number(parameter));
 
     auto* parameterRow = new QHBoxLayout;
-    parameterRow->addWidget(new QLabel(QStringLiteral("類似パラメータ"), this));
+    auto* caption = new QLabel(QStringLiteral("類似パラメータ"), this);
+    // The label names its field for assistive technology.
+    caption->setBuddy(m_parameter);
+    parameterRow->addWidget(caption);
     parameterRow->addWidget(m_parameter);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -60,7 +60,10 @@ SettingsDialog::SettingsDialog(const ViewerSettings& settings, uint32_t flags, Q
     auto* grid = new QGridLayout;
     int row = 0;
     const auto addRow = [&](const QString& label, QLineEdit* edit, bool milliseconds) {
-        grid->addWidget(new QLabel(label, this), row, 0);
+        auto* caption = new QLabel(label, this);
+        // The label names its field for assistive technology.
+        caption->setBuddy(edit);
+        grid->addWidget(caption, row, 0);
         grid->addWidget(edit, row, 1);
         if (milliseconds) grid->addWidget(new QLabel(QStringLiteral("(ms)"), this), row, 2);
         ++row;

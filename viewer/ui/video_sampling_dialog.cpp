@@ -141,12 +141,24 @@ CVideoSamplingDlg::CVideoSamplingDlg(const SamplingDialogSetup& setup, x11::Conn
     m_position->setGeometry(units.Rect(POSITION_DISPLAY));
     m_progress->setGeometry(units.Rect(PROGRESS_BAR));
     m_frames->setGeometry(units.Rect(FRAMES_DISPLAY));
-    for (const auto& [box, text] :
-         {std::pair{START_LABEL, "開始時間(秒)"}, std::pair{INTERVAL_LABEL, "間隔(秒)"},
-          std::pair{END_LABEL, "終了時間(秒)"}}) {
-        auto* label = new QLabel(QString::fromUtf8(text), this);
-        label->setGeometry(units.Rect(box));
+    struct Caption {
+        Box box;
+        const char* text;
+        QLineEdit* edit;
+    };
+    for (const Caption& caption : {Caption{START_LABEL, "開始時間(秒)", m_startTime},
+                                   Caption{INTERVAL_LABEL, "間隔(秒)", m_interval},
+                                   Caption{END_LABEL, "終了時間(秒)", m_endTime}}) {
+        auto* label = new QLabel(QString::fromUtf8(caption.text), this);
+        label->setGeometry(units.Rect(caption.box));
+        // The label names its field for assistive technology.
+        label->setBuddy(caption.edit);
     }
+    // The displays read as their texts; these say what each one is.
+    m_path->setAccessibleDescription(QStringLiteral("処理中の動画"));
+    m_counter->setAccessibleDescription(QStringLiteral("動画の番号"));
+    m_position->setAccessibleDescription(QStringLiteral("位置"));
+    m_frames->setAccessibleDescription(QStringLiteral("書き出した静止画"));
     m_start->setDefault(true);
 
     connect(m_start, &QPushButton::clicked, this, &CVideoSamplingDlg::OnStartStop);

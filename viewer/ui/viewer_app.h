@@ -30,12 +30,29 @@ class ViewerApp {
     // as line 12; false when it could not be written.
     Replacement SaveSettings() const;
 
+    // SaveSettings the first time it is called, with a line on stderr when
+    // the file cannot be written; nothing later.
+    void SaveSettingsOnce();
+
     // The whole process: --help and --version answered without touching X,
-    // settings read, the main window run until it closes, settings written.
-    // Returns the exit code: 0, 1 without a display, 2 for a bad option.
+    // settings read, the main window run until it closes (or SIGTERM, SIGHUP
+    // or SIGINT close it as its close box would), settings written, also
+    // when Qt ends the process because the X connection was lost. Returns
+    // the exit code: 0, 1 without a display, 2 for a bad option.
     int Run(int argc, char** argv);
 
   private:
+    // While it lives, an exit of the process (Qt's, on a lost X connection)
+    // saves the settings of `viewer` first.
+    class LostDisplaySave {
+      public:
+        explicit LostDisplaySave(ViewerApp& viewer);
+        ~LostDisplaySave();
+        LostDisplaySave(const LostDisplaySave&) = delete;
+        LostDisplaySave& operator=(const LostDisplaySave&) = delete;
+    };
+
+    bool m_settingsSaved = false;
     ViewerContext m_context;
     ImageList m_startList;
     std::string m_settingsPath;
