@@ -6,11 +6,9 @@
 #include <cstdint>
 #include <string>
 
-namespace tofra {
+#include "common/bitmap.h"
 
-// Bytes per row of a 24-bit bitmap `width` pixels wide: 3 × width rounded up
-// to a multiple of 4.
-constexpr size_t BitmapStride(uint32_t width) { return (size_t{width} * 3 + 3) & ~size_t{3}; }
+namespace tofra {
 
 // Exchanges the first and third byte of every pixel of `height` rows of
 // `width` pixels, in place; fill bytes stay. Returns 0 without touching

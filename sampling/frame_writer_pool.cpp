@@ -94,7 +94,7 @@ void FrameWriterPool::Work() {
         m_changed.notify_all();  // room in the queue
         lock.unlock();
         if (!bitmap) bitmap.reset(new (std::nothrow) uint8_t[m_bitmapSize]);
-        uint8_t* pixels = bitmap ? bitmap.get() + media::BITMAP_HEADER_SIZE : nullptr;
+        uint8_t* pixels = bitmap ? bitmap.get() + BITMAP_HEADER_SIZE : nullptr;
         const bool converted = bitmap &&
                                converter.Convert(*job.picture, bitmap.get(), m_bitmapSize) &&
                                SwapRedBlue(pixels, m_width, m_height) == 1;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,75 +13,13 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_jpeg.h"
 
 namespace tofra {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Decoded {
-    int width = 0;
-    int height = 0;
-    int components = 0;
-    std::vector<uint8_t> rgb;  // top-down, no padding
-
-    const uint8_t* At(int x, int y) const {
-        return rgb.data() +
-               (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-    }
-};
-
-struct DecodeErrors {
-    jpeg_error_mgr base;
-    jmp_buf recovery;
-};
-
-void DecodeErrorExit(j_common_ptr info) {
-    longjmp(reinterpret_cast<DecodeErrors*>(info->err)->recovery, 1);
-}
-
-bool DecodeInto(FILE* file, Decoded& out) {
-    jpeg_decompress_struct info;
-    DecodeErrors errors;
-    info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = DecodeErrorExit;
-    if (setjmp(errors.recovery) != 0) {
-        jpeg_destroy_decompress(&info);
-        return false;
-    }
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    out.width = static_cast<int>(info.output_width);
-    out.height = static_cast<int>(info.output_height);
-    out.components = info.num_components;
-    out.rgb.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out.rgb.data() + static_cast<size_t>(info.output_scanline) *
-                                            static_cast<size_t>(out.width) * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return true;
-}
-
-std::optional<Decoded> Decode(const fs::path& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return std::nullopt;
-    }
-    Decoded out;
-    const bool ok = DecodeInto(file, out);
-    std::fclose(file);
-    if (!ok) {
-        return std::nullopt;
-    }
-    return out;
-}
 
 std::vector<uint8_t> ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -91,12 +28,7 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
 
 class JpegFrameWriterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tofra-jpeg-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    void SetUp() override { ASSERT_FALSE(m_temporary.Path().empty()); }
 
     std::vector<fs::path> FolderContents() const {
         std::vector<fs::path> names;
@@ -106,7 +38,8 @@ class JpegFrameWriterTest : public ::testing::Test {
         return names;
     }
 
-    fs::path folder;
+    testing::TempFolder m_temporary;
+    fs::path folder = m_temporary.Path();
 };
 
 // A bottom-up RGB buffer with DIB padding, filled by colour(x, y) with y = 0
@@ -144,14 +77,14 @@ TEST_F(JpegFrameWriterTest, OddWidthComesOutUnsheared) {
     const auto pixels = MakePicture(width, height, colour);
     const fs::path path = folder / "frame.jpg";
     ASSERT_EQ(WriteJpegFrame(path, pixels.data(), width, height, 90), 1);
-    const auto decoded = Decode(path);
+    const auto decoded = testing::ReadJpeg(path.string());
     ASSERT_TRUE(decoded.has_value());
     ASSERT_EQ(decoded->width, width);
     ASSERT_EQ(decoded->height, height);
     for (int y = 16; y < height; y += 32) {
         for (int x = 16; x < width; x += 32) {
             SCOPED_TRACE(::testing::Message() << "block centre " << x << "," << y);
-            ExpectNear(decoded->At(x, y), colour(x, y), 30);
+            ExpectNear(decoded->Data(x, y), colour(x, y), 30);
         }
     }
 }
@@ -162,11 +95,11 @@ TEST_F(JpegFrameWriterTest, OnePixelIsAValidJpeg) {
     });
     const fs::path path = folder / "one.jpg";
     ASSERT_EQ(WriteJpegFrame(path, pixels.data(), 1, 1, 90), 1);
-    const auto decoded = Decode(path);
+    const auto decoded = testing::ReadJpeg(path.string());
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->width, 1);
     EXPECT_EQ(decoded->height, 1);
-    ExpectNear(decoded->At(0, 0), {0, 200, 0}, 12);
+    ExpectNear(decoded->Data(0, 0), {0, 200, 0}, 12);
 }
 
 TEST_F(JpegFrameWriterTest, BaselineJfifWithThreeComponents) {
@@ -188,7 +121,7 @@ TEST_F(JpegFrameWriterTest, BaselineJfifWithThreeComponents) {
     }
     EXPECT_TRUE(baseline);
     EXPECT_FALSE(progressive);
-    const auto decoded = Decode(path);
+    const auto decoded = testing::ReadJpeg(path.string());
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(decoded->components, 3);
 }
@@ -203,15 +136,15 @@ TEST_F(JpegFrameWriterTest, FirstMemoryRowIsTheBottomRow) {
     });
     const fs::path path = folder / "bottom.jpg";
     ASSERT_EQ(WriteJpegFrame(path, pixels.data(), width, height, 90), 1);
-    const auto decoded = Decode(path);
+    const auto decoded = testing::ReadJpeg(path.string());
     ASSERT_TRUE(decoded.has_value());
     for (int x = 0; x < width; x += 5) {
         SCOPED_TRACE(::testing::Message() << "column " << x);
-        const uint8_t* bottom = decoded->At(x, height - 1);
+        const uint8_t* bottom = decoded->Data(x, height - 1);
         EXPECT_GT(bottom[0], 120);
         EXPECT_GT(bottom[0], bottom[1] + 80);
         EXPECT_GT(bottom[0], bottom[2] + 80);
-        ExpectNear(decoded->At(x, 0), {0, 0, 0}, 10);
+        ExpectNear(decoded->Data(x, 0), {0, 0, 0}, 10);
     }
 }
 
@@ -220,7 +153,7 @@ TEST_F(JpegFrameWriterTest, ReplacesAnExistingFileAndLeavesNoTemporary) {
     { std::ofstream(path) << "old contents"; }
     const auto pixels = MakePicture(8, 8, [](int, int) { return std::array<uint8_t, 3>{9, 9, 9}; });
     ASSERT_EQ(WriteJpegFrame(path, pixels.data(), 8, 8, 90), 1);
-    EXPECT_TRUE(Decode(path).has_value());
+    EXPECT_TRUE(testing::ReadJpeg(path.string()).has_value());
     EXPECT_EQ(FolderContents(), std::vector<fs::path>{"clip.avi.0000100.jpg"});
 }
 
@@ -234,7 +167,7 @@ TEST_F(JpegFrameWriterTest, ANameNearTheFileSystemLimitIsWritten) {
     ASSERT_LE(path.filename().string().size(), 255u);
     const auto pixels = MakePicture(8, 8, [](int, int) { return std::array<uint8_t, 3>{9, 9, 9}; });
     ASSERT_EQ(WriteJpegFrame(path, pixels.data(), 8, 8, 90), 1);
-    EXPECT_TRUE(Decode(path).has_value());
+    EXPECT_TRUE(testing::ReadJpeg(path.string()).has_value());
     EXPECT_EQ(FolderContents(), std::vector<fs::path>{path.filename()});
 }
 

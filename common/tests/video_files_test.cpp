@@ -57,15 +57,15 @@ TEST(VideoFilesTest, RealMediaIsAnExtensionBeginningWithR) {
 }
 
 TEST(VideoFilesTest, FolderListsItsVideosByName) {
-    TemporaryFolder folder;
+    TempFolder folder;
     for (const char* name : {"b.AVI", "a.wmv", "x.rm", "movie.mpe", "notes.txt"}) {
-        std::ofstream(folder.Path() / name) << "x";
+        std::ofstream(fs::path(folder.Path()) / name) << "x";
     }
-    fs::create_directory(folder.Path() / "d.avi");
-    fs::create_directory(folder.Path() / "sub");
-    std::ofstream(folder.Path() / "sub" / "inner.avi") << "x";
-    fs::create_symlink(folder.Path() / "a.wmv", folder.Path() / "link.mpg");
-    const std::string base = folder.Path().string();
+    fs::create_directory(fs::path(folder.Path()) / "d.avi");
+    fs::create_directory(fs::path(folder.Path()) / "sub");
+    std::ofstream(fs::path(folder.Path()) / "sub" / "inner.avi") << "x";
+    fs::create_symlink(fs::path(folder.Path()) / "a.wmv", fs::path(folder.Path()) / "link.mpg");
+    const std::string base = folder.Path();
     EXPECT_EQ(VideosInFolder(base), (std::vector<std::string>{base + "/a.wmv", base + "/b.AVI",
                                                               base + "/link.mpg", base + "/x.rm"}));
     EXPECT_EQ(VideosInFolder(base + "/"), VideosInFolder(base));

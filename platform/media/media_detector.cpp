@@ -91,16 +91,8 @@ struct ScalerFreer {
 
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 
-void PutLittleEndian(uint8_t* at, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        at[i] = static_cast<uint8_t>(value >> (8 * i));
-    }
-}
-
-size_t StrideOf(int width) { return (static_cast<size_t>(width) * 3 + 3) & ~size_t{3}; }
-
 size_t BitmapSizeOf(int width, int height) {
-    return BITMAP_HEADER_SIZE + StrideOf(width) * static_cast<size_t>(height);
+    return BitmapBlockSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
 }
 
 bool ConvertFrame(std::unique_ptr<SwsContext, ScalerFreer>& scaler, const AVFrame& frame, int width,
@@ -116,7 +108,7 @@ bool ConvertFrame(std::unique_ptr<SwsContext, ScalerFreer>& scaler, const AVFram
     const int fullRange = frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
     sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colourSpace), fullRange,
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    const size_t stride = StrideOf(width);
+    const size_t stride = BitmapStride(static_cast<uint32_t>(width));
     uint8_t* pixels = bitmap + BITMAP_HEADER_SIZE;
     // Writing from the last row upwards turns the top-down picture bottom-up
     // in the same pass.
@@ -128,13 +120,7 @@ bool ConvertFrame(std::unique_ptr<SwsContext, ScalerFreer>& scaler, const AVFram
     if (rows != height) {
         return false;
     }
-    std::memset(bitmap, 0, BITMAP_HEADER_SIZE);
-    PutLittleEndian(bitmap, BITMAP_HEADER_SIZE, 4);
-    PutLittleEndian(bitmap + 4, static_cast<uint32_t>(width), 4);
-    PutLittleEndian(bitmap + 8, static_cast<uint32_t>(height), 4);  // positive: bottom-up
-    PutLittleEndian(bitmap + 12, 1, 2);                             // planes
-    PutLittleEndian(bitmap + 14, 24, 2);                            // bits per pixel
-    PutLittleEndian(bitmap + 20, static_cast<uint32_t>(stride * static_cast<size_t>(height)), 4);
+    WriteBitmapHeader(bitmap, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     return true;
 }
 

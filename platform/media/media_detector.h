@@ -7,14 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "common/bitmap.h"
 #include "common/failure_text.h"
 
 namespace tofra::media {
 
 enum class StreamType { VIDEO, AUDIO, SUBTITLE, OTHER };
-
-// Size of the header in front of the pixels of a grabbed bitmap.
-inline constexpr size_t BITMAP_HEADER_SIZE = 40;
 
 // Keeps FFmpeg's own warnings about damaged data off stderr for the rest of
 // the process; only fatal library errors are printed.

@@ -82,24 +82,6 @@ struct NodeGuard {
     ~NodeGuard() { mpv_free_node_contents(node); }
 };
 
-DibPicture MakeDib(int width, int height) {
-    DibPicture picture;
-    picture.width = width;
-    picture.height = height;
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-    picture.block.assign(40 + stride * static_cast<size_t>(height), 0);
-    uint8_t* header = picture.block.data();
-    auto put32 = [header](size_t at, uint32_t value) {
-        for (int i = 0; i < 4; ++i) header[at + i] = static_cast<uint8_t>(value >> (8 * i));
-    };
-    put32(0, 40);
-    put32(4, static_cast<uint32_t>(width));
-    put32(8, static_cast<uint32_t>(height));
-    header[12] = 1;   // planes
-    header[14] = 24;  // bits per pixel
-    return picture;
-}
-
 }  // namespace
 
 MpvGraph::MpvGraph(x11::Connection& connection, uint32_t parent, std::function<void()> queueDrain)
@@ -430,8 +412,8 @@ std::optional<DibPicture> MpvGraph::Screenshot(const char* mode) const {
     const auto* source = static_cast<const uint8_t*>(data->u.ba->data);
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
-    DibPicture picture = MakeDib(w, h);
-    const size_t dibStride = (static_cast<size_t>(w) * 3 + 3) & ~size_t{3};
+    DibPicture picture = DibPicture::Make(w, h);
+    const size_t dibStride = BitmapStride(static_cast<uint32_t>(w));
     for (int y = 0; y < h; ++y) {
         const uint8_t* in = source + static_cast<size_t>(y) * static_cast<size_t>(stride);
         uint8_t* out = picture.Pixels() + static_cast<size_t>(h - 1 - y) * dibStride;
@@ -467,9 +449,9 @@ std::optional<DibPicture> MpvGraph::WindowPicture() {
         sws_getContext(video->width, video->height, AV_PIX_FMT_BGR24, fitWidth, fitHeight,
                        AV_PIX_FMT_BGR24, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!scaler) return std::nullopt;
-    DibPicture picture = MakeDib(windowWidth, windowHeight);
-    const int inStride = static_cast<int>((static_cast<size_t>(video->width) * 3 + 3) & ~size_t{3});
-    const int outStride = static_cast<int>((static_cast<size_t>(windowWidth) * 3 + 3) & ~size_t{3});
+    DibPicture picture = DibPicture::Make(windowWidth, windowHeight);
+    const int inStride = static_cast<int>(BitmapStride(static_cast<uint32_t>(video->width)));
+    const int outStride = static_cast<int>(BitmapStride(static_cast<uint32_t>(windowWidth)));
     // Both bitmaps are bottom-up, so scaling them as they lie keeps them upright.
     const int left = (windowWidth - fitWidth) / 2;
     const int bottom = windowHeight - fitHeight - (windowHeight - fitHeight) / 2;

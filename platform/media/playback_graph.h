@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "common/bitmap.h"
 
 namespace tofra {
 
@@ -22,15 +23,6 @@ struct VideoSize {
     int width = 0;
     int height = 0;
     friend bool operator==(const VideoSize&, const VideoSize&) = default;
-};
-
-// A 24-bit bottom-up BGR bitmap, rows padded to 4 bytes, behind a 40-byte
-// BITMAPINFOHEADER: the layout the frame writer takes (pixels at block + 40).
-struct DibPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> block;
-    uint8_t* Pixels() { return block.data() + 40; }
 };
 
 // All calls on the GUI thread. Times are seconds (double) on the system's one

@@ -13,6 +13,8 @@
 #include "common/protocol.h"
 #include "player/tests/fake_playback.h"
 
+#include "tests/support/temp_folder.h"
+
 namespace tofra {
 namespace {
 
@@ -764,13 +766,10 @@ TEST(PlayerMessages, RunstateZeroDestroysAndDestructionIsReported) {
 
 class PlayerCapture : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tofra-capture-XXXXXX";
-        m_folder = mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void SetUp() override { ASSERT_FALSE(m_folder.empty()); }
     std::string Video() const { return m_folder + "/clip.avi"; }
-    std::string m_folder;
+    testing::TempFolder m_temporary;
+    std::string m_folder = m_temporary.Path();
 };
 
 TEST_F(PlayerCapture, YesWritesTheFrameNamedAfterThePositionOnce) {

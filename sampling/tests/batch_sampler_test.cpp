@@ -107,31 +107,33 @@ TEST(BatchOptionsTest, HelpAndVersionNeedNothingElse) {
 }
 
 TEST(BatchRunTest, SamplesFoldersAndFilesAndReportsFailures) {
-    TemporaryFolder folder;
-    ASSERT_TRUE(MakeVideo("h264", folder.Path() / "one" / "a.mp4", 3));
-    ASSERT_TRUE(MakeVideo("mpeg1", folder.Path() / "one" / "b.mpg", 3));
-    ASSERT_TRUE(MakeVideo("mpeg4", folder.Path() / "c.avi", 3));
+    TempFolder folder;
+    ASSERT_TRUE(MakeTestVideo("h264", fs::path(folder.Path()) / "one" / "a.mp4", 3));
+    ASSERT_TRUE(MakeTestVideo("mpeg1", fs::path(folder.Path()) / "one" / "b.mpg", 3));
+    ASSERT_TRUE(MakeTestVideo("mpeg4", fs::path(folder.Path()) / "c.avi", 3));
     BatchOptions options;
     options.range = {0, 1, 2};
     options.jobs = 2;
-    options.inputs = {(folder.Path() / "one").string(), (folder.Path() / "c.avi").string()};
+    options.inputs = {(fs::path(folder.Path()) / "one").string(),
+                      (fs::path(folder.Path()) / "c.avi").string()};
     EXPECT_EQ(RunBatch(options, stderr, false), BATCH_ALL_SAMPLED);
-    EXPECT_EQ(NamesIn(folder.Path() / "one" / "jpg").size(), 6u);
+    EXPECT_EQ(NamesIn(fs::path(folder.Path()) / "one" / "jpg").size(), 6u);
     for (const int frame : {0, 100, 200}) {
-        ExpectFrameShows(folder.Path() / "one" / "jpg" / FrameName("b.mpg", frame), frame, 74);
-        ExpectFrameShows(folder.Path() / "jpg" / FrameName("c.avi", frame), frame, 74);
+        ExpectFrameShows(fs::path(folder.Path()) / "one" / "jpg" / FrameName("b.mpg", frame), frame,
+                         74);
+        ExpectFrameShows(fs::path(folder.Path()) / "jpg" / FrameName("c.avi", frame), frame, 74);
     }
-    options.inputs.push_back((folder.Path() / "missing.avi").string());
+    options.inputs.push_back((fs::path(folder.Path()) / "missing.avi").string());
     EXPECT_EQ(RunBatch(options, stderr, false), BATCH_SOME_FAILED);
 }
 
 TEST(BatchRunTest, ProgressLineAndSummaryWhenAsked) {
-    TemporaryFolder folder;
-    ASSERT_TRUE(MakeVideo("h264", folder.Path() / "a.mp4", 2));
+    TempFolder folder;
+    ASSERT_TRUE(MakeTestVideo("h264", fs::path(folder.Path()) / "a.mp4", 2));
     BatchOptions options;
     options.range = {0, 1, 2};
-    options.inputs = {(folder.Path() / "a.mp4").string()};
-    const fs::path log = folder.Path() / "progress";
+    options.inputs = {(fs::path(folder.Path()) / "a.mp4").string()};
+    const fs::path log = fs::path(folder.Path()) / "progress";
     FILE* out = std::fopen(log.c_str(), "w");
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(RunBatch(options, out, true), BATCH_ALL_SAMPLED);

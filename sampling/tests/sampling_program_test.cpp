@@ -41,7 +41,7 @@ bool Ffmpeg(const std::string& source, const fs::path& out) {
 // Starts the sampler's command-line face with an address-space limit in
 // bytes (0: none).
 pid_t StartSampling(const std::vector<std::string>& arguments, rlim_t limit) {
-    const std::string program = (BinDir() / "sampling").string();
+    const std::string program = BinDir() + "/sampling";
     std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -79,32 +79,32 @@ TEST(SamplingProgram, ShortMemoryStopsTheVideoAndNeverAborts) {
 #ifdef TOFRA_UNDER_ASAN
     GTEST_SKIP() << "the address sanitizer's shadow memory needs an unbounded address space";
 #endif
-    TemporaryFolder folder;
-    const fs::path video = folder.Path() / "eight k.mp4";
+    TempFolder folder;
+    const fs::path video = fs::path(folder.Path()) / "eight k.mp4";
     ASSERT_TRUE(Ffmpeg("color=c=teal:size=7680x4320:rate=2:duration=1", video));
     // From too little to open the video to enough for every frame: on the
     // way, memory runs out in the decoder, the frame buffers and the encoder.
     int sampled = 0;
     for (rlim_t megabytes = 256; megabytes <= 6144; megabytes += megabytes / 5) {
         SCOPED_TRACE(std::to_string(megabytes) + " MiB");
-        fs::remove_all(folder.Path() / "jpg");
+        fs::remove_all(fs::path(folder.Path()) / "jpg");
         const int status = WaitStatus(StartSampling(
             {"--from", "0", "--every", "0.5", "--to", "1", video.string()}, megabytes << 20));
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1) << WEXITSTATUS(status);
         if (WEXITSTATUS(status) == 0) ++sampled;
-        EXPECT_TRUE(HiddenFiles(folder.Path() / "jpg").empty());
+        EXPECT_TRUE(HiddenFiles(fs::path(folder.Path()) / "jpg").empty());
     }
     EXPECT_GT(sampled, 0) << "no limit was enough";
 }
 
 TEST(SamplingProgram, TemporariesOfAKilledRunAreRemovedByTheNext) {
-    TemporaryFolder folder;
-    const fs::path video = folder.Path() / "clip.mp4";
+    TempFolder folder;
+    const fs::path video = fs::path(folder.Path()) / "clip.mp4";
     ASSERT_TRUE(Ffmpeg("testsrc2=size=1280x720:rate=25:duration=8", video));
     const std::vector<std::string> arguments{"--from", "0", "--every",     "0.04",
                                              "--to",   "8", video.string()};
-    const fs::path frames = folder.Path() / "jpg";
+    const fs::path frames = fs::path(folder.Path()) / "jpg";
     // Killed while one of its frames is being written. A temporary seen
     // before the kill may have been renamed by the time the signal lands, so
     // only the folder after the process has ended tells whether one was
@@ -141,20 +141,20 @@ TEST(SamplingProgram, TemporariesOfAKilledRunAreRemovedByTheNext) {
 }
 
 TEST(SamplingProgram, AVideoNameNearTheLimitGetsItsFrames) {
-    TemporaryFolder folder;
+    TempFolder folder;
     // 76 full-width characters and ".mp4" are 232 bytes, 244 with the frame
     // number: a frame name under the limit, a temporary named after it not.
     std::string name;
     for (int i = 0; i < 76; ++i) name += "\xe5\x8b\x95";
     name += ".mp4";
-    const fs::path video = folder.Path() / name;
-    ASSERT_TRUE(MakeVideo("h264", video, 2));
+    const fs::path video = fs::path(folder.Path()) / name;
+    ASSERT_TRUE(MakeTestVideo("h264", video, 2));
     const int status =
         WaitStatus(StartSampling({"--from", "0", "--every", "1", "--to", "2", video.string()}, 0));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     for (const char* frame : {".0000000.jpg", ".0000100.jpg", ".0000200.jpg"}) {
-        EXPECT_TRUE(fs::exists(folder.Path() / "jpg" / (name + frame))) << frame;
+        EXPECT_TRUE(fs::exists(fs::path(folder.Path()) / "jpg" / (name + frame))) << frame;
     }
 }
 

@@ -25,9 +25,9 @@ class SampleVideoRanges : public ::testing::TestWithParam<RangeRow> {};
 
 TEST_P(SampleVideoRanges, VisitsAndWritesEveryInstant) {
     const RangeRow& row = GetParam();
-    TemporaryFolder folder;
-    const fs::path video = folder.Path() / (std::string("clip.") + row.kind);
-    ASSERT_TRUE(MakeVideo(row.kind, video, row.seconds));
+    TempFolder folder;
+    const fs::path video = fs::path(folder.Path()) / (std::string("clip.") + row.kind);
+    ASSERT_TRUE(MakeTestVideo(row.kind, video, row.seconds));
     std::vector<int> progress;
     SampleHooks hooks;
     hooks.progress = [&](Hundredths frame, int) { progress.push_back(frame); };
@@ -39,10 +39,11 @@ TEST_P(SampleVideoRanges, VisitsAndWritesEveryInstant) {
     for (const int frame : row.frames) {
         expected.push_back(FrameName(video.filename().string(), frame));
     }
-    EXPECT_EQ(NamesIn(folder.Path() / "jpg"), expected);
+    EXPECT_EQ(NamesIn(fs::path(folder.Path()) / "jpg"), expected);
     for (const int frame : row.frames) {
-        ExpectFrameShows(folder.Path() / "jpg" / FrameName(video.filename().string(), frame), frame,
-                         row.seconds * FRAMES_PER_SECOND - 1);
+        ExpectFrameShows(
+            fs::path(folder.Path()) / "jpg" / FrameName(video.filename().string(), frame), frame,
+            row.seconds * FRAMES_PER_SECOND - 1);
     }
 }
 
@@ -74,9 +75,9 @@ class SampleVideoInstants : public ::testing::TestWithParam<InstantsRow> {};
 // the frame, and the walk ends however small the interval.
 TEST_P(SampleVideoInstants, EachNumberOnceWithTheFirstInstantsPicture) {
     const InstantsRow& row = GetParam();
-    TemporaryFolder folder;
-    const fs::path video = folder.Path() / "fast.mp4";
-    ASSERT_TRUE(MakeVideo("h264", video, 1, "160x128", "--fps 200"));
+    TempFolder folder;
+    const fs::path video = fs::path(folder.Path()) / "fast.mp4";
+    ASSERT_TRUE(MakeTestVideo("h264", video, 1, "160x128", 0, "--fps 200"));
     std::vector<int> progress;
     SampleHooks hooks;
     hooks.progress = [&](Hundredths frame, int) { progress.push_back(frame); };
@@ -87,9 +88,9 @@ TEST_P(SampleVideoInstants, EachNumberOnceWithTheFirstInstantsPicture) {
     for (const int frame : row.frames) {
         expected.push_back(FrameName("fast.mp4", frame));
     }
-    EXPECT_EQ(NamesIn(folder.Path() / "jpg"), expected);
+    EXPECT_EQ(NamesIn(fs::path(folder.Path()) / "jpg"), expected);
     for (size_t i = 0; i < row.pictures.size(); ++i) {
-        ExpectPictureOfFrame(folder.Path() / "jpg" / FrameName("fast.mp4", row.frames[i]),
+        ExpectPictureOfFrame(fs::path(folder.Path()) / "jpg" / FrameName("fast.mp4", row.frames[i]),
                              row.pictures[i], 200);
     }
 }
@@ -125,20 +126,20 @@ class SampleVideoDamaged : public ::testing::TestWithParam<DamagedRow> {};
 // the video ends normally.
 TEST_P(SampleVideoDamaged, FramesOnlyWherePicturesExist) {
     const DamagedRow& row = GetParam();
-    TemporaryFolder folder;
-    const fs::path video = folder.Path() / row.file;
-    ASSERT_TRUE(MakeVideo(row.kind, video, 4));
+    TempFolder folder;
+    const fs::path video = fs::path(folder.Path()) / row.file;
+    ASSERT_TRUE(MakeTestVideo(row.kind, video, 4));
     ASSERT_TRUE(row.damage(video));
     const SampleReport report = SampleVideo(video.string(), row.range, {});
     EXPECT_EQ(report.outcome, SampleOutcome::FINISHED);
     EXPECT_GE(report.framesWritten, row.fewest);
     EXPECT_LE(report.framesWritten, row.most);
-    const std::vector<std::string> names = NamesIn(folder.Path() / "jpg");
+    const std::vector<std::string> names = NamesIn(fs::path(folder.Path()) / "jpg");
     EXPECT_EQ(static_cast<int>(names.size()), report.framesWritten);
     for (const std::string& name : names) {
         const int hundredths = std::stoi(name.substr(name.size() - 11, 7));
         const int lastFrame = 4 * FRAMES_PER_SECOND - 1;
-        ExpectPictureOfFrame(folder.Path() / "jpg" / name,
+        ExpectPictureOfFrame(fs::path(folder.Path()) / "jpg" / name,
                              std::min(hundredths * FRAMES_PER_SECOND / 100, lastFrame));
     }
 }
@@ -157,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
 TEST(SampleVideoTest, SecondRunKeepsTheFramesAndPostsTheSameProgress) {
-    TemporaryFolder folder;
-    const fs::path video = folder.Path() / "clip.mp4";
-    ASSERT_TRUE(MakeVideo("h264", video, 4));
+    TempFolder folder;
+    const fs::path video = fs::path(folder.Path()) / "clip.mp4";
+    ASSERT_TRUE(MakeTestVideo("h264", video, 4));
     const SamplingRange range{0, 1, 3};
     std::vector<int> first;
     std::vector<int> second;
@@ -167,22 +168,22 @@ TEST(SampleVideoTest, SecondRunKeepsTheFramesAndPostsTheSameProgress) {
     hooks.progress = [&](Hundredths frame, int) { first.push_back(frame); };
     ASSERT_EQ(SampleVideo(video.string(), range, hooks).framesWritten, 4);
     // A marker in one frame shows that it is not written again.
-    const fs::path kept = folder.Path() / "jpg" / FrameName("clip.mp4", 100);
+    const fs::path kept = fs::path(folder.Path()) / "jpg" / FrameName("clip.mp4", 100);
     std::ofstream(kept, std::ios::trunc) << "kept";
-    fs::remove(folder.Path() / "jpg" / FrameName("clip.mp4", 200));
+    fs::remove(fs::path(folder.Path()) / "jpg" / FrameName("clip.mp4", 200));
     hooks.progress = [&](Hundredths frame, int) { second.push_back(frame); };
     const SampleReport again = SampleVideo(video.string(), range, hooks);
     EXPECT_EQ(again.outcome, SampleOutcome::FINISHED);
     EXPECT_EQ(again.framesWritten, 1);
     EXPECT_EQ(second, first);
     EXPECT_EQ(fs::file_size(kept), 4u);
-    ExpectFrameShows(folder.Path() / "jpg" / FrameName("clip.mp4", 200), 200, 99);
+    ExpectFrameShows(fs::path(folder.Path()) / "jpg" / FrameName("clip.mp4", 200), 200, 99);
 }
 
 TEST(SampleVideoTest, CancelStopsBeforeTheNextInstant) {
-    TemporaryFolder folder;
-    const fs::path video = folder.Path() / "clip.mp4";
-    ASSERT_TRUE(MakeVideo("h264", video, 4));
+    TempFolder folder;
+    const fs::path video = fs::path(folder.Path()) / "clip.mp4";
+    ASSERT_TRUE(MakeTestVideo("h264", video, 4));
     int asked = 0;
     std::vector<int> progress;
     SampleHooks hooks;
@@ -192,7 +193,7 @@ TEST(SampleVideoTest, CancelStopsBeforeTheNextInstant) {
     EXPECT_EQ(report.outcome, SampleOutcome::CANCELLED);
     EXPECT_EQ(asked, 3);
     EXPECT_EQ(progress, (std::vector<int>{0, 100}));
-    EXPECT_EQ(NamesIn(folder.Path() / "jpg"),
+    EXPECT_EQ(NamesIn(fs::path(folder.Path()) / "jpg"),
               (std::vector<std::string>{FrameName("clip.mp4", 0), FrameName("clip.mp4", 100)}));
 }
 
@@ -204,10 +205,10 @@ struct UnusableRow {
 class SampleVideoUnusable : public ::testing::TestWithParam<UnusableRow> {};
 
 TEST_P(SampleVideoUnusable, YieldsNoFramesAndNoFolder) {
-    TemporaryFolder folder;
-    const fs::path video = folder.Path() / "clip.mpg";
+    TempFolder folder;
+    const fs::path video = fs::path(folder.Path()) / "clip.mpg";
     if (GetParam().kind != nullptr) {
-        ASSERT_TRUE(MakeVideo(GetParam().kind, video, 2));
+        ASSERT_TRUE(MakeTestVideo(GetParam().kind, video, 2));
     }
     int progress = 0;
     SampleHooks hooks;
@@ -215,7 +216,7 @@ TEST_P(SampleVideoUnusable, YieldsNoFramesAndNoFolder) {
     const SampleReport report = SampleVideo(video.string(), {0, 1, 2}, hooks);
     EXPECT_EQ(report.outcome, SampleOutcome::NOT_SAMPLED);
     EXPECT_EQ(progress, 0);
-    EXPECT_FALSE(fs::exists(folder.Path() / "jpg"));
+    EXPECT_FALSE(fs::exists(fs::path(folder.Path()) / "jpg"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SampleVideoUnusable,
@@ -224,11 +225,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, SampleVideoUnusable,
                          [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
 TEST(SampleVideoTest, AFailedWriteStopsTheVideo) {
-    TemporaryFolder folder;
-    const fs::path video = folder.Path() / "clip.mp4";
-    ASSERT_TRUE(MakeVideo("h264", video, 2));
+    TempFolder folder;
+    const fs::path video = fs::path(folder.Path()) / "clip.mp4";
+    ASSERT_TRUE(MakeTestVideo("h264", video, 2));
     // A file where the frame folder should be: no frame can be written.
-    std::ofstream(folder.Path() / "jpg") << "in the way";
+    std::ofstream(fs::path(folder.Path()) / "jpg") << "in the way";
     std::vector<int> progress;
     SampleHooks hooks;
     hooks.progress = [&](Hundredths frame, int) { progress.push_back(frame); };
@@ -243,13 +244,13 @@ TEST(SampleVideoTest, AFailedWriteStopsTheVideo) {
 }
 
 TEST(SampleVideoTest, LongPathIsUsedWhole) {
-    TemporaryFolder folder;
+    TempFolder folder;
     fs::path deep = folder.Path();
     while (deep.string().size() < 300) {
         deep /= "a folder with a rather long name";
     }
     const fs::path video = deep / "clip.mp4";
-    ASSERT_TRUE(MakeVideo("h264", video, 2));
+    ASSERT_TRUE(MakeTestVideo("h264", video, 2));
     ASSERT_EQ(SampleVideo(video.string(), {1, 1, 1}, {}).framesWritten, 1);
     ExpectFrameShows(deep / "jpg" / FrameName("clip.mp4", 100), 100, 49);
 }

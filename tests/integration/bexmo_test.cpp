@@ -27,7 +27,7 @@
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
 #include "sampling/tests/test_videos.h"
-#include "tests/integration/support/harness.h"
+#include "tests/support/harness.h"
 
 extern char** environ;
 
@@ -35,29 +35,21 @@ namespace tofra {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Near;
 using testing::Rgb;
+using testing::TopColourOfSecond;
 namespace fs = std::filesystem;
-
-// The colour of the top half of a make-test-video picture at a position.
-Rgb SecondColour(uint32_t hundredths) {
-    const uint32_t second = hundredths / 100;
-    return {(second & 1) ? 255 : 0, (second & 2) ? 255 : 0, (second & 4) ? 255 : 0};
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.red - b.red) <= tolerance && std::abs(a.green - b.green) <= tolerance &&
-           std::abs(a.blue - b.blue) <= tolerance;
-}
 
 struct Videos {
     Videos() {
-        ok = testing::MakeVideo("rv20", Twelve(), 12) && testing::MakeVideo("rv10", Four(), 4) &&
-             testing::MakeVideo("rv20", Other(), 6);
+        ok = testing::MakeTestVideo("rv20", Twelve(), 12) &&
+             testing::MakeTestVideo("rv10", Four(), 4) &&
+             testing::MakeTestVideo("rv20", Other(), 6);
     }
-    fs::path Twelve() const { return folder.Path() / "twelve.rm"; }
-    fs::path Four() const { return folder.Path() / "my videos" / "four s.rm"; }
-    fs::path Other() const { return folder.Path() / "other.rm"; }
-    testing::TemporaryFolder folder;
+    fs::path Twelve() const { return fs::path(folder.Path()) / "twelve.rm"; }
+    fs::path Four() const { return fs::path(folder.Path()) / "my videos" / "four s.rm"; }
+    fs::path Other() const { return fs::path(folder.Path()) / "other.rm"; }
+    testing::TempFolder folder;
     bool ok = false;
 };
 
@@ -105,7 +97,7 @@ class BexmoTest : public ::testing::Test {
     }
 
     void Start(const std::string& tail) {
-        const std::string program = (testing::BinDir() / "bexmo").string();
+        const std::string program = testing::BinDir() + "/bexmo";
         std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(tail.c_str()),
                                 nullptr};
         ASSERT_EQ(posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
@@ -256,7 +248,7 @@ TEST_F(BexmoTest, SamplingWritesTheFramesOfTheirInstants) {
 
     size_t from = 0;
     EXPECT_EQ(SampleOne(bexmo, videos->Twelve(), from), (std::vector<uint32_t>{500, 750, 1000}));
-    const fs::path frames = videos->folder.Path() / "jpg";
+    const fs::path frames = fs::path(videos->folder.Path()) / "jpg";
     for (const int frame : {500, 750, 1000}) {
         testing::ExpectFrameShows(frames / testing::FrameName("twelve.rm", frame), frame, 299);
     }
@@ -282,7 +274,7 @@ TEST_F(BexmoTest, SamplingCancelledByTheBlankMark) {
     const int ready = WaitForMessage(WM_SAMPLER_READY);
     ASSERT_GE(ready, 0);
     const uint32_t bexmo = m_received[static_cast<size_t>(ready)].wParam;
-    const fs::path video = videos->folder.Path() / "cancel.rm";
+    const fs::path video = fs::path(videos->folder.Path()) / "cancel.rm";
     fs::copy_file(videos->Twelve(), video);
     x11::SetWindowText(*m_connection, m_carrier, video.string());
     Send(bexmo, WM_SAMPLE_VIDEO, m_carrier, 0);
@@ -339,7 +331,9 @@ TEST_F(BexmoTest, EmbeddedPlayDrawsInsideTheHost) {
             return true;
         },
         10s));
-    EXPECT_TRUE(Near(PixelOf(m_host, 320, 60), SecondColour(*still), 40)) << "at " << *still;
+    EXPECT_TRUE(
+        Near(PixelOf(m_host, 320, 60), TopColourOfSecond(static_cast<int>(*still / 100)), 40))
+        << "at " << *still;
 
     // Step back and forth with the keys of the bindings.
     const size_t from = m_received.size();
@@ -357,7 +351,7 @@ TEST_F(BexmoTest, EmbeddedPlayDrawsInsideTheHost) {
 }
 
 TEST_F(BexmoTest, MissingFileIsReported) {
-    const std::string missing = (videos->folder.Path() / "gone.rm").string();
+    const std::string missing = (fs::path(videos->folder.Path()) / "gone.rm").string();
     Start(BuildPlayCommandLine(HelperKind::BEXMO, missing, 0, m_viewer, m_host, true).tail);
     ASSERT_GE(WaitForMessage(WM_HELPER_HELLO), 0);
     // The box comes first, then the report.
@@ -446,9 +440,8 @@ TEST(BexmoCommandLine, HelpAndVersionNeedNoDisplay) {
     };
     for (const Row& row : {Row{"--help", "usage: bexmo"}, Row{"--version", "bexmo (Tofra) "}}) {
         SCOPED_TRACE(row.option);
-        const std::string command = "env -u DISPLAY " +
-                                    testing::Quoted((testing::BinDir() / "bexmo").string()) + " " +
-                                    row.option;
+        const std::string command =
+            "env -u DISPLAY " + testing::Quoted(testing::BinDir() + "/bexmo") + " " + row.option;
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string output;

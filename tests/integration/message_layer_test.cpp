@@ -15,7 +15,7 @@
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
 #include "tests/integration/peer_messages.h"
-#include "tests/integration/support/harness.h"
+#include "tests/support/harness.h"
 
 namespace tofra::x11 {
 namespace {

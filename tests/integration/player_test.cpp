@@ -26,7 +26,7 @@
 #include "platform/x11/messages.h"
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
-#include "tests/integration/support/harness.h"
+#include "tests/support/harness.h"
 
 extern char** environ;
 

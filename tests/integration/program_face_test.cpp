@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "viewer/tests/program_runner.h"
+#include "tests/support/program_runner.h"
 
 namespace tofra {
 namespace {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "viewer/tests/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 

@@ -28,9 +28,9 @@
 #include "platform/x11/message_dispatcher.h"
 #include "platform/x11/window_text.h"
 #include "sampling/tests/test_videos.h"
-#include "tests/integration/support/children.h"
-#include "viewer/tests/test_application.h"
-#include "viewer/tests/when_modal.h"
+#include "tests/support/children.h"
+#include "tests/support/test_application.h"
+#include "tests/support/when_modal.h"
 #include "viewer/ui/video_sampling_dialog.h"
 
 namespace tofra {
@@ -62,13 +62,13 @@ class SamplingDialogTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_FALSE(m_folder.Path().empty());
-        m_bin = m_folder.Path() / "bin";
+        m_bin = fs::path(m_folder.Path()) / "bin";
         fs::create_directories(m_bin);
-        fs::create_symlink(BinDir() / "sampling", m_bin / "sampling");
-        fs::create_symlink(BinDir().parent_path() / "tests" / "bexmo_sampling_peer",
+        fs::create_symlink(fs::path(BinDir()) / "sampling", m_bin / "sampling");
+        fs::create_symlink(fs::path(BinDir()).parent_path() / "tests" / "bexmo_sampling_peer",
                            m_bin / "bexmo");
-        m_videos = m_folder.Path() / "videos";
-        m_peerLog = m_folder.Path() / "peer.log";
+        m_videos = fs::path(m_folder.Path()) / "videos";
+        m_peerLog = fs::path(m_folder.Path()) / "peer.log";
         setenv("TOFRA_PEER_LOG", m_peerLog.c_str(), 1);
     }
 
@@ -109,7 +109,7 @@ class SamplingDialogTest : public ::testing::Test {
     static bool Finished(QDialog* dialog) { return !dialog->isVisible(); }
     static double Position(QWidget* dialog) { return Text(dialog, "position").toDouble(); }
 
-    int Helpers() const { return ChildrenRunning(BinDir() / "sampling"); }
+    int Helpers() const { return ChildrenRunning(fs::path(BinDir()) / "sampling"); }
     std::vector<std::string> PeerLog() const {
         std::vector<std::string> lines;
         std::ifstream in(m_peerLog);
@@ -120,7 +120,7 @@ class SamplingDialogTest : public ::testing::Test {
     static inline x11::Connection* s_connection = nullptr;
     static inline x11::MessageDispatcher* s_dispatcher = nullptr;
     static inline x11::QtMessagePump* s_pump = nullptr;
-    TemporaryFolder m_folder;
+    TempFolder m_folder;
     fs::path m_bin;
     fs::path m_videos;
     fs::path m_peerLog;
@@ -181,8 +181,8 @@ TEST_F(SamplingDialogTest, ShowsItsControlsAndTheList) {
 }
 
 TEST_F(SamplingDialogTest, RunsTheListShowingProgressAndClosesWithOk) {
-    ASSERT_TRUE(MakeVideo("mpeg4", m_videos / "b.AVI", 4));
-    ASSERT_TRUE(MakeVideo("h264", m_videos / "a.mp4", 3));
+    ASSERT_TRUE(MakeTestVideo("mpeg4", m_videos / "b.AVI", 4));
+    ASSERT_TRUE(MakeTestVideo("h264", m_videos / "a.mp4", 3));
     auto dialog = Open({0.0, 10.0, 99999.0});
     Type(dialog.get(), "startTime", "0.5");
     Type(dialog.get(), "interval", "0.5");
@@ -232,7 +232,7 @@ TEST_F(SamplingDialogTest, RunsTheListShowingProgressAndClosesWithOk) {
 }
 
 TEST_F(SamplingDialogTest, StopLeavesTheDialogUsableAndASecondRunFillsTheGaps) {
-    ASSERT_TRUE(MakeVideo("mpeg4", m_videos / "long.avi", 30, "320x240"));
+    ASSERT_TRUE(MakeTestVideo("mpeg4", m_videos / "long.avi", 30, "320x240"));
     auto dialog = Open({0.0, 0.04, 99999.0});
     Click(dialog.get(), "start");
     ASSERT_TRUE(WaitFor([&] { return Position(dialog.get()) >= 2.0; }));
@@ -279,10 +279,10 @@ class SamplingSwitchTest : public SamplingDialogTest, public ::testing::WithPara
 TEST_P(SamplingSwitchTest, SwitchesToTheRealMediaHelperInTheCorner) {
     if (RealBexmo()) {
         fs::remove(m_bin / "bexmo");
-        fs::create_symlink(BinDir() / "bexmo", m_bin / "bexmo");
+        fs::create_symlink(fs::path(BinDir()) / "bexmo", m_bin / "bexmo");
     }
-    ASSERT_TRUE(MakeVideo("mpeg1", m_videos / "a.mpg", 2));
-    ASSERT_TRUE(MakeVideo("rv10", m_videos / "x.rm", 2));
+    ASSERT_TRUE(MakeTestVideo("mpeg1", m_videos / "a.mpg", 2));
+    ASSERT_TRUE(MakeTestVideo("rv10", m_videos / "x.rm", 2));
     auto dialog = Open({0.0, 0.5, 1.0});
     const QPoint before = dialog->frameGeometry().topLeft();
     Click(dialog.get(), "start");
@@ -300,7 +300,8 @@ TEST_P(SamplingSwitchTest, SwitchesToTheRealMediaHelperInTheCorner) {
         for (int position : {0, 50, 100}) {
             ExpectFrameShows(m_videos / "jpg" / FrameName("x.rm", position), position, 49);
         }
-        EXPECT_TRUE(WaitFor([&] { return ChildrenRunning(BinDir() / "bexmo") == 0; }, 10s));
+        EXPECT_TRUE(
+            WaitFor([&] { return ChildrenRunning(fs::path(BinDir()) / "bexmo") == 0; }, 10s));
     }
     const QRect desktop = dialog->screen()->availableGeometry();
     const QPoint corner(desktop.x() + desktop.width(), desktop.y() + desktop.height() - 24);
@@ -316,10 +317,10 @@ INSTANTIATE_TEST_SUITE_P(Helpers, SamplingSwitchTest, ::testing::Values(false, t
 
 TEST_F(SamplingDialogTest, TheRealBexmoSamplesTheRealMediaFiles) {
     fs::remove(m_bin / "bexmo");
-    fs::create_symlink(BinDir() / "bexmo", m_bin / "bexmo");
-    ASSERT_TRUE(MakeVideo("mpeg1", m_videos / "a.mpg", 2));
-    ASSERT_TRUE(MakeVideo("rv20", m_videos / "x.rm", 3));
-    ASSERT_TRUE(MakeVideo("rv10", m_videos / "y.rm", 3));
+    fs::create_symlink(fs::path(BinDir()) / "bexmo", m_bin / "bexmo");
+    ASSERT_TRUE(MakeTestVideo("mpeg1", m_videos / "a.mpg", 2));
+    ASSERT_TRUE(MakeTestVideo("rv20", m_videos / "x.rm", 3));
+    ASSERT_TRUE(MakeTestVideo("rv10", m_videos / "y.rm", 3));
     auto dialog = Open({0.0, 0.5, 1.0});
     Click(dialog.get(), "start");
     ASSERT_TRUE(WaitFor([&] { return Finished(dialog.get()); }, 60s));
@@ -335,12 +336,12 @@ TEST_F(SamplingDialogTest, TheRealBexmoSamplesTheRealMediaFiles) {
             ExpectFrameShows(m_videos / "jpg" / FrameName(video, position), position, 74);
         }
     }
-    EXPECT_TRUE(WaitFor([] { return ChildrenRunning(BinDir() / "bexmo") == 0; }, 10s))
+    EXPECT_TRUE(WaitFor([] { return ChildrenRunning(fs::path(BinDir()) / "bexmo") == 0; }, 10s))
         << "bexmo ended with the run";
 }
 
 TEST_F(SamplingDialogTest, ClosingMidRunTellsTheHelperToQuit) {
-    ASSERT_TRUE(MakeVideo("mpeg4", m_videos / "long.avi", 30, "320x240"));
+    ASSERT_TRUE(MakeTestVideo("mpeg4", m_videos / "long.avi", 30, "320x240"));
     auto dialog = Open({0.0, 0.04, 99999.0});
     Click(dialog.get(), "start");
     ASSERT_TRUE(WaitFor([&] { return Position(dialog.get()) >= 1.0; }));
@@ -353,7 +354,7 @@ TEST_F(SamplingDialogTest, ClosingMidRunTellsTheHelperToQuit) {
 }
 
 TEST_F(SamplingDialogTest, AMissingHelperIsNamedAndTheDialogStaysIdle) {
-    ASSERT_TRUE(MakeVideo("mpeg1", m_videos / "a.mpg", 1));
+    ASSERT_TRUE(MakeTestVideo("mpeg1", m_videos / "a.mpg", 1));
     fs::remove(m_bin / "sampling");
     auto dialog = Open();
     QString told;

@@ -113,7 +113,7 @@ std::vector<std::string> Environment(bool withDisplay) {
     return environment;
 }
 
-std::string Program() { return (BinDir() / "sampling").string(); }
+std::string Program() { return BinDir() + "/sampling"; }
 
 class SamplingDialogPeer : public ::testing::Test {
   protected:
@@ -211,7 +211,7 @@ class SamplingDialogPeer : public ::testing::Test {
         EXPECT_FALSE(x11::WindowText(*m_connection, sampler).has_value()) << "window still there";
     }
 
-    TemporaryFolder m_folder;
+    TempFolder m_folder;
     std::unique_ptr<x11::Connection> m_connection;
     std::unique_ptr<x11::MessageDispatcher> m_dispatcher;
     std::unique_ptr<x11::EventLoop> m_loop;
@@ -224,72 +224,78 @@ class SamplingDialogPeer : public ::testing::Test {
 };
 
 TEST_F(SamplingDialogPeer, SamplesVideosOneAfterAnotherAndQuits) {
-    const fs::path ten = m_folder.Path() / "clip.mp4";
-    const fs::path spaced = m_folder.Path() / "my videos" / "a b.mpg";
-    ASSERT_TRUE(MakeVideo("h264", ten, 10));
-    ASSERT_TRUE(MakeVideo("mpeg1", spaced, 5));
+    const fs::path ten = fs::path(m_folder.Path()) / "clip.mp4";
+    const fs::path spaced = fs::path(m_folder.Path()) / "my videos" / "a b.mpg";
+    ASSERT_TRUE(MakeTestVideo("h264", ten, 10));
+    ASSERT_TRUE(MakeTestVideo("mpeg1", spaced, 5));
     const x11::WindowId sampler = StartSampler(0, 1, 3);
     ASSERT_NE(sampler, 0u);
     EXPECT_EQ(x11::WindowText(*m_connection, sampler), std::optional<std::string>("Sampling"));
 
     EXPECT_EQ(SampleOne(sampler, ten), (std::vector<int>{0, 100, 200, 300}));
-    EXPECT_EQ(NamesIn(m_folder.Path() / "jpg"),
+    EXPECT_EQ(NamesIn(fs::path(m_folder.Path()) / "jpg"),
               (std::vector<std::string>{FrameName("clip.mp4", 0), FrameName("clip.mp4", 100),
                                         FrameName("clip.mp4", 200), FrameName("clip.mp4", 300)}));
     for (const int frame : {0, 100, 200, 300}) {
-        ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("clip.mp4", frame), frame, 249);
+        ExpectFrameShows(fs::path(m_folder.Path()) / "jpg" / FrameName("clip.mp4", frame), frame,
+                         249);
     }
     // The next file comes with the progress window in lParam, as from the
     // dialog's done handler; its path has blanks.
     EXPECT_EQ(SampleOne(sampler, spaced, false), (std::vector<int>{0, 100, 200, 300}));
     for (const int frame : {0, 100, 200, 300}) {
-        ExpectFrameShows(m_folder.Path() / "my videos" / "jpg" / FrameName("a b.mpg", frame), frame,
-                         124);
+        ExpectFrameShows(
+            fs::path(m_folder.Path()) / "my videos" / "jpg" / FrameName("a b.mpg", frame), frame,
+            124);
     }
     // A second run over the same video writes nothing new but reports alike.
-    const auto before = fs::last_write_time(m_folder.Path() / "jpg" / FrameName("clip.mp4", 100));
+    const auto before =
+        fs::last_write_time(fs::path(m_folder.Path()) / "jpg" / FrameName("clip.mp4", 100));
     EXPECT_EQ(SampleOne(sampler, ten, false), (std::vector<int>{0, 100, 200, 300}));
-    EXPECT_EQ(fs::last_write_time(m_folder.Path() / "jpg" / FrameName("clip.mp4", 100)), before);
+    EXPECT_EQ(fs::last_write_time(fs::path(m_folder.Path()) / "jpg" / FrameName("clip.mp4", 100)),
+              before);
     QuitSampler(sampler);
 }
 
 TEST_F(SamplingDialogPeer, MidGroupInstantsAndTheEndOfTheVideo) {
-    const fs::path video = m_folder.Path() / "short.avi";
-    ASSERT_TRUE(MakeVideo("mpeg4", video, 4));
+    const fs::path video = fs::path(m_folder.Path()) / "short.avi";
+    ASSERT_TRUE(MakeTestVideo("mpeg4", video, 4));
     const x11::WindowId sampler = StartSampler(2.5, 0.5, 100);
     ASSERT_NE(sampler, 0u);
     EXPECT_EQ(SampleOne(sampler, video), (std::vector<int>{250, 300, 350, 400}));
     for (const int frame : {250, 300, 350, 400}) {
-        ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("short.avi", frame), frame, 99);
+        ExpectFrameShows(fs::path(m_folder.Path()) / "jpg" / FrameName("short.avi", frame), frame,
+                         99);
     }
     QuitSampler(sampler);
 }
 
 TEST_F(SamplingDialogPeer, VideosThatCannotBeSampledStillEndWithDone) {
-    const fs::path audio = m_folder.Path() / "sound.mpg";
-    const fs::path raw = m_folder.Path() / "raw.m2v";
-    const fs::path good = m_folder.Path() / "good.wmv";
-    ASSERT_TRUE(MakeVideo("audio", audio, 2));
-    ASSERT_TRUE(MakeVideo("m2v", raw, 3));
-    ASSERT_TRUE(MakeVideo("wmv", good, 3));
+    const fs::path audio = fs::path(m_folder.Path()) / "sound.mpg";
+    const fs::path raw = fs::path(m_folder.Path()) / "raw.m2v";
+    const fs::path good = fs::path(m_folder.Path()) / "good.wmv";
+    ASSERT_TRUE(MakeTestVideo("audio", audio, 2));
+    ASSERT_TRUE(MakeTestVideo("m2v", raw, 3));
+    ASSERT_TRUE(MakeTestVideo("wmv", good, 3));
     const x11::WindowId sampler = StartSampler(1, 0.5, 2);
     ASSERT_NE(sampler, 0u);
     EXPECT_EQ(SampleOne(sampler, audio), std::vector<int>{});
-    EXPECT_EQ(SampleOne(sampler, m_folder.Path() / "missing.avi", false), std::vector<int>{});
+    EXPECT_EQ(SampleOne(sampler, fs::path(m_folder.Path()) / "missing.avi", false),
+              std::vector<int>{});
     // A stream that cannot be positioned gives its first frame only.
     EXPECT_EQ(SampleOne(sampler, raw, false), std::vector<int>{0});
     EXPECT_EQ(SampleOne(sampler, good, false), (std::vector<int>{100, 150, 200}));
-    EXPECT_EQ(NamesIn(m_folder.Path() / "jpg"),
+    EXPECT_EQ(NamesIn(fs::path(m_folder.Path()) / "jpg"),
               (std::vector<std::string>{FrameName("good.wmv", 100), FrameName("good.wmv", 150),
                                         FrameName("good.wmv", 200), FrameName("raw.m2v", 0)}));
-    ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("raw.m2v", 0), 0, 74);
-    ExpectFrameShows(m_folder.Path() / "jpg" / FrameName("good.wmv", 150), 150, 74);
+    ExpectFrameShows(fs::path(m_folder.Path()) / "jpg" / FrameName("raw.m2v", 0), 0, 74);
+    ExpectFrameShows(fs::path(m_folder.Path()) / "jpg" / FrameName("good.wmv", 150), 150, 74);
     QuitSampler(sampler);
 }
 
 TEST_F(SamplingDialogPeer, StartPastTheLengthPostsOnlyDone) {
-    const fs::path video = m_folder.Path() / "short.mp4";
-    ASSERT_TRUE(MakeVideo("h264", video, 2));
+    const fs::path video = fs::path(m_folder.Path()) / "short.mp4";
+    ASSERT_TRUE(MakeTestVideo("h264", video, 2));
     const x11::WindowId sampler = StartSampler(5, 1, 10);
     ASSERT_NE(sampler, 0u);
     EXPECT_EQ(SampleOne(sampler, video), std::vector<int>{});
@@ -297,8 +303,8 @@ TEST_F(SamplingDialogPeer, StartPastTheLengthPostsOnlyDone) {
 }
 
 TEST_F(SamplingDialogPeer, ABlankPathTextStopsTheVideoAndTheNextIsServed) {
-    const fs::path video = m_folder.Path() / "long.mp4";
-    ASSERT_TRUE(MakeVideo("h264", video, 20));
+    const fs::path video = fs::path(m_folder.Path()) / "long.mp4";
+    ASSERT_TRUE(MakeTestVideo("h264", video, 20));
     const x11::WindowId sampler = StartSampler(0, 0.04, 20);
     ASSERT_NE(sampler, 0u);
     // The dialog's stop button: the path text becomes one blank while the
@@ -314,12 +320,12 @@ TEST_F(SamplingDialogPeer, ABlankPathTextStopsTheVideoAndTheNextIsServed) {
     ASSERT_TRUE(progress.has_value());
     ASSERT_FALSE(progress->empty());
     EXPECT_LT(progress->size(), 501u);
-    EXPECT_EQ(NamesIn(m_folder.Path() / "jpg").size(), progress->size());
+    EXPECT_EQ(NamesIn(fs::path(m_folder.Path()) / "jpg").size(), progress->size());
     // The sampler lives on and serves the next video from its start.
     const auto again = SampleOne(sampler, video, false);
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->size(), 501u);
-    EXPECT_EQ(NamesIn(m_folder.Path() / "jpg").size(), 501u);
+    EXPECT_EQ(NamesIn(fs::path(m_folder.Path()) / "jpg").size(), 501u);
     QuitSampler(sampler);
 }
 
@@ -337,8 +343,8 @@ TEST_F(SamplingDialogPeer, EndsWhenTheDialogWindowGoes) {
 }
 
 TEST(SamplingWithoutDisplay, TheWindowFaceEndsWithOneLineAndCodeOne) {
-    TemporaryFolder folder;
-    const fs::path errors = folder.Path() / "stderr";
+    TempFolder folder;
+    const fs::path errors = fs::path(folder.Path()) / "stderr";
     Child child({Program(), "0.000000 1.000000 3.000000 1234"}, Environment(false), errors);
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(), std::optional<int>(1));
@@ -359,8 +365,8 @@ std::string ReadAll(const fs::path& path) {
 // A person trying the program by hand: the hidden window would wait for ever
 // for a dialog that does not exist.
 TEST(SamplingStartedByHand, GetsTheUsageAndCodeTwo) {
-    TemporaryFolder folder;
-    const fs::path errors = folder.Path() / "stderr";
+    TempFolder folder;
+    const fs::path errors = fs::path(folder.Path()) / "stderr";
     {
         Child child({Program(), "clip.mp4"}, Environment(true), errors);
         ASSERT_TRUE(child.Started());
@@ -387,12 +393,12 @@ TEST(SamplingStartedByHand, GetsTheUsageAndCodeTwo) {
 // What a person reads when a video cannot be sampled: the system's or
 // FFmpeg's reason, with names that cannot disturb the terminal.
 TEST(SamplingCommandLineFaceSays, WhyEachVideoFailed) {
-    TemporaryFolder folder;
-    const fs::path videos = folder.Path() / "videos";
-    ASSERT_TRUE(MakeVideo("audio", videos / "sound.mpg", 1));
+    TempFolder folder;
+    const fs::path videos = fs::path(folder.Path()) / "videos";
+    ASSERT_TRUE(MakeTestVideo("audio", videos / "sound.mpg", 1));
     std::ofstream(videos / "junk.mp4") << "not a video at all";
-    fs::create_directories(folder.Path() / "empty");
-    std::ofstream(folder.Path() / "file") << "x";
+    fs::create_directories(fs::path(folder.Path()) / "empty");
+    std::ofstream(fs::path(folder.Path()) / "file") << "x";
     const std::string title = "\033]0;owned\a.mp4";
     const std::vector<std::string> arguments{Program(),
                                              "--from=0",
@@ -402,10 +408,10 @@ TEST(SamplingCommandLineFaceSays, WhyEachVideoFailed) {
                                              (videos / "junk.mp4").string(),
                                              (videos / "missing.mp4").string(),
                                              (videos / title).string(),
-                                             (folder.Path() / "file" / "x.mp4").string(),
+                                             (fs::path(folder.Path()) / "file" / "x.mp4").string(),
                                              (videos / (std::string(300, 'n') + ".mp4")).string(),
-                                             (folder.Path() / "empty").string()};
-    const fs::path errors = folder.Path() / "stderr";
+                                             (fs::path(folder.Path()) / "empty").string()};
+    const fs::path errors = fs::path(folder.Path()) / "stderr";
     Child child(arguments, Environment(false), errors);
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(30s), std::optional<int>(1));
@@ -417,10 +423,10 @@ TEST(SamplingCommandLineFaceSays, WhyEachVideoFailed) {
           "sampling: " + v + "/missing.mp4: not sampled: No such file or directory\n",
           "sampling: '" + v +
               "/'$'\\033'']0;owned'$'\\a''.mp4': not sampled: No such file or directory\n",
-          "sampling: " + folder.Path().string() + "/file/x.mp4: not sampled: Not a directory\n",
+          "sampling: " + folder.Path() + "/file/x.mp4: not sampled: Not a directory\n",
           "sampling: " + v + "/" + std::string(300, 'n') +
               ".mp4: not sampled: File name too long\n",
-          "sampling: " + folder.Path().string() + "/empty: no video in this folder\n"}) {
+          "sampling: " + folder.Path() + "/empty: no video in this folder\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << "missing: " << line << "in:\n" << text;
     }
     EXPECT_EQ(text.find('\033'), std::string::npos);
@@ -428,19 +434,20 @@ TEST(SamplingCommandLineFaceSays, WhyEachVideoFailed) {
 }
 
 TEST(SamplingCommandLineFaceSays, WhyAFrameCouldNotBeWritten) {
-    TemporaryFolder folder;
-    const fs::path video = folder.Path() / "a.mp4";
-    ASSERT_TRUE(MakeVideo("h264", video, 2));
+    TempFolder folder;
+    const fs::path video = fs::path(folder.Path()) / "a.mp4";
+    ASSERT_TRUE(MakeTestVideo("h264", video, 2));
     // A file where the frame folder belongs.
-    std::ofstream(folder.Path() / "jpg") << "in the way";
-    const fs::path errors = folder.Path() / "stderr";
+    std::ofstream(fs::path(folder.Path()) / "jpg") << "in the way";
+    const fs::path errors = fs::path(folder.Path()) / "stderr";
     Child child({Program(), "--from=0", "--every=1", "--to=1", video.string()}, Environment(false),
                 errors);
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(30s), std::optional<int>(1));
     const std::string text = ReadAll(errors);
     const std::string begins = "sampling: " + video.string() +
-                               ": stopped: " + (folder.Path() / "jpg").string() + "/a.mp4.";
+                               ": stopped: " + (fs::path(folder.Path()) / "jpg").string() +
+                               "/a.mp4.";
     ASSERT_EQ(text.rfind(begins, 0), 0u) << text;
     EXPECT_TRUE(text.ends_with(".jpg: Not a directory\n")) << text;
 }
@@ -450,21 +457,21 @@ TEST(SamplingCommandLineFaceSays, WhyAFrameCouldNotBeWritten) {
 TEST(SamplingCommandLineFaceStops, OnInterruptWithoutTemporaryFiles) {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
-        TemporaryFolder folder;
-        const fs::path video = folder.Path() / "long.mp4";
-        ASSERT_TRUE(MakeVideo("h264", video, 30));
-        const fs::path errors = folder.Path() / "stderr";
+        TempFolder folder;
+        const fs::path video = fs::path(folder.Path()) / "long.mp4";
+        ASSERT_TRUE(MakeTestVideo("h264", video, 30));
+        const fs::path errors = fs::path(folder.Path()) / "stderr";
         Child child({Program(), "--from=0", "--every=0.04", "--to=30", video.string()},
                     Environment(false), errors);
         ASSERT_TRUE(child.Started());
         const auto deadline = Clock::now() + 20s;
-        while (NamesIn(folder.Path() / "jpg").size() < 3 && Clock::now() < deadline) {
+        while (NamesIn(fs::path(folder.Path()) / "jpg").size() < 3 && Clock::now() < deadline) {
             std::this_thread::sleep_for(5ms);
         }
-        ASSERT_GE(NamesIn(folder.Path() / "jpg").size(), 3u);
+        ASSERT_GE(NamesIn(fs::path(folder.Path()) / "jpg").size(), 3u);
         child.Signal(signal);
         EXPECT_EQ(child.Wait(20s), std::optional<int>(128 + signal));
-        const std::vector<std::string> names = NamesIn(folder.Path() / "jpg");
+        const std::vector<std::string> names = NamesIn(fs::path(folder.Path()) / "jpg");
         EXPECT_LT(names.size(), 751u);
         for (const std::string& name : names) {
             EXPECT_FALSE(name.starts_with(".")) << name;
@@ -485,25 +492,25 @@ class SamplingCommandLineFace : public ::testing::TestWithParam<BatchRow> {};
 // The batch face never needs a display.
 TEST_P(SamplingCommandLineFace, ExitStatusAndFrames) {
     const BatchRow& row = GetParam();
-    TemporaryFolder folder;
-    ASSERT_TRUE(MakeVideo("h264", folder.Path() / "videos" / "a.mp4", 3));
-    ASSERT_TRUE(MakeVideo("rv20", folder.Path() / "videos" / "b.rm", 3));
+    TempFolder folder;
+    ASSERT_TRUE(MakeTestVideo("h264", fs::path(folder.Path()) / "videos" / "a.mp4", 3));
+    ASSERT_TRUE(MakeTestVideo("rv20", fs::path(folder.Path()) / "videos" / "b.rm", 3));
     std::vector<std::string> arguments{Program()};
     for (const std::string& option : row.options) {
         std::string expanded = option;
         if (expanded.starts_with("@")) {
-            expanded = (folder.Path() / expanded.substr(1)).string();
+            expanded = (fs::path(folder.Path()) / expanded.substr(1)).string();
         }
         arguments.push_back(expanded);
     }
     Child child(arguments, Environment(false));
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(30s), std::optional<int>(row.exitCode));
-    EXPECT_EQ(NamesIn(folder.Path() / "videos" / "jpg").size(), row.frames);
+    EXPECT_EQ(NamesIn(fs::path(folder.Path()) / "videos" / "jpg").size(), row.frames);
     if (row.frames == 6) {
         for (const int frame : {0, 100, 200}) {
-            ExpectFrameShows(folder.Path() / "videos" / "jpg" / FrameName("b.rm", frame), frame,
-                             74);
+            ExpectFrameShows(fs::path(folder.Path()) / "videos" / "jpg" / FrameName("b.rm", frame),
+                             frame, 74);
         }
     }
 }

@@ -21,11 +21,11 @@
 
 #include "common/frame_names.h"
 #include "sampling/tests/test_videos.h"
-#include "tests/integration/support/children.h"
+#include "tests/support/children.h"
+#include "tests/support/test_application.h"
+#include "tests/support/when_modal.h"
 #include "viewer/core/viewer_context.h"
 #include "viewer/core/viewer_settings.h"
-#include "viewer/tests/test_application.h"
-#include "viewer/tests/when_modal.h"
 #include "viewer/ui/command_registry.h"
 #include "viewer/ui/list_commands.h"
 #include "viewer/ui/main_window.h"
@@ -56,10 +56,10 @@ class SamplingViewerTest : public ::testing::Test {
     void SetUp() override {
         TestApplication("sampling_viewer_test");
         ASSERT_FALSE(m_folder.Path().empty());
-        m_bin = m_folder.Path() / "bin";
+        m_bin = fs::path(m_folder.Path()) / "bin";
         fs::create_directories(m_bin);
-        fs::create_symlink(BinDir() / "sampling", m_bin / "sampling");
-        m_videos = m_folder.Path() / "videos";
+        fs::create_symlink(fs::path(BinDir()) / "sampling", m_bin / "sampling");
+        m_videos = fs::path(m_folder.Path()) / "videos";
         m_context.exeDirectory = m_bin.string() + "/";
         m_context.viewerFlags = FLAG_ROTATE_FULLSCREEN;
     }
@@ -71,16 +71,16 @@ class SamplingViewerTest : public ::testing::Test {
     MainWindow& Open() {
         m_window = std::make_unique<MainWindow>(
             m_context, ImageList{},
-            MainWindowStart{m_videos.string(), QString::fromStdString(m_folder.Path().string())});
+            MainWindowStart{m_videos.string(), QString::fromStdString(m_folder.Path())});
         BindListCommands(*m_window);
         m_window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         return *m_window;
     }
     QPushButton* Button(int id) { return m_window->findChild<QPushButton*>(QString::number(id)); }
-    int Helpers() const { return ChildrenRunning(BinDir() / "sampling"); }
+    int Helpers() const { return ChildrenRunning(fs::path(BinDir()) / "sampling"); }
 
-    TemporaryFolder m_folder;
+    TempFolder m_folder;
     fs::path m_bin;
     fs::path m_videos;
     ViewerContext m_context;
@@ -88,8 +88,8 @@ class SamplingViewerTest : public ::testing::Test {
 };
 
 TEST_F(SamplingViewerTest, SamplesTheFolderAndListsTheFrames) {
-    ASSERT_TRUE(MakeVideo("mpeg4", m_videos / "clip.AVI", 3));
-    ASSERT_TRUE(MakeVideo("h264", m_videos / "long.mp4", 20, "320x240"));
+    ASSERT_TRUE(MakeTestVideo("mpeg4", m_videos / "clip.AVI", 3));
+    ASSERT_TRUE(MakeTestVideo("h264", m_videos / "long.mp4", 20, "320x240"));
     MainWindow& window = Open();
     ClickOn(Button(CMD_PREVIEW));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Button(CMD_SAMPLING)->isEnabled(); }, 10000));

@@ -33,11 +33,11 @@
 #include "platform/process/process.h"
 #include "platform/qt/qt_connection.h"
 #include "platform/x11/connection.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_application.h"
 #include "viewer/core/helper_video.h"
 #include "viewer/core/image_list.h"
 #include "viewer/core/viewer_context.h"
-#include "viewer/tests/temp_folder.h"
-#include "viewer/tests/test_application.h"
 #include "viewer/ui/list_commands.h"
 #include "viewer/ui/main_window.h"
 

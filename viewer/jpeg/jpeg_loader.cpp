@@ -206,7 +206,7 @@ GreyPicture LoadGreyPicture(const std::string& path, int& outWidth, int& outHeig
 std::unique_ptr<uint8_t[]> PadRowsToDib(const uint8_t* picture, int width, int height) {
     if (picture == nullptr || width <= 0 || height <= 0) return nullptr;
     const size_t rowBytes = static_cast<size_t>(width) * 3;
-    const size_t stride = DibStride(width);
+    const size_t stride = BitmapStride(static_cast<uint32_t>(width));
     if (stride == rowBytes) return nullptr;
     std::unique_ptr<uint8_t[]> padded(new (std::nothrow)
                                           uint8_t[stride * static_cast<size_t>(height)]);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "common/bitmap.h"
+
 namespace tofra {
 
 // width × height × 3 bytes, blue-green-red, rows bottom-up (decoded row y at
@@ -41,10 +43,5 @@ GreyPicture LoadGreyPicture(const std::string& path, int& outWidth, int& outHeig
 // padding bytes undefined), or null when the rows are aligned already, when
 // `picture` is null or when memory runs out.
 std::unique_ptr<uint8_t[]> PadRowsToDib(const uint8_t* picture, int width, int height);
-
-// Bytes per row of a 24-bit picture padded to a multiple of 4.
-constexpr size_t DibStride(int width) {
-    return ((static_cast<size_t>(width) * 3 * 8 + 31) / 32) * 4;
-}
 
 }  // namespace tofra

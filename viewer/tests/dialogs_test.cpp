@@ -19,10 +19,10 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/test_application.h"
+#include "tests/support/when_modal.h"
 #include "viewer/core/viewer_context.h"
 #include "viewer/core/viewer_settings.h"
-#include "viewer/tests/test_application.h"
-#include "viewer/tests/when_modal.h"
 #include "viewer/ui/name_search_dialog.h"
 #include "viewer/ui/resort_dialog.h"
 #include "viewer/ui/settings_dialog.h"

@@ -19,14 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/recording_home.h"
+#include "tests/support/test_application.h"
+#include "tests/support/test_jpeg.h"
 #include "viewer/core/auto_reset_event.h"
 #include "viewer/core/image_list.h"
 #include "viewer/core/similarity_worker.h"
 #include "viewer/core/viewer_context.h"
 #include "viewer/core/worker_hand_over.h"
-#include "viewer/tests/recording_home.h"
-#include "viewer/tests/test_application.h"
-#include "viewer/tests/test_jpeg.h"
 #include "viewer/ui/name_search_dialog.h"
 #include "viewer/ui/similarity_sort.h"
 

@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "common/protocol.h"
+#include "tests/support/temp_folder.h"
 #include "viewer/core/video_lookup.h"
-#include "viewer/tests/temp_folder.h"
 
 namespace tofra {
 namespace {

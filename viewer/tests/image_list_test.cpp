@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_jpeg.h"
 #include "viewer/core/auto_reset_event.h"
 #include "viewer/core/image_list_host.h"
 #include "viewer/core/viewer_context.h"
@@ -24,8 +26,6 @@
 #include "viewer/core/worker_host.h"
 #include "viewer/core/worker_thread.h"
 #include "viewer/jpeg/jpeg_loader.h"
-#include "viewer/tests/temp_folder.h"
-#include "viewer/tests/test_jpeg.h"
 
 namespace tofra {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "viewer/tests/temp_folder.h"
-#include "viewer/tests/test_jpeg.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_jpeg.h"
 
 namespace tofra {
 namespace {
@@ -321,7 +321,7 @@ TEST(PadRowsToDibTest, PadsOnlyUnalignedRows) {
                         {2, 3, true, 8},   {3, 1, true, 12}, {8, 2, false, 24}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.width);
-        EXPECT_EQ(DibStride(row.width), row.stride);
+        EXPECT_EQ(BitmapStride(static_cast<uint32_t>(row.width)), row.stride);
         std::vector<uint8_t> picture(static_cast<size_t>(row.width * row.height * 3));
         for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i + 1);
         const auto padded = PadRowsToDib(picture.data(), row.width, row.height);

@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeView>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -23,16 +22,14 @@
 #include <vector>
 
 #include "common/protocol.h"
-#include "platform/x11/event_loop.h"
-#include "platform/x11/message_dispatcher.h"
-#include "platform/x11/windows.h"
+#include "tests/support/recording_home.h"
+#include "tests/support/recording_window.h"
+#include "tests/support/test_application.h"
+#include "tests/support/when_modal.h"
 #include "viewer/core/image_list.h"
 #include "viewer/core/name_search.h"
 #include "viewer/core/viewer_context.h"
 #include "viewer/core/viewer_settings.h"
-#include "viewer/tests/recording_home.h"
-#include "viewer/tests/test_application.h"
-#include "viewer/tests/when_modal.h"
 #include "viewer/ui/list_commands.h"
 #include "viewer/ui/main_window.h"
 #include "viewer/ui/similarity_sort.h"
@@ -347,39 +344,29 @@ TEST_F(ListCommandsTest, WhileAVideoIsShownSortAndSearchSpeakToTheHelper) {
     for (const char* name : {"a.jpg", "b.jpg"}) WriteScene(m_frames / name, SCENES[0], 4);
     Open();
     OpenPreviewAndWait(2);
-    // A helper's window on a connection of its own.
-    const std::unique_ptr<x11::Connection> helper = x11::Connection::Open();
-    ASSERT_NE(helper, nullptr);
-    const x11::WindowId helperWindow = x11::CreateHiddenWindow(*helper, "Player");
-    ASSERT_NE(helperWindow, 0u);
-    x11::MessageDispatcher dispatcher(*helper);
-    x11::EventLoop loop(*helper, dispatcher);
-    std::vector<x11::Message> received;
-    dispatcher.SetMessageHandler(helperWindow, [&](const x11::Message& message) {
-        received.push_back(message);
-        loop.Quit();
-    });
+    testing::RecordingWindow helper("Player");
+    ASSERT_NE(helper.id, 0u);
     // The helper announces itself and embeds its video.
     const auto viewer = static_cast<uint32_t>(m_window->winId());
-    x11::PostMessage(*helper, viewer, WM_HELPER_HELLO, helperWindow, 0);
-    x11::PostMessage(*helper, viewer, WM_HELPER_DISPLAY, 1, 0);
+    helper.Post(viewer, WM_HELPER_HELLO, helper.id, 0);
+    helper.Post(viewer, WM_HELPER_DISPLAY, 1, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->Video().Shown(); }));
 
     for (const auto& [command, message] : {std::pair{CMD_SIMILARITY, WM_HELPER_MUTE},
                                            std::pair{CMD_NAME_SEARCH, WM_HELPER_CAPTURE}}) {
         SCOPED_TRACE(command);
-        received.clear();
+        helper.got.clear();
         Click(command);
-        ASSERT_EQ(loop.RunFor(std::chrono::seconds(5)), x11::EventLoop::End::Quit);
-        ASSERT_EQ(received.size(), 1u);
-        EXPECT_EQ(received[0].number, message);
-        EXPECT_EQ(received[0].wParam, 0u);
-        EXPECT_EQ(received[0].lParam, 0u);
+        ASSERT_TRUE(helper.WaitFor(1));
+        ASSERT_EQ(helper.got.size(), 1u);
+        EXPECT_EQ(helper.got[0].number, message);
+        EXPECT_EQ(helper.got[0].wParam, 0u);
+        EXPECT_EQ(helper.got[0].lParam, 0u);
         EXPECT_EQ(m_window->WorkerState(), 0);
         EXPECT_FALSE(List().similarityTables.signaturesValid);
         EXPECT_EQ(List().matchCount, -1);
     }
-    x11::DestroyWindow(*helper, helperWindow);
+    helper.Close();
     // Its window gone, the viewer forgets it and shows its pictures again.
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->Video().DisplayState() == VIDEO_NONE; }));
 }

@@ -32,16 +32,14 @@
 #include "common/protocol.h"
 #include "platform/qt/qt_connection.h"
 #include "platform/x11/connection.h"
-#include "platform/x11/event_loop.h"
-#include "platform/x11/message_dispatcher.h"
 #include "platform/x11/messages.h"
-#include "platform/x11/windows.h"
+#include "tests/support/recording_window.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_application.h"
+#include "tests/support/when_modal.h"
 #include "viewer/core/image_list.h"
 #include "viewer/core/viewer_context.h"
 #include "viewer/jpeg/jpeg_loader.h"
-#include "viewer/tests/temp_folder.h"
-#include "viewer/tests/test_application.h"
-#include "viewer/tests/when_modal.h"
 #include "viewer/ui/full_screen_view.h"
 
 namespace tofra {
@@ -950,20 +948,12 @@ TEST_F(MainWindowTest, RealKeysFromTheServer) {
 }
 
 // A helper's window on a connection of its own, recording what it is sent.
-class HelperWindow {
+class HelperWindow : public testing::RecordingWindow {
   public:
-    HelperWindow()
-        : m_connection(x11::Connection::Open()),
-          m_dispatcher(*m_connection),
-          m_loop(*m_connection, m_dispatcher) {
-        id = x11::CreateHiddenWindow(*m_connection, "helper");
-        m_dispatcher.SetMessageHandler(id, [this](const x11::Message& m) { got.push_back(m); });
-    }
-    ~HelperWindow() { x11::DestroyWindow(*m_connection, id); }
+    HelperWindow() : m_viewerConnection(x11::QtConnection()) {}
     // Posts to the viewer as a helper does.
     void Tell(const QWidget& viewer, uint32_t number, uint32_t wParam, uint32_t lParam) {
-        x11::PostMessage(*m_connection, static_cast<uint32_t>(viewer.winId()), number, wParam,
-                         lParam);
+        Post(static_cast<uint32_t>(viewer.winId()), number, wParam, lParam);
     }
     // Announces itself as the viewer's player; with `embedded` its video
     // then takes the picture area.
@@ -974,26 +964,14 @@ class HelperWindow {
             return viewer.Video().PlayerWindow() == id && viewer.Video().Shown() == embedded;
         });
     }
-    bool WaitFor(size_t count) {
-        return QTest::qWaitFor([&] {
-            m_loop.DispatchPending();
-            return got.size() >= count;
-        });
-    }
-    // Nothing more arrives within a short while.
+    // The viewer has sent nothing beyond the `count` messages so far: proven
+    // over the viewer's own connection (Qt's), whose posts arrive in order.
     bool Quiet(size_t count) {
-        QTest::qWait(150);
-        m_loop.DispatchPending();
-        return got.size() == count;
+        return m_viewerConnection && NothingMoreThan(count, *m_viewerConnection);
     }
-
-    uint32_t id = 0;
-    std::vector<x11::Message> got;
 
   private:
-    std::unique_ptr<x11::Connection> m_connection;
-    x11::MessageDispatcher m_dispatcher;
-    x11::EventLoop m_loop;
+    std::unique_ptr<x11::Connection> m_viewerConnection;
 };
 
 bool Is(const x11::Message& message, uint32_t number, uint32_t wParam) {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "viewer/tests/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tofra {
 namespace {

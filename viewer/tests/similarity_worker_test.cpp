@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_jpeg.h"
 #include "viewer/core/auto_reset_event.h"
 #include "viewer/core/image_list.h"
 #include "viewer/core/worker_thread.h"
 #include "viewer/jpeg/jpeg_loader.h"
-#include "viewer/tests/temp_folder.h"
-#include "viewer/tests/test_jpeg.h"
 
 namespace tofra {
 namespace {

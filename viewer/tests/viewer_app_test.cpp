@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/temp_folder.h"
 #include "viewer/core/viewer_command_line.h"
 #include "viewer/core/viewer_settings.h"
-#include "viewer/tests/temp_folder.h"
 
 namespace tofra {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "viewer/core/viewer_settings.h"
-#include "viewer/tests/temp_folder.h"
 
 namespace tofra {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "common/program_face.h"
-#include "viewer/tests/program_runner.h"
-#include "viewer/tests/temp_folder.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 namespace tofra {
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "common/tests/comma_locale.h"
-#include "viewer/tests/program_runner.h"
-#include "viewer/tests/temp_folder.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 namespace tofra {
 namespace {

@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "common/tests/comma_locale.h"
-#include "viewer/tests/program_runner.h"
-#include "viewer/tests/temp_folder.h"
-#include "viewer/tests/window_picture.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/window_picture.h"
 
 namespace tofra {
 namespace {

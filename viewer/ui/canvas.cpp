@@ -392,11 +392,13 @@ void Canvas::DrawPicture(int width, int height, const uint8_t* pixels, const Dev
         // Pixel for pixel through the device; Qt takes rows padded to 4
         // bytes, and sees the bottom-up rows upside down until mirrored.
         const std::unique_ptr<uint8_t[]> padded = PadRowsToDib(pixels, pictureWidth, pictureHeight);
-        const bool aligned = DibStride(pictureWidth) == static_cast<size_t>(pictureWidth) * 3;
+        const bool aligned = BitmapStride(static_cast<uint32_t>(pictureWidth)) ==
+                             static_cast<size_t>(pictureWidth) * 3;
         if (!padded && !aligned) return;  // out of memory
         const uint8_t* rows = padded ? padded.get() : pixels;
         image = QImage(rows, pictureWidth, pictureHeight,
-                       static_cast<qsizetype>(DibStride(pictureWidth)), QImage::Format_BGR888)
+                       static_cast<qsizetype>(BitmapStride(static_cast<uint32_t>(pictureWidth))),
+                       QImage::Format_BGR888)
                     .mirrored();
     } else {
         // The own scaler rather than Qt's smooth scaling: measured faster for

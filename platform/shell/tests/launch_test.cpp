@@ -15,17 +15,17 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/temp_folder.h"
+
 namespace tofra {
 namespace {
 
 namespace fs = std::filesystem;
 
-class LaunchTest : public testing::Test {
+class LaunchTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tofra-launch-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        ASSERT_FALSE(m_temporary.Path().empty());
         // Each stub writes its name and arguments, one a line, then renames the
         // record into place so that a reader never sees half of it.
         for (const char* name : {"xdg-open", "recorder"}) {
@@ -41,10 +41,7 @@ class LaunchTest : public testing::Test {
         setenv("PATH", (m_root.string() + ":" + m_oldPath).c_str(), 1);
         setenv("RECORD", m_record.c_str(), 1);
     }
-    void TearDown() override {
-        setenv("PATH", m_oldPath.c_str(), 1);
-        fs::remove_all(m_root);
-    }
+    void TearDown() override { setenv("PATH", m_oldPath.c_str(), 1); }
 
     // The stub's record, once it has been written (empty after 10 s).
     std::string Record() {
@@ -57,7 +54,8 @@ class LaunchTest : public testing::Test {
         return text.str();
     }
 
-    fs::path m_root;
+    tofra::testing::TempFolder m_temporary;
+    fs::path m_root = m_temporary.Path();
     fs::path m_record;
     std::string m_oldPath;
 };

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace tofra {
 namespace {
 
@@ -25,21 +27,19 @@ std::string ReadAll(const fs::path& path) {
     return text.str();
 }
 
-class TrashTest : public testing::Test {
+class TrashTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tofra-trash-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        ASSERT_FALSE(m_temporary.Path().empty());
         // The home trash is used for files on the home directory's volume.
         setenv("HOME", m_root.c_str(), 1);
         setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
         fs::create_directories(m_root / "data");
         fs::create_directories(m_root / "pictures" / "jpg");
     }
-    void TearDown() override { fs::remove_all(m_root); }
 
-    fs::path m_root;
+    tofra::testing::TempFolder m_temporary;
+    fs::path m_root = m_temporary.Path();
 };
 
 TEST_F(TrashTest, MovesFileWithItsTrashInfo) {

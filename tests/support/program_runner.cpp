@@ -1,5 +1,5 @@
 // Child processes for tests: posix_spawn with output in temporary files.
-#include "viewer/tests/program_runner.h"
+#include "tests/support/program_runner.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -125,6 +125,17 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
 
 std::string BinDir() {
     const char* folder = std::getenv("TOFRA_BIN_DIR");
+    return folder != nullptr ? folder : "";
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string SourceDir() {
+    const char* folder = std::getenv("TOFRA_SOURCE_DIR");
     return folder != nullptr ? folder : "";
 }
 

@@ -1,12 +1,12 @@
 // Window pictures for tests: "import -window <id> ppm:-" read as binary PPM.
-#include "viewer/tests/window_picture.h"
+#include "tests/support/window_picture.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
 
-#include "viewer/tests/program_runner.h"
+#include "tests/support/program_runner.h"
 
 namespace tofra::testing {
 

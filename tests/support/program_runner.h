@@ -44,8 +44,13 @@ class RunningProgram {
 ProgramResult RunProgram(const std::vector<std::string>& argv, const EnvironmentChanges& changes,
                          std::chrono::milliseconds timeout);
 
-// The folder of the programs under test (TOFRA_BIN_DIR).
+// The folder of the programs under test (TOFRA_BIN_DIR) and of the sources
+// (TOFRA_SOURCE_DIR), as ctest gives them every test; empty when unset.
 std::string BinDir();
+std::string SourceDir();
+
+// `text` as one word of a shell command line (single quotes).
+std::string Quoted(const std::string& text);
 
 // The whole content of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& path);

@@ -1,6 +1,8 @@
-// Test pictures through libjpeg's compressor, in memory.
-#include "viewer/tests/test_jpeg.h"
+// Test pictures through libjpeg: the compressor in memory, the decompressor
+// from a file.
+#include "tests/support/test_jpeg.h"
 
+#include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +61,64 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 bool WriteJpeg(const std::string& path, const JpegSpec& spec) {
     const std::vector<uint8_t> bytes = EncodeJpeg(spec);
     return !bytes.empty() && WriteFile(path, bytes);
+}
+
+bool Near(const Rgb& seen, const Rgb& wanted, int tolerance) {
+    return std::abs(seen.red - wanted.red) <= tolerance &&
+           std::abs(seen.green - wanted.green) <= tolerance &&
+           std::abs(seen.blue - wanted.blue) <= tolerance;
+}
+
+namespace {
+
+struct DecodeErrors {
+    jpeg_error_mgr base;
+    jmp_buf recovery;
+};
+
+void DecodeErrorExit(j_common_ptr info) {
+    longjmp(reinterpret_cast<DecodeErrors*>(info->err)->recovery, 1);
+}
+
+// The longjmp stays in here, over the decompressor and `out` only.
+bool DecodeInto(FILE* file, DecodedJpeg& out) {
+    jpeg_decompress_struct info;
+    DecodeErrors errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = DecodeErrorExit;
+    if (setjmp(errors.recovery) != 0) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    out.width = static_cast<int>(info.output_width);
+    out.height = static_cast<int>(info.output_height);
+    out.components = info.num_components;
+    out.rgb.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 3);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.rgb.data() + static_cast<size_t>(info.output_scanline) *
+                                            static_cast<size_t>(out.width) * 3;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+}  // namespace
+
+std::optional<DecodedJpeg> ReadJpeg(const std::string& path) {
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) return std::nullopt;
+    DecodedJpeg out;
+    const bool ok = DecodeInto(file, out);
+    fclose(file);
+    if (!ok) return std::nullopt;
+    return out;
 }
 
 }  // namespace tofra::testing

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "viewer/tests/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tofra::testing {
 
