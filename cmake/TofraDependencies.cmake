@@ -9,6 +9,8 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswsc
 pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 if(TOFRA_TESTS)
   find_package(GTest REQUIRED)
+  # Tests read the pointer's cursor image from the server.
+  pkg_check_modules(XCB_XFIXES REQUIRED IMPORTED_TARGET xcb-xfixes)
 endif()
 if(TOFRA_BENCH)
   find_package(benchmark REQUIRED)

@@ -99,9 +99,12 @@ int RebuildImageList(WorkerHandOver& lists, const ViewerContext& context, ImageL
     ImageList& list = lists.List();
     list.Release();
     list.ReleaseDerivedTables();
+    if (list.listedFolder != context.currentFolder) {
+        list.listedFolder = context.currentFolder;
+        list.currentIndex = 0;
+    }
     if (context.SubfoldersOn()) {
         host.PrepareForWorker();
-        list.currentIndex = 0;
         lists.Start(
             [&worker, folder = context.currentFolder](ImageList lent, AutoResetEvent& cancel) {
                 SubfolderScanWorker(std::move(lent), folder, cancel, worker);

@@ -48,6 +48,8 @@ class ImageList {
     // Path of the picture last shown; at start-up the picture named on the
     // command line.
     std::string currentImagePath;
+    // The folder the last rebuild read (empty before the first).
+    std::string listedFolder;
     // The similarity data of this list: released by every rebuild.
     SimilarityTables similarityTables;
     // The name search's folded copies of this list's names.

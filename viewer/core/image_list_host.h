@@ -29,7 +29,10 @@ class ImageListHost {
 // subfolder scan is lent the list on the worker thread, reporting to
 // `worker`, and 0 is returned: the list is back when
 // worker.OnWorkerDone(…FOLDER_SCAN…) arrives. Otherwise the folder is
-// scanned at once, host.AfterFolderScan() runs and 1 is returned.
+// scanned at once, host.AfterFolderScan() runs and 1 is returned. A folder
+// other than the one the list was read from opens at its first picture; a
+// re-read of the same folder keeps the display position (brought into the
+// new list's range). A pending start file wins over both.
 // Precondition: no worker runs.
 int RebuildImageList(WorkerHandOver& lists, const ViewerContext& context, ImageListHost& host,
                      WorkerHost& worker);

@@ -313,6 +313,36 @@ TEST_F(DialogsTest, SimilarityParameter) {
     }
 }
 
+// The typing limit is not a limit on what the settings file gave: a longer
+// program survives OK, and while it is over the limit nothing can be typed
+// (as with the old edit control's limit), though it can be shortened.
+TEST_F(DialogsTest, LoadedProgramOverTheTypingLimitSurvivesOk) {
+    const std::string program = "/opt/" + std::string(70, 'p') + "/bin/open --new-window";
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "typed, then OK" : "shortened, then Cancel");
+        ViewerContext context;
+        context.viewerSettings.startupProgram = program;
+        context.viewerFlags = START_FLAGS;
+        WhenModal([&](QWidget* d) {
+            QLineEdit* edit = Child<QLineEdit>(d, "startupProgram");
+            EXPECT_EQ(edit->text().toStdString(), program);
+            edit->end(false);
+            if (ok) {
+                QTest::keyClicks(edit, "xy");
+                EXPECT_EQ(edit->text().toStdString(), program);
+            } else {
+                QTest::keyClick(edit, Qt::Key_Backspace);
+                QTest::keyClicks(edit, "w");
+                EXPECT_EQ(edit->text().toStdString(), program.substr(0, program.size() - 1));
+            }
+            QTest::mouseClick(DialogButton(d, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
+                              Qt::LeftButton);
+        });
+        OnSettings(nullptr, context);
+        EXPECT_EQ(context.viewerSettings.startupProgram, program);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SettingsDialogTest,
     ::testing::Values(

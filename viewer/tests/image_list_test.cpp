@@ -402,8 +402,46 @@ TEST_F(ImageListTest, RebuildScansOneFolderOrLendsTheListToTheWorker) {
         EXPECT_TRUE(back.orderTable.empty());
         EXPECT_FALSE(back.similarityTables.signaturesValid);
         EXPECT_EQ(back.nameSearch.caseFoldState(), 0);
-        EXPECT_EQ(back.currentIndex, 0);
+        // The same folder read again: the position stays.
+        EXPECT_EQ(back.currentIndex, 1);
         EXPECT_EQ(tofra::ListedNames(back), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    }
+}
+
+// A folder chosen anew opens at its first picture in both modes; reading the
+// same folder again keeps the position, as far as the new list reaches.
+TEST_F(ImageListTest, RebuildOpensANewFolderAtItsFirstPicture) {
+    for (const char* name : {"a/1.jpg", "a/2.jpg", "a/3.jpg", "b/1.jpg", "b/2.jpg", "b/3.jpg"}) {
+        m_root.Touch(name);
+    }
+    struct Row {
+        const char* name;
+        bool subfolders;
+        const char* folder;  // the second rebuild's
+        int32_t expected;
+    };
+    for (const Row& row :
+         {Row{"new folder, one folder", false, "b", 0}, Row{"new folder, subfolders", true, "b", 0},
+          Row{"same folder, one folder", false, "a", 2},
+          Row{"same folder, subfolders", true, "a", 2}}) {
+        SCOPED_TRACE(row.name);
+        ViewerContext context;
+        if (row.subfolders) context.viewerFlags |= FLAG_SUBFOLDERS;
+        WorkerHandOver lists;
+        RecordingHost host;
+        const auto rebuild = [&](const char* folder) {
+            context.currentFolder = m_root.Path() + "/" + folder;
+            if (RebuildImageList(lists, context, host, host) == 0) {
+                WorkerDone done = host.WaitUntilDone();
+                lists.TakeBack(std::move(done.list));
+            }
+        };
+        rebuild("a");
+        ASSERT_EQ(lists.List().Count(), 3);
+        lists.List().currentIndex = 2;
+        rebuild(row.folder);
+        ASSERT_EQ(lists.List().Count(), 3);
+        EXPECT_EQ(lists.List().currentIndex, row.expected);
     }
 }
 

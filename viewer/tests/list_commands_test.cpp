@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeView>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -143,6 +145,32 @@ class ListCommandsTest : public ::testing::Test {
     ViewerContext m_context;
     std::unique_ptr<MainWindow> m_window;
 };
+
+// Stopped at once, the sort leaves the list as it was, and the frame shown
+// gets back the video buttons the worker took away.
+TEST_F(ListCommandsTest, StoppedSimilaritySortGivesTheVideoButtonsBack) {
+    // Enough frames that the stop comes while the first ones are read.
+    constexpr int COUNT = 600;
+    const fs::path first = m_frames / "a.avi.0000000.jpg";
+    WriteScene(first, SCENES[0], 2);
+    for (int i = 1; i < COUNT; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "a.avi.%07d.jpg", i * 10);
+        fs::copy_file(first, m_frames / name);
+    }
+    Open();
+    OpenPreviewAndWait(COUNT);
+    ASSERT_TRUE(Button(CMD_SOURCE_VIDEO)->isEnabled());
+    Click(CMD_SIMILARITY);
+    EXPECT_FALSE(Button(CMD_SOURCE_VIDEO)->isEnabled());
+    ASSERT_EQ(Button(CMD_SIMILARITY)->text(), QStringLiteral("中"));
+    Click(CMD_SIMILARITY);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->WorkerState() == 0; }, 20000));
+    ASSERT_FALSE(List().similarityTables.signaturesValid) << "the sort ended before the stop";
+    EXPECT_EQ(Button(CMD_SIMILARITY)->text(), QStringLiteral("類"));
+    EXPECT_EQ(List().currentIndex, 0);
+    EXPECT_TRUE(Button(CMD_SOURCE_VIDEO)->isEnabled());
+}
 
 TEST_F(ListCommandsTest, SimilaritySortBringsSharedScenesTogether) {
     WriteTwoVideos();

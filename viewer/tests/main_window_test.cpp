@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
@@ -40,6 +42,7 @@
 #include "viewer/core/image_list.h"
 #include "viewer/core/viewer_context.h"
 #include "viewer/jpeg/jpeg_loader.h"
+#include "viewer/tests/screen_cursor.h"
 #include "viewer/ui/full_screen_view.h"
 
 namespace tofra {
@@ -86,6 +89,67 @@ double ScreenDifference(QRect rect, const uint8_t* bgr, int width, int height) {
 
 // xdotool on the test's display: input that comes from the X server itself.
 int Xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", arguments); }
+
+// xdotool's name for a key, with Shift when asked.
+QString KeyName(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    static const std::map<Qt::Key, const char*> NAMES = {
+        {Qt::Key_A, "a"},           {Qt::Key_Backspace, "BackSpace"}, {Qt::Key_Delete, "Delete"},
+        {Qt::Key_Down, "Down"},     {Qt::Key_Escape, "Escape"},       {Qt::Key_F1, "F1"},
+        {Qt::Key_Home, "Home"},     {Qt::Key_Insert, "Insert"},       {Qt::Key_Left, "Left"},
+        {Qt::Key_PageDown, "Next"}, {Qt::Key_PageUp, "Prior"},        {Qt::Key_Return, "Return"},
+        {Qt::Key_Right, "Right"},   {Qt::Key_Space, "space"},         {Qt::Key_Up, "Up"},
+    };
+    const QString name = QString::fromLatin1(NAMES.at(key));
+    return (modifiers & Qt::ShiftModifier) != 0 ? "shift+" + name : name;
+}
+
+// Sees one press of a key or mouse button as the window system delivers it
+// (QTest's own events are not spontaneous), before a window handles it.
+class PressWatch : public QObject {
+  public:
+    explicit PressWatch(std::function<bool(QEvent*)> matches) : m_matches(std::move(matches)) {
+        qApp->installEventFilter(this);
+    }
+    ~PressWatch() override { qApp->removeEventFilter(this); }
+    bool seen = false;
+
+  protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->spontaneous() && m_matches(event)) seen = true;
+        return false;
+    }
+
+  private:
+    std::function<bool(QEvent*)> m_matches;
+};
+
+// Types a key on the X server into `window` (its focus widget takes it) and
+// returns once the press has been handled (also a modal window it opened has
+// ended: the wait looks only between deliveries).
+void TypeKey(const QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    PressWatch watch([key](QEvent* event) {
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key;
+    });
+    ASSERT_EQ(
+        Xdotool({"key", "--window", QString::number(window.winId()), KeyName(key, modifiers)}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.seen; }))
+        << KeyName(key, modifiers).toStdString();
+}
+
+// Presses and releases mouse button `button` (1 left, 3 right) on the X
+// server, with the pointer at screen point `at`; returns once the press has
+// been handled.
+void ClickOnScreen(QPoint at, int button) {
+    const Qt::MouseButton which = button == 1 ? Qt::LeftButton : Qt::RightButton;
+    PressWatch watch([which](QEvent* event) {
+        return event->type() == QEvent::MouseButtonPress &&
+               static_cast<QMouseEvent*>(event)->button() == which;
+    });
+    ASSERT_EQ(Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                       QString::number(button)}),
+              0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.seen; })) << "button " << button;
+}
 
 // Runs `check` on the next modal window, then closes it if still up.
 void CheckModal(std::function<void(QWidget*)> check) {
@@ -140,8 +204,10 @@ class MainWindowTest : public ::testing::Test {
         return QString("%1/4 %2").arg(position).arg(
             QString::fromStdString(m_folder.Join("p" + std::to_string(position - 1) + ".jpg")));
     }
+    // A key through the X server to the main window, where the tree holds the focus.
     void KeyToTree(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(Tree(), key, modifiers);
+        ASSERT_TRUE(TreeHasFocus());
+        TypeKey(*m_window, key, modifiers);
     }
     // Expands the current folder of the tree and scrolls to its child `name`
     // once the model has read it; invalid if it never shows.
@@ -498,8 +564,10 @@ TEST_F(MainWindowTest, TimersRunToTheEndAndToggle) {
     KeyToTree(Qt::Key_PageUp);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.TimerRunning(); }));
     EXPECT_EQ(window.StatusLine(), Status(1));
-    // Space during fast-forward only stops it.
+    // Space during fast-forward only stops it. (Timers that never fire
+    // while the keys come from the server.)
     m_context.viewerSettings.fastStepIntervalMs = 100000;
+    m_context.viewerSettings.previewIntervalMs = 100000;
     KeyToTree(Qt::Key_PageDown);
     EXPECT_TRUE(window.TimerRunning());
     KeyToTree(Qt::Key_Space);
@@ -533,7 +601,11 @@ TEST_P(FullScreenTest, ShowsThePictureAndCloses) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         EXPECT_TRUE(QTest::qWaitFor([&] { return view->geometry() == screen; }));
-        EXPECT_EQ(view->cursor().shape(), Qt::BlankCursor);
+        // The server shows no cursor over the view.
+        ASSERT_EQ(Xdotool({"mousemove", QString::number(screen.center().x()),
+                           QString::number(screen.center().y())}),
+                  0);
+        EXPECT_TRUE(QTest::qWaitFor([] { return testing::PointerCursorIsBlank() == true; }));
         EXPECT_EQ(view->StatusText(), Status(2));
         QTest::qWait(100);
         int w = 0;
@@ -558,32 +630,39 @@ TEST_P(FullScreenTest, ShowsThePictureAndCloses) {
         }
         EXPECT_GT(white, 50);
         EXPECT_EQ(other, 0);
-        // Its own stepping: right button, then the timer up to the end.
-        QTest::mouseClick(view, Qt::RightButton);
+        // Its own stepping, from the server: right button, then the timer
+        // up to the end.
+        ClickOnScreen(screen.center(), 3);
         EXPECT_EQ(view->StatusText(), Status(3));
-        QTest::keyClick(view, Qt::Key_Space);
+        TypeKey(*view, Qt::Key_Space);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !view->TimerRunning(); }));
         EXPECT_EQ(view->StatusText(), Status(4));
-        QTest::keyClick(view, Qt::Key_Backspace);
+        TypeKey(*view, Qt::Key_Backspace);
         switch (GetParam().closeBy) {
             case CloseBy::ESCAPE:
-                QTest::keyClick(view, Qt::Key_Escape);
+                TypeKey(*view, Qt::Key_Escape);
                 break;
             case CloseBy::HOME:
-                QTest::keyClick(view, Qt::Key_Home);
+                TypeKey(*view, Qt::Key_Home);
                 break;
-            case CloseBy::CHORD:
-                QTest::mousePress(view, Qt::RightButton);
-                QTest::mousePress(view, Qt::LeftButton, {}, QPoint(5, 5));
-                QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(5, 5));
+            case CloseBy::CHORD: {
+                // The right button held, the left one clicked.
+                PressWatch left([](QEvent* event) {
+                    return event->type() == QEvent::MouseButtonPress &&
+                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+                });
+                EXPECT_EQ(Xdotool({"mousedown", "3", "click", "1", "mouseup", "3"}), 0);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return left.seen; }));
                 break;
+            }
         }
         checked = true;
     });
     KeyToTree(Qt::Key_Home);
     ASSERT_TRUE(checked);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The cursor is shown again, however the view was closed.
+    EXPECT_TRUE(QTest::qWaitFor([] { return testing::PointerCursorIsBlank() == false; }));
     // The preview goes on where the view stopped.
     EXPECT_EQ(window.StatusLine(), Status(3));
     EXPECT_FALSE(window.TimerRunning());
@@ -597,18 +676,58 @@ INSTANTIATE_TEST_SUITE_P(Closing, FullScreenTest,
                              return std::string(row.param.name);
                          });
 
+// Every maximise opens the full-screen view instead, also one that comes at
+// once after the view closed, whether the window manager's title bar or the
+// program asked for it; the window manager's answer to a request is no click
+// of its own.
 TEST_F(MainWindowTest, MaximiseOpensFullScreenInstead) {
     MainWindow& window = Open(m_folder.Path());
     OpenPreviewAndWait();
-    bool opened = false;
-    CheckModal([&](QWidget* modal) {
-        opened = qobject_cast<FullScreenView*>(modal) != nullptr;
-        QTest::keyClick(modal, Qt::Key_Escape);
-    });
-    window.showMaximized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return opened; }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
-    EXPECT_FALSE(window.isMaximized());
+    const QString id = QString::number(window.winId());
+    // openbox maximises on a double click on the title bar, just above the client.
+    const std::function<void()> titleBar = [&] {
+        ASSERT_EQ(Xdotool({"mousemove", "--window", id, "60", "-8", "click", "--repeat", "2",
+                           "--delay", "80", "1"}),
+                  0);
+    };
+    const std::function<void()> request = [&] { window.showMaximized(); };
+    int opened = 0;
+    for (const auto& maximise : {request, titleBar, titleBar, request, request, titleBar}) {
+        const int before = opened;
+        CheckModal([&](QWidget* modal) {
+            if (qobject_cast<FullScreenView*>(modal) != nullptr) ++opened;
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        maximise();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened > before; })) << "maximise " << before;
+        // A second view (an echo taken for a click) would stay open here.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
+        EXPECT_FALSE(window.isMaximized());
+    }
+    EXPECT_EQ(opened, 6);
+}
+
+// A folder whose name is no valid UTF-8 cannot be a row of Qt's tree: it
+// stays the current folder by its bytes and says so (rather than its parent
+// being selected and read), and its pictures are listed and shown.
+TEST_F(MainWindowTest, FolderNameThatIsNoUtf8StaysCurrentByItsBytes) {
+    const fs::path odd = fs::path(m_treeRoot.Path()) / "\xff\xfe odd";
+    fs::create_directories(odd);
+    // Qt cannot write there either: the pictures are copied in by their bytes.
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        const fs::path made = fs::path(m_treeRoot.Path()) / name;
+        WritePicture(made, 64, 48, 1);
+        fs::rename(made, odd / name);
+    }
+    MainWindow& window = Open(odd);
+    EXPECT_EQ(m_context.currentFolder, odd.string());
+    EXPECT_TRUE(window.StatusLine().contains("not valid UTF-8"))
+        << window.StatusLine().toStdString();
+    QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.WorkerState() == 0 && List().Count() == 2; }));
+    EXPECT_EQ(std::string(List().EntryAt(0).path), (odd / "a.jpg").string());
+    EXPECT_TRUE(window.StatusLine().startsWith("1/2 ")) << window.StatusLine().toStdString();
+    EXPECT_EQ(m_context.currentFolder, odd.string());
 }
 
 TEST_F(MainWindowTest, EmptyFolderGivesTheMessage) {

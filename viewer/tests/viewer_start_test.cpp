@@ -134,10 +134,18 @@ void ClickRowBelowSelection(const std::string& window) {
 
 TEST_F(ViewerStartTest, FirstStartWritesTheDefaultsWithTheFolderLastSelected) {
     const std::string expected = DEFAULT_LINES_1_TO_11 + (m_root / "tree" / "beta").string() + "\n";
-    const ProgramResult result =
-        RunViewer((m_root / "tree" / "alpha").string(), ClickRowBelowSelection, 0ms);
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()), expected);
+    // Other programs add and remove folders in /var/tmp, an ancestor the tree
+    // lists, so its rows can move between the last picture and the click,
+    // which then selects a neighbour: another run, up to three.
+    std::string written;
+    for (int attempt = 0; attempt < 3 && written != expected; ++attempt) {
+        fs::remove_all(m_root / "config");
+        const ProgramResult result =
+            RunViewer((m_root / "tree" / "alpha").string(), ClickRowBelowSelection, 0ms);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        written = testing::ReadWholeFile(SettingsFile());
+    }
+    EXPECT_EQ(written, expected);
     // Only the settings file is left in its folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(SettingsFile().parent_path()),
                             fs::directory_iterator()),

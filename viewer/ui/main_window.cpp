@@ -4,6 +4,7 @@
 #include "viewer/ui/main_window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QKeyEvent>
@@ -91,7 +93,7 @@ MainWindow::MainWindow(ViewerContext& context, ImageList list, MainWindowStart s
     const int startMode = List().startMode;
     if (startMode == 1) OpenPreview();
     if (startMode == 2) EnterFullScreen();
-    SelectFolder(QString::fromStdString(m_initialFolder));
+    SelectFolder(m_initialFolder);
 }
 
 MainWindow::~MainWindow() = default;
@@ -179,10 +181,23 @@ void MainWindow::RouteMessage(const x11::Message& message) {
 
 // --- folder selection ------------------------------------------------------
 
-void MainWindow::SelectFolder(const QString& path) {
+void MainWindow::SelectFolder(const std::string& path) {
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(path));
+    if (QFile::encodeName(shown).toStdString() != path) {
+        // Qt leaves such names out of the tree, and its parent is not this
+        // folder: no row is made current (the view would take the first one
+        // when it gets the focus).
+        m_controls.tree->setCurrentIndex(QModelIndex());
+        ReportProblem("the folder tree cannot show \"" + path +
+                      "\": its name is not valid UTF-8 (its pictures are read all the same)");
+        if (workerState == 0 && PreviewOpen()) {
+            RebuildImageList(m_lists, m_context, *this, m_relay);
+        }
+        return;
+    }
     // A path that is no folder (a file, a missing path) selects the nearest
     // folder that holds it; the model would otherwise add a file to the tree.
-    QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(shown));
     while (!QFileInfo(folder).isDir() && folder != QStringLiteral("/")) {
         folder = QFileInfo(folder).path();
     }
@@ -527,6 +542,11 @@ void MainWindow::OnWorkerDone(WorkerDone done) {
     } else if (!done.stopped) {
         List().currentIndex = 0;
         if (PreviewOpen()) LoadAndShowCurrent();
+    } else if (PreviewOpen() && m_preview.HasPicture()) {
+        // Stopped: the same picture stays, and gets back the video buttons
+        // the worker took away.
+        const ImageList& list = List();
+        SetVideoButtons(list.EntryAt(list.currentIndex).videoPrefixLength != 0);
     }
     if (m_rereadAfterWorker) {
         m_rereadAfterWorker = false;
@@ -584,7 +604,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::OpenDropped(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) {
-        SelectFolder(path);
+        SelectFolder(QFile::encodeName(path).toStdString());
         ReturnFocus();
         return;
     }
@@ -596,7 +616,7 @@ void MainWindow::OpenDropped(const QString& path) {
     if (!PreviewOpen()) OpenPreview();
     const std::string folder = info.absolutePath().toStdString();
     const bool sameFolder = m_context.currentFolder == folder;
-    SelectFolder(info.absolutePath());
+    SelectFolder(QFile::encodeName(info.absolutePath()).toStdString());
     if (sameFolder) RebuildImageList(m_lists, m_context, *this, m_relay);
     ReturnFocus();
 }
@@ -656,6 +676,18 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::LayOut() { m_controls.LayOut(width(), height(), m_preview.Left()); }
 
+void MainWindow::SetVideoButtons(bool frame) {
+    if (frame && m_videoButtonsState != 1) {
+        m_commands.SetEnabled(CMD_PLAY, true);
+        m_commands.SetEnabled(CMD_SOURCE_VIDEO, true);
+        m_videoButtonsState = 1;
+    } else if (!frame && m_videoButtonsState != 0) {
+        if (!HelperVideoShown()) m_commands.SetEnabled(CMD_PLAY, false);
+        m_commands.SetEnabled(CMD_SOURCE_VIDEO, false);
+        m_videoButtonsState = 0;
+    }
+}
+
 void MainWindow::UpdateMinimumSize() {
     // With the preview open the buttons sit at its left edge: the window
     // keeps at least the folder part.
@@ -677,15 +709,7 @@ void MainWindow::LoadAndShowCurrent() {
             m_commands.SetEnabled(CMD_DELETE, true);
             m_commands.SetEnabled(CMD_STARTUP_PROGRAM, true);
         }
-        if (frame && m_videoButtonsState != 1) {
-            m_commands.SetEnabled(CMD_PLAY, true);
-            m_commands.SetEnabled(CMD_SOURCE_VIDEO, true);
-            m_videoButtonsState = 1;
-        } else if (!frame && m_videoButtonsState != 0) {
-            if (!HelperVideoShown()) m_commands.SetEnabled(CMD_PLAY, false);
-            m_commands.SetEnabled(CMD_SOURCE_VIDEO, false);
-            m_videoButtonsState = 0;
-        }
+        SetVideoButtons(frame);
     } else {
         for (int id : {CMD_PLAY, CMD_SOURCE_VIDEO, CMD_DELETE, CMD_STARTUP_PROGRAM}) {
             m_commands.SetEnabled(id, false);
@@ -703,6 +727,11 @@ void MainWindow::LoadAndShowCurrent() {
 }
 
 QString MainWindow::StatusLine() const { return m_controls.status->text(); }
+
+void MainWindow::ReportProblem(const std::string& text) {
+    std::fprintf(stderr, "tofra: %s\n", text.c_str());
+    SayInStatusLine(QString::fromStdString(text));
+}
 
 void MainWindow::SayInStatusLine(const QString& text) {
     m_statusNote = text;

@@ -192,7 +192,13 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void ListenToHelpers();
     void LayOut();
     void ReturnFocus();
-    void SelectFolder(const QString& path);
+    // Selects `path` (bytes) in the tree, or the nearest folder that holds
+    // it. A path the tree cannot show (not valid UTF-8) stays current as it
+    // is, is said so, and is read when the preview is open.
+    void SelectFolder(const std::string& path);
+    // One line for a failure the user should know of: stderr, and the status
+    // line until the next picture is shown.
+    void ReportProblem(const std::string& text);
     void OnFolderChanged(const QModelIndex& index);
     void OnFoldersInserted(const QModelIndex& parent);
     void RouteMessage(const x11::Message& message);
@@ -213,6 +219,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void ShowEmptyList();
     void RunFullScreenView();
     void UpdateStatus();
+    // "再" and "動" for the picture shown: on for a frame, off otherwise.
+    void SetVideoButtons(bool frame);
 
     ViewerContext& m_context;
     std::string m_initialFolder;

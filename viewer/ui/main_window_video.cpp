@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include <QLabel>
@@ -179,10 +178,7 @@ void MainWindow::VideoHost::SetTimeText(const std::string& text) {
     m_window.m_controls.timeLabel->setText(QString::fromStdString(text));
 }
 
-void MainWindow::VideoHost::ReportProblem(const std::string& text) {
-    std::fprintf(stderr, "tofra: %s\n", text.c_str());
-    m_window.SayInStatusLine(QString::fromStdString(text));
-}
+void MainWindow::VideoHost::ReportProblem(const std::string& text) { m_window.ReportProblem(text); }
 
 void MainWindow::VideoHost::FocusViewer() { m_window.ReturnFocus(); }
 

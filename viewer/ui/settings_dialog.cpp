@@ -2,6 +2,8 @@
 // follows the C library's scanf rules in the C locale.
 #include "viewer/ui/settings_dialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -10,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "common/command_line.h"
 
@@ -30,6 +33,25 @@ QCheckBox* FlagBox(QWidget* parent, const char* name, const QString& label, bool
     box->setChecked(checked);
     return box;
 }
+
+// Limits what can be typed into an edit, not what it was given:
+// QLineEdit::setMaxLength would also cut a longer text loaded into it. A text
+// over the limit may shrink, never grow.
+class TypingLimit : public QValidator {
+  public:
+    TypingLimit(QLineEdit* edit, qsizetype limit)
+        : QValidator(edit), m_limit(limit), m_accepted(edit->text().size()) {
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString& text) { m_accepted = text.size(); });
+    }
+    State validate(QString& input, int& /*pos*/) const override {
+        return input.size() <= std::max(m_limit, m_accepted) ? Acceptable : Invalid;
+    }
+
+  private:
+    qsizetype m_limit;
+    qsizetype m_accepted;  // length of the text the edit holds now
+};
 
 void SetFlag(uint32_t& flags, uint32_t bit, bool on) {
     flags = on ? (flags | bit) : (flags & ~bit);
@@ -55,7 +77,7 @@ SettingsDialog::SettingsDialog(const ViewerSettings& settings, uint32_t flags, Q
       m_similarityThreshold(settings.similarityThreshold) {
     setWindowTitle(QStringLiteral("設定"));
     m_startupProgram->setObjectName(QStringLiteral("startupProgram"));
-    m_startupProgram->setMaxLength(64);
+    m_startupProgram->setValidator(new TypingLimit(m_startupProgram, STARTUP_PROGRAM_TYPING_LIMIT));
 
     auto* grid = new QGridLayout;
     int row = 0;

@@ -15,6 +15,9 @@ class QLineEdit;
 namespace tofra {
 
 inline constexpr uint16_t SIMILARITY_PARAMETER_MAX = 50000;
+// Characters that can be typed into the external program's field; a longer
+// program loaded from the settings file is kept whole.
+inline constexpr qsizetype STARTUP_PROGRAM_TYPING_LIMIT = 64;
 
 class SettingsDialog : public QDialog {
     Q_OBJECT

@@ -5,31 +5,42 @@
 
 #include <functional>
 
-#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QWindow>
 
 class QWidget;
 
 namespace tofra {
 
 // GUI thread only; `window` must outlive the object.
-class TitleBarBoxes {
+class TitleBarBoxes : public QObject {
   public:
     struct Actions {
         std::function<void()> maximize;  // run from the event loop, once per click
         std::function<void()> minimized;
         std::function<void()> restored;
     };
-    TitleBarBoxes(QWidget& window, Actions actions)
-        : m_window(window), m_actions(std::move(actions)) {}
+    TitleBarBoxes(QWidget& window, Actions actions);
 
-    // From the window's changeEvent on QEvent::WindowStateChange. A maximised
-    // state is taken back at once: the window itself never grows.
+    // From the window's changeEvent on QEvent::WindowStateChange: minimise
+    // and restore.
     void OnWindowStateChange();
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void WatchNativeWindow();
+    void OnWindowManagerState(Qt::WindowStates state);
+
     QWidget& m_window;
     Actions m_actions;
-    QElapsedTimer m_lastMaximize;
+    QPointer<QWindow> m_native;
+    // The window manager's last report said maximised; only its report of a
+    // state without it ends that (so its answer to a request of our own, or
+    // a report it repeats, is no second click).
+    bool m_reportedMaximized = false;
     bool m_minimized = false;
 };
 
