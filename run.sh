@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Tofra and starts the viewer on FOLDER
 # (without one, on a demo folder of generated videos and their frames).
 # usage: ./run.sh [FOLDER]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Tofra twice (warnings as errors; address and
 # undefined-behaviour sanitizers with clang, which also builds the fuzzers),
 # builds the tests of our own threads a third time with ThreadSanitizer, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthetic video-like frames.
 #include "bench/bench_frames.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fast-forward in the full-screen view at 50 ms over 1920 x 1080 frames:
 // how many pictures a second are decoded and shown. Needs an X display
 // (run it through scripts/with-display --wm --size 1920x1080).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grouping of a large frame collection: 60,000 pictures with synthetic
 // signatures, 100 near-identical frames per scene, as a frame folder of many
 // videos gives.

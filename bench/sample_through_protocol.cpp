@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays the sampling dialog for one video, for timing `sampling` and `bexmo`
 // the same way: starts the program with its sampling line, sends the video,
 // waits for the end of the video and the program, and prints the seconds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How much the sampling dialog adds between videos: the same list of short
 // videos sampled by the real `sampling`, once driven by the dialog and once
 // by a bare driver that answers each done at once with the next video, in

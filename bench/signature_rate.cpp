@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Computes the similarity signature of every JPEG file in the folders or
 // files named on the command line, as the similarity sort's first phase
 // does, and prints how many it made per second (one thread).

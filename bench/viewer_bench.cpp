@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's hot paths: decoding frames at every scale, decoding and
 // fitting a full-screen frame (with the two ways of scaling it compared at an
 // equal covered rectangle), and scanning a folder of 100,000 frame files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One operation per process, for timing against command-line peers:
 //   frame PATH WIDTH HEIGHT   write a benchmark frame
 //   folder DIR COUNT          fill DIR with COUNT empty frame files

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bexmo's state machine.
 #include "bexmo/bexmo_controller.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bexmo's state machine: the dialog's start-up per mode, the RealMedia
 // control's events, the viewer's messages, layouts (own window, half size,
 // full screen, embedded), the input bindings, stepping and seeking, the

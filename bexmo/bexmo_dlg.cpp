@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bexmo's dialog: Qt widgets and events, X windows of other programs,
 // message boxes and the file chooser, under the state machine.
 #include "bexmo/bexmo_dlg.h"

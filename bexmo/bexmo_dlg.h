@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bexmo's main window `CBexmoDlg` (caption "Bexmo"): the Qt and X side of
 // bexmo, holding the RealMedia control and feeding the state machine with its
 // events, input, timers and the partners' messages, and carrying out its

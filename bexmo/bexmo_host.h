@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What bexmo's state machine needs of its dialog window and of the desktop:
 // the Qt dialog implements it, tests replace it.
 #pragma once

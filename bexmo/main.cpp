@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bexmo: plays a RealMedia video from a position, in its own window or inside
 // the viewer's, and cuts frames out of RealMedia videos for the sampling
 // dialog.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks of the tree itself that ctest runs beside the tests (label unit).
 #
 # tofra_write_layering_manifest() runs once every target exists and writes, per

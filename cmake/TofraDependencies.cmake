@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every external library, found once; only platform/ and the JPEG code link
 # the media, X and JPEG libraries.
 find_package(PkgConfig REQUIRED)

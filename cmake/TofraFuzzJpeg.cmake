@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The JPEG fuzz target decodes through a libjpeg-turbo that carries the
 # fuzzer's coverage instrumentation (and the address sanitizer), so that the
 # fuzzer is guided by the decoder's own branches, not only by our wrapper.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tofra_add_test(<target> LABEL unit|gui|integration|fuzz [WM] [THREADS] [TIMEOUT s]
 #                SOURCES ... LIBS ...)
 # builds a GoogleTest executable and registers it with ctest. gui and

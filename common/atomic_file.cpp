@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Temporary names are ".tofra-<pid>-<start>-<random>.tmp": hidden, never a
 // picture's or a video's extension, short whatever the target's name, and
 // owned by the process with that id and start time (a recycled pid is

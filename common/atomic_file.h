@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Replacing a file atomically (a temporary beside it, fsync, rename), with
 // temporary names that stay short and name their process, so that those a
 // killed writer left behind can be told apart and removed.

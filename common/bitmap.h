@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture the helpers capture and hand to the frame writer, and the row
 // layout the viewer draws from: 24-bit pixels, rows bottom-up and padded to
 // 4 bytes; as one block, behind a 40-byte BITMAPINFOHEADER.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One box at a time, and what comes meanwhile afterwards.
 #include "common/box_gate.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A helper's message boxes, one at a time. A box runs a nested event loop;
 // what arrives meanwhile (the partner's messages, events that would open a
 // box of their own) waits until it is closed, of several WM_HELPER_NAVIGATE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building and parsing the helpers' command lines.
 #include "common/command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command lines that start the helpers: builders for the viewer's side and
 // parsers for each helper's side, the one definition every program and test
 // uses. A command line is a program file name plus a tail; the tail is what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame file names: the mapping between a video and the names of its frames.
 #include "common/frame_names.h"
 

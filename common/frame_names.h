@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame files: a JPEG picture of one moment of a video, named so that the
 // video and the moment can be recovered from the name alone. Pure string
 // functions on "/"-separated UTF-8 paths, shared by every program.

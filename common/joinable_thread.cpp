@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Threads over pthread_create, which reports failure as a result.
 #include "common/joinable_thread.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A thread whose start can fail without an exception: when the system has no
 // memory or threads left, the caller gets no thread and carries on with
 // fewer (std::thread would throw and end the process).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The silent libjpeg error manager.
 #include "common/jpeg_errors.h"
 

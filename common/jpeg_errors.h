@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libjpeg's standard error manager made silent, whose fatal errors jump back
 // to the function that armed it: shared by every encoder and decoder. Only
 // JPEG targets include this header (it exposes jpeglib).

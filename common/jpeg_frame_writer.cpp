@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JPEG frame writer over libjpeg's compression interface, with the
 // library's fatal errors brought back to the call by longjmp.
 #include "common/jpeg_frame_writer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes one captured video frame (the pixel area of a 24-bit bottom-up
 // bitmap, rows padded to 4 bytes) as a baseline JPEG frame file.
 #pragma once

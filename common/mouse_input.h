@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse input on a helper's video as its state machine takes it, in the old
 // platform's terms: button messages with the buttons held, the wheel and the
 // two extra buttons. The helpers' windows translate their toolkit's events to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message numbers that the four programs exchange: the one table every
 // program and every test uses. Numbers are WM_USER plus the old offsets.
 #pragma once

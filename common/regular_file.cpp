@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens by path, walking a path longer than PATH_MAX in pieces relative to the
 // folders opened on the way, since the kernel refuses such paths whole.
 #include "common/regular_file.h"

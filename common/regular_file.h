@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening what a program reads: a file only when it is a regular file, with
 // no window between the test and the open, and folders, also under paths
 // longer than the system's path limit.

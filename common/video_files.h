@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which files are videos to sample and which helper samples them: the one
 // rule of the viewer's sampling dialog and of the batch face of `sampling`,
 // and the videos of one folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // player: plays a video from a position, in its own window or inside the
 // viewer's, and saves the frame on screen as a frame file.
 #include <QApplication>

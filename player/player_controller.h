@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's state machine: playback, display modes, the viewer's messages,
 // keys, buttons, stepping, dragging, scanning and the single-frame capture.
 // It runs on the GUI thread and drives the graph and the host only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the player's state machine needs of its windows and of the desktop:
 // the Qt window implements it, tests replace it.
 #pragma once

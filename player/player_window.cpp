@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's window: Qt widgets and events, X windows of other programs,
 // message boxes, the file dialog and the frame decoder, under the state
 // machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's top-level window (class "Player", title "Tofra Player"): the
 // Qt and X side of the player, feeding the state machine with input, timer
 // ticks, graph events and the viewer's messages, and carrying out its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line face: option parsing, input expansion and a small pool of
 // threads, each running the per-video routine on one video at a time.
 #include "sampling/batch_sampler.h"

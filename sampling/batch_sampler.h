@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line face of `sampling`, for people and scripts:
 //   sampling --from SEC --every SEC --to SEC [--jobs N] VIDEO|FOLDER...
 // It runs the same per-video routine as the hidden window and writes the

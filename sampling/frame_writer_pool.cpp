@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame writer pool: a short queue of grabbed pictures and workers that
 // convert, swap and compress them.
 #include "sampling/frame_writer_pool.h"

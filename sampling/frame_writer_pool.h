@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes grabbed pictures as JPEG frame files on worker threads, so that the
 // decoder goes on with the next instant while a frame is converted and
 // compressed. Each worker has one bitmap buffer, allocated when its first

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sampling: cuts videos into JPEG frame files. Started by the viewer's
 // sampling dialog with "start interval end dialog-window", it serves the
 // dialog through a hidden window; started with options, it is a command-line

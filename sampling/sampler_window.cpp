@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hidden sampler window over the X message layer. A video is sampled
 // inside its message handler: the program's own queue waits meanwhile, and
 // the dialog cancels through the path window's text instead.

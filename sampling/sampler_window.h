@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The face of `sampling` that the viewer's sampling dialog drives: a hidden
 // window that receives the videos one by one as posted messages, samples
 // each and reports its progress.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-video sampling routine over the media detector and the JPEG frame
 // writer.
 #include "sampling/video_sampler.h"

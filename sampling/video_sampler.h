@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cutting one video into frame files at a fixed interval: the routine that
 // both faces of `sampling` (the hidden window and the command line) run.
 #pragma once

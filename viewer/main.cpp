@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tofra: the frame viewer.
 #include "viewer/ui/viewer_app.h"
 

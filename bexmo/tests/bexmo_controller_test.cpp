@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bexmo's state machine against a fake control and a fake dialog: start-up
 // per mode, the control's events, the viewer's messages, the input bindings
 // and the sampling loop (with real frame files in a temporary folder).

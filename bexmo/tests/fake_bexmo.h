@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fakes of the RealMedia control and of bexmo's dialog for the state
 // machine's tests: just enough state to answer, and a record of what was done.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Atomic replacement: permissions kept or respected, short temporaries, and
 // the removal of those a killed writer left.
 #include "common/atomic_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitmap block every capture writes and the frame writer reads.
 #include "common/bitmap.h"
 

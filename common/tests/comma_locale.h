@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: puts the process into a German locale (decimal comma) for one
 // scope, generating the locale into a temporary folder when the system has
 // none installed, and back to "C" afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the helpers' command-line parsers and the frame-name reader with
 // arbitrary tails and paths: they must never crash, and what they report
 // must stay inside the input.

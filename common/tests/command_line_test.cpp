@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The helpers' command lines: what the viewer builds and what each helper
 // reads back, with the path rule's edge cases.
 #include "common/command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame names in both directions, on the worked examples and their edge cases.
 #include "common/frame_names.h"
 

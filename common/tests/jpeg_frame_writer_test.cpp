@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the JPEG frame writer by decoding what it wrote.
 #include "common/jpeg_frame_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening only regular files, never blocking, also under very long paths.
 #include "common/regular_file.h"
 

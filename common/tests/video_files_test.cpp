@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video extension rule and the listing of a folder's videos.
 #include "common/video_files.h"
 

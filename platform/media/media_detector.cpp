@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media detector over libavformat, libavcodec and libswscale. One open
 // decoder serves every request; frames are converted only when returned.
 #include "platform/media/media_detector.h"

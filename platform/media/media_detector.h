@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The media detector: what a video file holds and the picture it shows at a
 // given time, decoded with FFmpeg, without any playback or display.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libmpv behind the playback graph interface, and the xcb container window
 // that mpv draws into (mpv's own window is a child of it).
 #include "platform/media/mpv_graph.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playback graph over libmpv: one mpv instance per open video, drawing
 // into a child container window of our own on the program's xcb connection.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RealMedia control: mpv's seeks and end of file turned into the old
 // control's events.
 #include "platform/media/mpv_real_media_control.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RealMedia control over the player's libmpv graph: the same container
 // window, event drain and exact seeks, with the control's operations and
 // events on top.

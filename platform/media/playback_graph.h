@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playback graph: one open video with its play state, positions, sound
 // and a video window that can be moved between parent windows. The player's
 // state machine talks only to this interface, so tests can replace it.

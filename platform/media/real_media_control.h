@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RealMedia control: the operations bexmo drives (opening a source,
 // playing, pausing, positions in milliseconds, the clip's size, the sound) and
 // the events it raises, over one child window that shows the picture (the

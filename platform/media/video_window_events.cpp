@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window sizes, read with xcb.
 #include "platform/media/video_window_events.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program needs of X about the video window without speaking xcb:
 // window sizes.
 #pragma once

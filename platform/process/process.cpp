@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // posix_spawn with a reaper thread per child, the executable's folder and the
 // command-line tail.
 #include "platform/process/process.h"

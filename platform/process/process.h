@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the other Tofra programs and recovering the command line they were
 // started with: posix_spawn without a shell, and children that never linger
 // as zombies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preparing the process before and after the application object exists.
 #include "platform/qt/qt_application.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up every Tofra Qt program shares: Qt's own command-line options,
 // the platform plugin, the display check, the numeric locale, the Japanese
 // font substitutions and Qt's own Japanese texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reaching Qt's xcb connection and its native event stream.
 #include "platform/qt/qt_connection.h"
 

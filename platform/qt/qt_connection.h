@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message layer inside a Qt program: Qt's own xcb connection wrapped as
 // a Connection, and Qt's native events fed to a MessageDispatcher.
 #pragma once

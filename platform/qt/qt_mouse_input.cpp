@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt mouse events to mouse input.
 #include "platform/qt/qt_mouse_input.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's mouse events on a helper's own window as mouse input.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key table of the protocol.
 #include "platform/qt/virtual_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Translation of Qt's keys to the protocol's virtual-key codes (vk in
 // common/protocol.h), the one place every Qt program takes them from.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shell-like word splitting for the user's external program prefix.
 #include "platform/shell/command_words.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splits a command prefix into words the way a POSIX shell does, without a
 // shell: blanks separate words, quotes and backslashes are removed.
 #pragma once

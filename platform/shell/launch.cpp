@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both ways of starting another program go through posix_spawn with a
 // reaper; no shell ever sees the user's path.
 #include "platform/shell/launch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Handing a file to other programs: the desktop's default application, or a
 // command the user configured.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The freedesktop.org trash, written here rather than through Qt (whose 6.4
 // leaves "%" unencoded in Path=) or GIO (which keeps an empty .trashinfo
 // when writing it fails on a full disk).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving a file to the desktop's trash (the freedesktop.org trash),
 // so that the user can restore it from the file manager.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening or wrapping the connection and interning the shared atoms.
 #include "platform/x11/connection.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One connection to the X server with the atoms the Tofra programs share,
 // interned once. Programs without Qt open their own; Qt programs wrap Qt's
 // (see qt_connection.h), never a second one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Blocking and non-blocking event reading over xcb.
 #include "platform/x11/event_loop.h"
 

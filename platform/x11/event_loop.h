@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The event loop of a program without Qt: reads its own connection's events
 // and feeds them to a MessageDispatcher.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Routing of client messages and structure events.
 #include "platform/x11/message_dispatcher.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hands the X events of one connection to the program: each posted message
 // to the handler of its window, container input to the container's handler,
 // and the destruction or resizing of watched windows to their watchers. Fed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wire form of a posted message.
 #include "platform/x11/messages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Posting a protocol message to any window: an X ClientMessage of type
 // TOFRA_MESSAGE carrying (number, wParam, lParam).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Container pointer events to mouse input.
 #include "platform/x11/pointer_input.h"
 

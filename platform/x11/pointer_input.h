@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The button and motion events of a container window (which Qt does not
 // know) as mouse input.
 #pragma once

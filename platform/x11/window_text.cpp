@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading and writing the two name properties.
 #include "platform/x11/window_text.h"
 

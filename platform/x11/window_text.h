@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window texts that other programs read: _NET_WM_NAME and WM_NAME, both
 // UTF8_STRING, never cut.
 #pragma once

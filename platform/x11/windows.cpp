@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Creating, destroying and reparenting raw windows.
 #include "platform/x11/windows.h"
 

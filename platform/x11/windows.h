@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw windows of our own: the never-mapped message window of a program
 // without Qt, and moving a window into another one for embedding.
 #pragma once

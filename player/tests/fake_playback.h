@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fakes of the playback graph and the player's host for the state machine's
 // tests: they keep just enough state to answer and record what was done.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's state machine against fakes of the graph and the host.
 #include "player/player_controller.h"
 

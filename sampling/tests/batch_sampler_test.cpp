@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Option parsing and running of the command-line face.
 #include "sampling/batch_sampler.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sampling program under faults: short memory, a kill in the middle of a
 // write, a video name near the file system's limit.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the sampler's tests check frame files with: that a frame shows the
 // picture of its instant, the names in a folder, a frame's name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-video sampling routine on generated videos: which instants it
 // visits, which files it writes, and that each shows the picture of its time.
 #include "sampling/video_sampler.h"

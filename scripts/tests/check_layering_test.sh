@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # check-layering on a small tree of its own: each kind of fault is named with
 # its file and line, and what the rule allows passes.
 set -eu

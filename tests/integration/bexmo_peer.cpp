@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays bexmo's side of the playback protocol for the viewer's tests: started
 // with bexmo's play command line, it announces a dialog window and an input
 // window, reports every video as playing, and writes what it receives, one

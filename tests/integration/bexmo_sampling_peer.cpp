@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for bexmo's sampling side, for the sampling dialog's tests until
 // bexmo itself is there: started with bexmo's sampling line, it announces
 // itself, walks each video's positions from start to end (one every 20 ms,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real bexmo under Xvfb and openbox with this test in its partners'
 // place: the sampling dialog (a window for the messages and one whose text
 // names the video) and the viewer (main window, video area, path carrier),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages, window texts, watches and guests crossing between this process
 // and message_peer on a real X server, both sides on raw xcb connections.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The other process of the message-layer tests: a hidden window on a raw xcb
 // connection that answers peer_messages.h, ends when its partner window is
 // destroyed, and as a host keeps its guests alive after its own death.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages between the message-layer tests and message_peer, a program
 // without Qt that answers them over the real X protocol. Numbers above the
 // protocol's range, so they never meet a real program's.

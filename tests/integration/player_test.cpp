@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real player under Xvfb and openbox, with this test in the viewer's
 // place: its main window, its video area (the host) and its path carrier,
 // speaking the protocol over the real message layer.

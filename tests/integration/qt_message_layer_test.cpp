@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message layer inside a Qt program: Qt's own connection, the native
 // event pump, never-mapped widgets and native child widgets as windows,
 // against message_peer; and the start-up every Qt program shares.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt start-up every Qt program shares, seen from outside: Qt's own
 // options on the command line neither move a program off the X display nor
 // abort it inside Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video sampling dialog with the real `sampling` (and a stand-in for
 // bexmo's sampling side) on a display with a window manager: runs over
 // generated videos, the frames and their pictures, stop, the gaps of a second

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `sampling` as the viewer's sampling dialog sees it: this test plays the
 // dialog (a window for the messages, a path window whose text names the
 // video) through the real protocol on its own X display, and checks the

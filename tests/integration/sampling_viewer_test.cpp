@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sampling from the viewer, by a person's input on a display with a window
 // manager: "サ" in the main window, the times typed, "開始", a stop in the
 // middle and a second start, all as X input (xdotool); the real `sampling`

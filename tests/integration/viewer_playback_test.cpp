@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer playing the video behind a frame with the real player (and, for
 // the switch between helpers, a peer in bexmo's place), on a display with a
 // window manager: the video inside the viewer at the frame's instant, keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Leaks one block on purpose inside a Qt slot, called through Qt's signal
 // machinery, so that the sanitizer build can show its leak suppressions still
 // let our own leaks through (a module-wide `leak:libQt6` would hide this one).

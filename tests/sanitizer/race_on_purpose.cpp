@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two threads write one counter without any synchronisation, on purpose, so
 // that the ThreadSanitizer build can show it still reports what it must with
 // the suppressions every test uses.

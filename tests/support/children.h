@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which programs this test process has started and are still running: the
 // spawner's reaper keeps each started program a child of the test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the integration tests share when they talk to another program: waiting
 // for a condition with a deadline, taking a message from what has arrived, and
 // window ids in the form their command lines carry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Child processes for tests: posix_spawn with output in temporary files.
 #include "tests/support/program_runner.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: runs a program (ours or a tool such as xdotool) as a child
 // process with a changed environment, its output captured, bounded in time.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A temporary home for tests of the file commands: its own freedesktop trash
 // on the files' volume, and recording stubs first on PATH in place of
 // xdg-open and of a configured program named "recorder".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording peer window.
 #include "tests/support/recording_window.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A peer's window for tests of the message protocol: a hidden X window on a
 // connection of its own (as a helper or a sampler has), recording every
 // message posted to it.

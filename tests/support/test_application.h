@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one Qt application of a GUI test process, on the test's display.
 #pragma once
 

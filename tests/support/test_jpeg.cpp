@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test pictures through libjpeg: the compressor in memory, the decompressor
 // from a file.
 #include "tests/support/test_jpeg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG files for the tests: small ones with known content written through
 // libjpeg, and any one read back as RGB pixels.
 #pragma once

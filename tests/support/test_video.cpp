@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making the test videos and reading what their pictures say.
 #include "tests/support/test_video.h"
 

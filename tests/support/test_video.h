@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The test videos of scripts/make-test-video, whose picture tells the time it
 // is shown: one colour for each whole second in the top half (second s: red
 // = bit 0, green = bit 1, blue = bit 2 of s mod 8), a grey for the frame

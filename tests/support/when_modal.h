@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Answering the modal windows a GUI test opens: the answer is queued before
 // the call that shows the window, and runs inside its loop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Window pictures for tests: "import -window <id> ppm:-" read as binary PPM.
 #include "tests/support/window_picture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test helper: what an X window shows, taken with ImageMagick's import, and
 // where a selection highlight lies in it.
 #pragma once

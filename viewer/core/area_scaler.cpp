@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Area averaging in two passes fused row by row: the horizontal pass turns a
 // source row into column sums, the vertical pass keeps running prefix sums of
 // those and emits a destination row at each of its boundaries, so the work

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolkit's own area-averaging scaler: each destination pixel is the
 // average of the source area it covers, in integer fixed point (1/1024 of a
 // pixel) with prefix sums, so that its cost per destination pixel does not

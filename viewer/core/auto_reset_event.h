@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stop request that a worker thread polls: set by one thread, consumed by
 // the first test that sees it (auto-reset). Lock-free.
 #pragma once

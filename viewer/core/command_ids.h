@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's command identifiers and the helper video's hold on the
 // picture area: the names the window and the logic behind it share.
 #pragma once

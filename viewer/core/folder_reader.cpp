@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder reading over readdir, with the entry type from the directory itself
 // and a stat only where the file system does not give it.
 #include "viewer/core/folder_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the names of one folder in the order the file system returns them,
 // telling regular files and folders apart without following symbolic links to
 // folders.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The helper video's state machine.
 #include "viewer/core/helper_video.h"
 

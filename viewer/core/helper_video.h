@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's side of playback: which helper plays the video behind the
 // shown frame, its state in the viewer, the helpers' messages and the video
 // meaning of a few buttons and window events. The main window only routes to

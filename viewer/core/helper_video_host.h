@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the helper video's state machine needs of the main window, its
 // controls and the desktop: the window implements it, tests replace it.
 #pragma once

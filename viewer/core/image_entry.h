@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One picture of the image list: its path and the two offsets derived from it.
 #pragma once
 

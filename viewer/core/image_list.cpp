@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folder scans that build the image list.
 #include "viewer/core/image_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's image list: every JPEG file of the current folder (or folder
 // tree) in natural order, the display order laid over it, and the tables
 // derived from it (similarity signatures, the name search's folded names).

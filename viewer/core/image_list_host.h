@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What RebuildImageList asks of the main window on the main thread; what the
 // subfolder scan tells it from the worker thread goes to a WorkerHost.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry table of the image list: fixed-size records in one contiguous
 // array, pointing into one block of path bytes, so that an entry is found by
 // index arithmetic and a list of many thousand files is a handful of

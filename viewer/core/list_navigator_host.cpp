@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The navigator's view of the viewer's image list.
 #include "viewer/core/list_navigator_host.h"
 

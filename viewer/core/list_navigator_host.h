@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The navigator's view of the viewer's own image list, shared by the preview
 // and the full-screen view; each window says how it shows the picture.
 #pragma once

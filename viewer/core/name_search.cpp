@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Matching against folded copies: the file systems here are case-sensitive,
 // so the stored paths must stay exactly as the scan found them.
 #include "viewer/core/name_search.h"

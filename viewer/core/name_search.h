@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file name search: ASCII case folding and the matching that brings the
 // hits to the front of the display order.
 #pragma once

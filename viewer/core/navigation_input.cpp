@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input tables of the main window and the full-screen view.
 #include "viewer/core/navigation_input.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which stepping operation each key, button and wheel turn of the main window
 // and the full-screen view stands for: the two windows' input tables.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stepping, the stepping timer and group jumps over the display order.
 #include "viewer/core/navigator.h"
 

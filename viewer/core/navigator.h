@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One window's stepping through the image list: single steps with
 // wrap-around, the stepping timer (auto-advance, fast-forward, rewind; at
 // most one per window, never wrapping) and jumps between groups of pictures.

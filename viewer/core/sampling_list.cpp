@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the sampling dialog's list of videos.
 #include "viewer/core/sampling_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The videos of a sampling run: built from a folder (or a folder tree) or
 // taken from the file chooser, each with the helper that samples it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sampling dialog's run: drives `sampling` and `bexmo` through a list of
 // videos with the sampling messages, knows the run states and what the
 // dialog shows. Widget-free; the dialog is its host.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Signatures, keys and the two groupings. The arithmetic is unsigned and
 // truncating throughout: equal inputs must group the same way on every run.
 #include "viewer/core/similarity.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Similarity signatures and the grouping of look-alike pictures: the tables
 // of one image list and the algorithms over them, free of any window.
 #pragma once

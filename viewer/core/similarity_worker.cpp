@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The similarity worker: decoding choices, phase A and the grouping pass.
 // It reads the options it was started with, never the settings, which the
 // main thread may change meanwhile.

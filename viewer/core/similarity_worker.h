@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The similarity sort's worker thread: the signatures of the image list's
 // pictures and the grouping of them all, over the tables of the list it is
 // lent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered timers: the search for a free identifier.
 #include "viewer/core/timer_service.h"
 

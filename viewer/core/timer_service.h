@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window's table of timers with chosen identifiers: a start asks for an
 // identifier and, when it is taken, tries the following ones.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video behind a frame under its name in any letter case.
 #include "viewer/core/video_lookup.h"
 

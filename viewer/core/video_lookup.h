@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a frame's video on a case-sensitive file system when the frames
 // were named on a system that ignores letter case.
 #pragma once

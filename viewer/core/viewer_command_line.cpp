@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Interpreting the viewer's command line.
 #include "viewer/core/viewer_command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's command line: options that end the program at once, and the
 // optional path that names the first folder or picture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's state besides the image list: the persisted settings, the
 // behaviour bits, the folders and where the helper programs are.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's persisted values and behaviour bits, and their settings file:
 // twelve lines, one value each, numbers always in the C locale.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // East Asian Width classes W and F, by block.
 #include "viewer/core/wide_character.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lending the image list to a worker and taking it back.
 #include "viewer/core/worker_hand_over.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Who holds the image list: the main thread, or the one worker it is lent to.
 // The list passes to the worker by move and comes back with its WorkerDone,
 // so the rule that the two threads never share it is in the types.

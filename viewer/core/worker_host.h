@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a viewer worker thread (the subfolder scan, the similarity sort) tells
 // the window that started it, and how it hands the image list back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's one worker thread at a time. Main-window thread only.
 #pragma once
 

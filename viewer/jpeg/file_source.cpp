@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data source that feeds the viewer's decoders from a file.
 #include "viewer/jpeg/file_source.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder's data source over an open stdio file, with a large read buffer
 // and libjpeg's usual answer to an early end (a fake end-of-image marker).
 // Internal to the JPEG code: this header exposes jpeglib.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's two decoders over libjpeg, and the row padding of pictures.
 // Each decoder's setjmp stays in one function whose locals have trivial
 // destructors; owning wrappers live only in the callers around it.

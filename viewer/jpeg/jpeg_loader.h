@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding of JPEG files for display and for the similarity signatures, and
 // the row padding of display pictures. Thread-safe (no shared state); every
 // decoder error gives null, silently.

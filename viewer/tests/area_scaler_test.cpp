@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The area-averaging scaler against the exact area average, computed here in
 // floating point from the definition.
 #include "viewer/core/area_scaler.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing toolkit on a real raster target: picture geometry (fit, centre,
 // never enlarge, counter-clockwise turn), background fill, fixed-pitch text
 // with full-width characters, alignment, shadowed and turned text, pens,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The re-sort, name search and settings dialogs on a real X server, driven
 // with key and mouse events.
 #include <gtest/gtest.h>

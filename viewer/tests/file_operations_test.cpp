@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file commands on a real X server: the trash of a temporary home, and
 // recording stubs first on PATH in place of xdg-open and the external
 // program.

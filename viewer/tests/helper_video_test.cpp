@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The helper video's state machine against a recording main window: the play
 // command, the helpers' messages, the buttons' video meanings and the window
 // events, as tables of message exchanges.

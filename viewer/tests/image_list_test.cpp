@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image list: the file filter, the derived offsets, the natural order of
 // both scans, the start file, stopping a scan, and trees that could trap a
 // careless walk (link loops, FIFOs, long paths).

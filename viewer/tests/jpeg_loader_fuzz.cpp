@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: both decoders over arbitrary bytes, at every scale. They
 // read from a path, so each input is written to one in-memory file first.
 #include <sys/mman.h>

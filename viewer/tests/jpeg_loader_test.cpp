@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two decoders and the row padding: layouts, reduced sizes, the grey
 // loader's early stop, and every kind of bad file giving null without a crash.
 #include "viewer/jpeg/jpeg_loader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands "類", "検", "削", "動", "起" and "設" of the real main window on
 // a real X server: frames cut by ffmpeg from generated scenes, the freedesktop
 // trash of a temporary home, and recording stubs first on PATH in place of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window and the full-screen view on a real X server with a window
 // manager: folder selection, preview, stepping, timers, full screen, the
 // status line and the pictures on screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The name search over an image table: folding, hits to the front, and the
 // stored paths left as they are.
 #include "viewer/core/name_search.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's and the full-screen view's input tables.
 #include "viewer/core/navigation_input.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stepping, timers and group jumps over lists of frame files and pictures.
 #include "viewer/core/navigator.h"
 

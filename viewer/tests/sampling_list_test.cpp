@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sampling dialog's list over real folders.
 #include "viewer/core/sampling_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sampling run's states and messages, driven through a recording host.
 #include "viewer/core/sampling_run.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pointer's cursor image through XFixes.
 #include "viewer/tests/screen_cursor.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the X server shows as the pointer's cursor, for tests that must see
 // it hidden and shown again through the server, not through Qt's own view.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the settings file reader: any content gives settings, and the file
 // written from them reads back to the same text.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grouping over synthetic signatures: keys, spreads, budgets and both passes.
 #include "viewer/core/similarity.h"
 

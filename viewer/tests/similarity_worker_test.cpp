@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The similarity worker over real JPEG files in a temporary folder: decoding
 // choices, the grouping, stopping and re-sorting.
 #include "viewer/core/similarity_worker.h"

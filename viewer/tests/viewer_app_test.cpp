@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up values ViewerApp takes from a real settings file and the
 // command line, and the file it writes back.
 #include "viewer/ui/viewer_app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's command line: options, and the path that chooses the first
 // folder or picture, on real folders.
 #include "viewer/core/viewer_command_line.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tofra program's answers that need no display: options, a bad option,
 // and the start without a display.
 #include <gtest/gtest.h>

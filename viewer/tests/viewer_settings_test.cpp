@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file: its twelve lines, what a damaged file gives, and the
 // atomic replacement on disk.
 #include "viewer/core/viewer_settings.h"

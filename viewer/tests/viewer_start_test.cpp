@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real tofra on its own X display: what the settings file holds after a
 // run in which a folder was selected and the window closed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing toolkit: wraps a QPainter for one paint, maps design units
 // (row, column; vertical first) to device pixels, owns its font, pen and
 // brush, draws text on a fixed character pitch, rectangles, and decoded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Binding and enabling the main window's commands.
 #include "viewer/ui/command_registry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands: their identifiers, the handlers bound to them
 // and the buttons that run them.
 #pragma once

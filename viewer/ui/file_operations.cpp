@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file commands over the desktop shell layer.
 #include "viewer/ui/file_operations.h"
 

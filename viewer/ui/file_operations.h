@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands on the shown picture's file: to the trash, open
 // its source video, hand it (or the folder) to the external program.
 // Main-window thread; each returns with nothing more to do but giving the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key and wheel capture of the folder tree.
 #include "viewer/ui/folder_tree_ctrl.h"
 

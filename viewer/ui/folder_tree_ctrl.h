@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's folder tree. Folders are chosen with the mouse only: every
 // key press and wheel turn is taken from the tree and becomes a viewer action.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-screen view's loading, painting and inputs.
 #include "viewer/ui/full_screen_view.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full-screen view: the current picture decoded at full size and fitted
 // to the primary screen on black, its status in small white text at the top
 // left, the cursor hidden. Modal over the main window; it steps through the

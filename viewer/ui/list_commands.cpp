@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The seam between the main window and the list commands.
 #include "viewer/ui/list_commands.h"
 

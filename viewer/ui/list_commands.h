@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Binds the main window's commands that act on the image list and its
 // files: "類", "検", "削", "動", "起", "設" and "サ".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making and placing the main window's controls.
 #include "viewer/ui/main_controls.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's child controls: the folder tree over its model, the
 // status line, the time label, the video area, the progress bar, the
 // subfolder box and the eleven buttons, and where each of them sits.

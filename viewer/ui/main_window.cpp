@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: the routing of commands, inputs, worker reports and
 // messages, the folder selection, the preview's opening and closing, the
 // full-screen view and the window's side of the worker hand-over.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's main window: the folder tree with the viewer's controls and
 // the preview to its right. It routes: each command, key, mouse input,
 // worker report and posted message goes to the part that carries it out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's side of the helper video: the helpers' messages and the
 // video area's guests, the path carrier, the time label, the captions and
 // the moves after a detach.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout of the name search dialog. Letters turn into lower case as they are
 // typed or pasted, so the text matches the folded names.
 #include "viewer/ui/name_search_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog of the file name search: the text, typed in lower case, and
 // whether folder names take part.
 #pragma once

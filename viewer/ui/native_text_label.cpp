@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The label whose text crosses processes.
 #include "viewer/ui/native_text_label.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A label with a native X window of its own whose window text other programs
 // read: setting the label's text also sets the window's _NET_WM_NAME and
 // WM_NAME.

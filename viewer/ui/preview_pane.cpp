@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding and drawing the preview's picture.
 #include "viewer/ui/preview_pane.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's preview: the pane right of the folder part, the picture
 // decoded for it at a reduced scale, and how that picture is drawn.
 #pragma once

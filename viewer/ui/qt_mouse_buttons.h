@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's mouse buttons in the terms of the navigation tables, for the windows
 // that feed those tables.
 #pragma once

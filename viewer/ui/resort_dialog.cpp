@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Layout of the repeated-sort dialog; the caller acts on its result.
 #include "viewer/ui/resort_dialog.h"
 

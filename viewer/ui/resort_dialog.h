@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialog of a repeated similarity sort: all pictures or those similar to
 // the one shown, and the similarity parameter for it.
 #pragma once

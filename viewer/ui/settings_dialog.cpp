@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog and the number parsing of its edit fields, which
 // follows the C library's scanf rules in the C locale.
 #include "viewer/ui/settings_dialog.h"

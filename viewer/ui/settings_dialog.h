@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog: the timer intervals, the similarity parameter, three
 // behaviour flags and the external program, edited in memory.
 #pragma once

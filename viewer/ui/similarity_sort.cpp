@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The similarity sort's command. The worker gets the options as they are at
 // its start: the settings may change while it runs.
 #include "viewer/ui/similarity_sort.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The similarity sort's command "類", with the re-sort dialog and the
 // grouping around the shown picture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the title-bar boxes out of window-state changes.
 #include "viewer/ui/title_bar_boxes.h"
 

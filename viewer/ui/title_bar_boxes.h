@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's title-bar boxes as the window manager reports them:
 // window-state changes turned into the maximise, minimise and restore
 // actions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Probing video lengths off the interface thread.
 #include "viewer/ui/video_length_probe.h"
 

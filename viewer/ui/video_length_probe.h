@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lengths of a list of videos, asked of the media layer on a thread of
 // its own at the lowest priority, so that the dialog that wants them never
 // waits and the helpers are hardly slowed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video sampling dialog: its controls, and the platform side of the run.
 #include "viewer/ui/video_sampling_dialog.h"
 

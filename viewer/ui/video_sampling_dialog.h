@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video sampling dialog "動画サンプリング": the list of videos, the three
 // times, and a run over the list driven through `sampling` and `bexmo`.
 #pragma once

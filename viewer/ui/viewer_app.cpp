@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's start-up and shutdown.
 #include "viewer/ui/viewer_app.h"
 

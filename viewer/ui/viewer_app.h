@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's application object: the run of the whole process, from its
 // arguments to the settings written back at the end.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's one X connection (Qt's own), its one message dispatcher and the
 // one pump that feeds the dispatcher Qt's native events. Every post the viewer
 // makes and every message it receives goes through this object.

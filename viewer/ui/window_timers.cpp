@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered window timers over QObject timers.
 #include "viewer/ui/window_timers.h"
 

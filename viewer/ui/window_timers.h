@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbered timers of a Qt object, the Qt form of TimerService.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Queued calls from the worker thread to the main window.
 #include "viewer/ui/worker_relay.h"
 

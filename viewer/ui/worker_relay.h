@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker's side of the hand-over: a WorkerHost whose calls, made on the
 // worker thread, reach the main window as queued calls on its own thread.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the media detector on short videos generated here, whose picture
 // tells which frame it is (scripts/make-test-video).
 #include "platform/media/media_detector.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting programs beside us and recovering the command-line tail.
 #include "platform/process/process.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key table: every Qt key the protocol knows, and some it does not.
 #include "platform/qt/virtual_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Word splitting of the external program prefix, against what sh does.
 #include "platform/shell/command_words.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the default application and the user's command, seen by a
 // recording stub program first on PATH.
 #include "platform/shell/launch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving to the freedesktop trash of a temporary home.
 #include "platform/shell/trash.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading window texts as other programs and toolkits leave them: which
 // property wins, how its type is read, and texts larger than one reply.
 #include "platform/x11/window_text.h"
