@@ -75,7 +75,14 @@ void PlayerController::Open() {
 }
 
 bool PlayerController::StartGraph() {
-    if (!m_graph.Open(mediaPath)) {
+    // The start comes from a command line and may be any number: kept
+    // between 0 (a negative one would count from the end) and the latest
+    // position in hundredths the protocol can name. It goes with the
+    // opening, so that the window shows no other picture first.
+    double start = startSeconds;
+    if (!(start > 0.0)) start = 0.0;
+    start = std::min(start, LATEST_START);
+    if (!m_graph.Open(mediaPath, start)) {
         ShowError(NOT_SUPPORTED_TEXT);
         PostToViewer(WM_HELPER_NAVIGATE, 0, 1);
         return false;
@@ -103,15 +110,6 @@ bool PlayerController::StartGraph() {
     }
     fullScreen = false;
     seekable = m_graph.CanSeek();
-    if (seekable) {
-        // The start comes from a command line and may be any number: kept
-        // between 0 (a negative one would count from the end) and the latest
-        // position in hundredths the protocol can name.
-        double start = startSeconds;
-        if (!(start > 0.0)) start = 0.0;
-        start = std::min(start, LATEST_START);
-        m_graph.SetPosition(start);
-    }
     if (!m_graph.Run()) {
         ShowError(PLAYBACK_ERROR_TEXT);
         return false;

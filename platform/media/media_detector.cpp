@@ -678,6 +678,7 @@ int MediaDetector::Width() const { return m_state->width; }
 int MediaDetector::Height() const { return m_state->height; }
 double MediaDetector::Length() const { return m_state->length; }
 bool MediaDetector::Seekable() const { return m_state->seekable; }
+bool MediaDetector::SeeksLandExactly() const { return m_state->indexTrusted; }
 double MediaDetector::VideoStart() const {
     if (!HasVideo()) {
         return 0;

@@ -61,6 +61,9 @@ class MediaDetector {
     // The file is in a format that positions by time; a raw elementary
     // stream (whose length is only a guess from its bit rate) is not.
     bool Seekable() const;
+    // Seeking by time lands where it was asked to: false for MPEG program
+    // and transport streams, whose index holds only the packets read so far.
+    bool SeeksLandExactly() const;
 
     // Bytes a grabbed bitmap needs: the 40-byte header and rows of
     // 3 × Width() bytes padded to 4, Height() rows. 0 without video.

@@ -19,6 +19,7 @@ extern "C" {
 #include <filesystem>
 #include <string>
 
+#include "common/joinable_thread.h"
 #include "common/regular_file.h"
 #include "platform/media/media_detector.h"
 #include "platform/media/video_window_events.h"
@@ -49,10 +50,11 @@ bool OffersDirectRendering(xcb_connection_t* conn) {
 // target less this allowance.
 constexpr double MPV_EXACT_SEEK_ALLOWANCE = 0.005;
 
-std::string SeekTarget(double seconds) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.6f", seconds);
-    return text;
+mpv_node StringNode(const char* text) {
+    mpv_node node{};
+    node.format = MPV_FORMAT_STRING;
+    node.u.string = const_cast<char*>(text);
+    return node;
 }
 
 const mpv_node* MapEntry(const mpv_node& map, const char* key) {
@@ -104,7 +106,7 @@ void MpvGraph::OnWakeup(void* self) {
     if (!graph->m_drainQueued.exchange(true)) graph->m_queueDrain();
 }
 
-bool MpvGraph::Open(const std::string& path) {
+bool MpvGraph::Open(const std::string& path, double startSeconds) {
     Close();
     // Only regular files: mpv would also take URLs, directories, devices and
     // pipes, which a path from another program must never turn into. mpv
@@ -114,67 +116,53 @@ bool MpvGraph::Open(const std::string& path) {
     if (error) return false;
     m_file = OpenRegularFile(absolute.string());
     if (!m_file) return false;
-
-    m_mpv = mpv_create();
-    if (!m_mpv) return false;
-    int64_t wid = m_container;
-    mpv_set_option(m_mpv, "wid", MPV_FORMAT_INT64, &wid);
-    const char* const options[][2] = {
-        {"keep-open", "yes"},
-        {"input-default-bindings", "no"},
-        {"input-vo-keyboard", "no"},
-        {"input-cursor", "no"},
-        {"osc", "no"},
-        {"hwdec", "no"},
-        {"pause", "yes"},
-        {"idle", "yes"},
-        {"audio-display", "no"},
-        {"audio-fallback-to-null", "yes"},
-        // The sound servers themselves, without mpv's later SDL fallback: SDL
-        // only reaches the same servers, and its audio start leaks when none
-        // is there.
-        {"ao", "pipewire,pulse,alsa,jack"},
-        {"load-scripts", "no"},
-        {"ytdl", "no"},
-        {"load-unsafe-playlists", "no"},
-        {"hr-seek", "yes"},
-        // Positions in the container's own timestamps, which the media
-        // detector's time 0 is given in; mpv's own rebasing would count from
-        // the earliest stream instead (audio that starts before the video).
-        {"rebase-start-time", "no"},
-        // Exact steps in MPEG program streams: their demuxer seeks land late
-        // and their open groups of pictures lose the frames before a keyframe;
-        // seeking in mpv's own packet cache, from a little earlier, does not.
-        {"cache", "yes"},
-        {"hr-seek-demuxer-offset", "0.5"},
-        {"terminal", "no"},
-    };
-    for (const auto& option : options) mpv_set_option_string(m_mpv, option[0], option[1]);
-    // The output that worked for the first video serves the later ones: probing
-    // the GPU outputs again after a fallback to x11 (a server without a usable
-    // GPU, such as Xvfb) breaks the process's X connections when that mpv
-    // instance is destroyed.
-    mpv_set_option_string(m_mpv, "vo", m_videoOutput.c_str());
-    // OpenGL only: probing Vulkan as well finds nothing OpenGL does not, and
-    // leaves more of the unloaded drivers' memory behind when it fails.
-    mpv_set_option_string(m_mpv, "gpu-api", "opengl");
-    if (mpv_initialize(m_mpv) < 0) {
-        Close();
-        return false;
-    }
-    // Only fatal: the output probing reports every output it passes over.
-    mpv_request_log_messages(m_mpv, "fatal");
-    mpv_observe_property(m_mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
-
     const std::string file = absolute.string();
-    const std::string stream = "fd://" + std::to_string(m_file.Get());
-    const char* command[] = {"loadfile", stream.c_str(), nullptr};
-    if (mpv_command(m_mpv, command) < 0) {
+
+    // The media detector (the origin of the clock, the frame rate, the length
+    // and whether the file positions by time) opens beside mpv's start-up:
+    // the start position must be on mpv's clock before the file is loaded.
+    std::unique_ptr<media::MediaDetector> detector;
+    std::unique_ptr<JoinableThread> detection =
+        JoinableThread::Start([&detector, &file] { detector = media::MediaDetector::Open(file); });
+    if (!detection) detector = media::MediaDetector::Open(file);
+    const bool started = StartMpv();
+    detection.reset();
+    if (!started) {
         Close();
         return false;
     }
-    // The synchronous start: the file is loaded or rejected, and its first
-    // picture is decoded, before the caller goes on.
+    // The file's first picture is where the clock starts, unless the
+    // detector finds none.
+    const bool detected = detector && detector->HasVideo() && detector->Seekable();
+    if (detected) {
+        m_videoStart = detector->VideoStart();
+        m_frameDuration = detector->FrameDuration();
+    }
+
+    // Loaded at the start position, so the first picture mpv shows is the
+    // one there. Where mpv's seeks land late (MPEG program and transport
+    // streams) its packet cache must hold the file from the start for exact
+    // steps back: loaded at the start and sought before anything is shown.
+    const bool startWithLoad = detected && detector->SeeksLandExactly();
+    const std::string stream = "fd://" + std::to_string(m_file.Get());
+    const std::string startOption = "start=" + MpvTime(startSeconds);
+    mpv_node arguments[] = {
+        StringNode("loadfile"),
+        StringNode(stream.c_str()),
+        StringNode("replace"),
+        StringNode(startOption.c_str()),
+    };
+    const char* names[] = {"name", "url", "flags", "options"};
+    mpv_node_list list{startWithLoad ? 4 : 3, arguments, const_cast<char**>(names)};
+    mpv_node command{};
+    command.format = MPV_FORMAT_NODE_MAP;
+    command.u.list = &list;
+    if (mpv_command_node(m_mpv, &command, nullptr) < 0) {
+        Close();
+        return false;
+    }
+    // The synchronous start: the file is loaded or rejected, and the picture
+    // at the start is decoded, before the caller goes on.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(OPEN_TIMEOUT_SECONDS);
     bool loaded = false;
@@ -220,21 +208,17 @@ bool MpvGraph::Open(const std::string& path) {
     // mpv's byte seeking could do; for video the media detector decides, so
     // that playing and capturing agree (a raw elementary stream is not).
     m_seekable = seekable != 0 && m_duration > 0;
-    // Where playback starts is time 0 unless the media detector places the
-    // first picture.
-    double start = 0;
-    m_videoStart = mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &start) >= 0 ? start : 0;
-    m_frameDuration = 0;
-    if (m_seekable && m_hasVideo) {
-        const std::unique_ptr<media::MediaDetector> detector = media::MediaDetector::Open(file);
-        m_seekable = detector && detector->Seekable();
-        if (m_seekable) {
-            // Positions, steps and the length all on the detector's clock, so
-            // that the picture shown at p is the one sampled and captured at p.
-            m_videoStart = detector->VideoStart();
-            m_frameDuration = detector->FrameDuration();
-            m_duration = detector->Length();
-        }
+    if (m_hasVideo) {
+        m_seekable = m_seekable && detected;
+        // Positions, steps and the length all on the detector's clock, so
+        // that the picture shown at p is the one sampled and captured at p.
+        if (m_seekable) m_duration = detector->Length();
+    }
+    if (!detected) {
+        // Loaded at mpv's start, where time 0 then lies.
+        double begin = 0;
+        m_videoStart =
+            mpv_get_property(m_mpv, "time-pos", MPV_FORMAT_DOUBLE, &begin) >= 0 ? begin : 0;
     }
     double fps = 0;
     if (m_hasVideo && m_frameDuration <= 0 &&
@@ -244,9 +228,76 @@ bool MpvGraph::Open(const std::string& path) {
     }
     m_lastPosition = 0;
     m_seekPending = false;
+    if (m_seekable && !startWithLoad && SetPosition(startSeconds)) {
+        // The window is shown once the start picture is there.
+        while (m_seekPending) {
+            const double left =
+                std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0) break;
+            HandleEvent(*mpv_wait_event(m_mpv, left));
+        }
+    }
     mpv_set_wakeup_callback(m_mpv, &MpvGraph::OnWakeup, this);
     // Events that came during the wait may have woken nobody.
     OnWakeup(this);
+    return true;
+}
+
+bool MpvGraph::StartMpv() {
+    m_mpv = mpv_create();
+    if (!m_mpv) return false;
+    int64_t wid = m_container;
+    mpv_set_option(m_mpv, "wid", MPV_FORMAT_INT64, &wid);
+    const char* const options[][2] = {
+        {"keep-open", "yes"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"input-cursor", "no"},
+        {"osc", "no"},
+        {"hwdec", "no"},
+        {"pause", "yes"},
+        {"idle", "yes"},
+        {"audio-display", "no"},
+        {"audio-fallback-to-null", "yes"},
+        // The sound servers themselves, without mpv's later SDL fallback: SDL
+        // only reaches the same servers, and its audio start leaks when none
+        // is there.
+        {"ao", "pipewire,pulse,alsa,jack"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"load-unsafe-playlists", "no"},
+        {"hr-seek", "yes"},
+        // Positions in the container's own timestamps, which the media
+        // detector's time 0 is given in; mpv's own rebasing would count from
+        // the earliest stream instead (audio that starts before the video).
+        {"rebase-start-time", "no"},
+        // Exact steps in MPEG program streams: their demuxer seeks land late
+        // and their open groups of pictures lose the frames before a keyframe;
+        // seeking in mpv's own packet cache, from a little earlier, does not.
+        {"cache", "yes"},
+        {"hr-seek-demuxer-offset", "0.5"},
+        // Sized for stepping, not for streaming from a network: a local file
+        // needs little read ahead, and the cache behind the picture keeps the
+        // last groups of pictures for the steps back. mpv's own sizes (150 MiB
+        // ahead, the whole file) tripled the player's memory.
+        {"cache-secs", "10"},
+        {"demuxer-max-bytes", "32MiB"},
+        {"demuxer-max-back-bytes", "32MiB"},
+        {"terminal", "no"},
+    };
+    for (const auto& option : options) mpv_set_option_string(m_mpv, option[0], option[1]);
+    // The output that worked for the first video serves the later ones: probing
+    // the GPU outputs again after a fallback to x11 (a server without a usable
+    // GPU, such as Xvfb) breaks the process's X connections when that mpv
+    // instance is destroyed.
+    mpv_set_option_string(m_mpv, "vo", m_videoOutput.c_str());
+    // OpenGL only: probing Vulkan as well finds nothing OpenGL does not, and
+    // leaves more of the unloaded drivers' memory behind when it fails.
+    mpv_set_option_string(m_mpv, "gpu-api", "opengl");
+    if (mpv_initialize(m_mpv) < 0) return false;
+    // Only fatal: the output probing reports every output it passes over.
+    mpv_request_log_messages(m_mpv, "fatal");
+    mpv_observe_property(m_mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
     return true;
 }
 
@@ -327,10 +378,8 @@ double MpvGraph::CurrentPosition() const {
     return m_lastPosition;
 }
 
-bool MpvGraph::SetPosition(double seconds) {
-    if (!m_mpv || !std::isfinite(seconds)) return false;
-    const double position = std::max(0.0, seconds);
-    double target = position;
+std::string MpvGraph::MpvTime(double seconds) const {
+    double target = std::max(0.0, seconds);
     if (m_frameDuration > MPV_EXACT_SEEK_ALLOWANCE) {
         // mpv would show the first picture from the target on; aiming one
         // frame earlier, just past its allowance, shows the one that is shown
@@ -339,7 +388,15 @@ bool MpvGraph::SetPosition(double seconds) {
     }
     // Never before the first picture: some demuxers seek from there to the end.
     target = std::max(target, 0.0);
-    const std::string text = SeekTarget(target + m_videoStart);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6f", target + m_videoStart);
+    return text;
+}
+
+bool MpvGraph::SetPosition(double seconds) {
+    if (!m_mpv || !std::isfinite(seconds)) return false;
+    const double position = std::max(0.0, seconds);
+    const std::string text = MpvTime(position);
     const char* command[] = {"seek", text.c_str(), "absolute+exact", nullptr};
     if (mpv_command(m_mpv, command) < 0) return false;
     m_seekPending = true;

@@ -30,7 +30,7 @@ class MpvGraph final : public PlaybackGraph {
     MpvGraph(const MpvGraph&) = delete;
     MpvGraph& operator=(const MpvGraph&) = delete;
 
-    bool Open(const std::string& path) override;
+    bool Open(const std::string& path, double startSeconds) override;
     void Close() override;
     bool Run() override;
     bool Pause() override;
@@ -58,6 +58,11 @@ class MpvGraph final : public PlaybackGraph {
 
   private:
     static void OnWakeup(void* self);
+    // Creates and sets up mpv, with nothing loaded.
+    bool StartMpv();
+    // The time on mpv's clock to seek to for the picture shown at `seconds`
+    // on the system's clock: the one place positions are converted.
+    std::string MpvTime(double seconds) const;
     bool HandleEvent(const ::mpv_event& event);
     void ReadTracks();
     std::optional<DibPicture> Screenshot(const char* mode) const;

@@ -33,10 +33,13 @@ class PlaybackGraph {
   public:
     virtual ~PlaybackGraph() = default;
 
-    // Renders the file synchronously (bounded wait) and leaves it paused at its
-    // start. Any open media is closed first. False when the file does not
-    // exist, is not a regular file, cannot be played or the engine fails.
-    virtual bool Open(const std::string& path) = 0;
+    // Renders the file synchronously (bounded wait) and leaves it paused at
+    // the picture shown at `startSeconds` (as SetPosition) when the media can
+    // be positioned, else at its start; the video window shows no other
+    // picture before it. Any open media is closed first. False when the file
+    // does not exist, is not a regular file, cannot be played or the engine
+    // fails.
+    virtual bool Open(const std::string& path, double startSeconds) = 0;
     // Stops and releases the open media; the video window is hidden. Safe when
     // nothing is open.
     virtual void Close() = 0;

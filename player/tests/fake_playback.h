@@ -41,14 +41,17 @@ class FakeGraph : public PlaybackGraph {
     bool visible = false;
     bool completion = false;
     std::string openedPath;
+    // The start each Open was given.
+    std::vector<double> openedAt;
     int runs = 0;
     int pauses = 0;
 
-    bool Open(const std::string& path) override {
+    bool Open(const std::string& path, double startSeconds) override {
         openedPath = path;
+        openedAt.push_back(startSeconds);
         open = opens;
         paused = true;
-        position = 0;
+        position = seekableMedia ? startSeconds : 0;
         return opens;
     }
     void Close() override {

@@ -57,7 +57,9 @@ TEST(PlayerStart, EmbeddedStartAnnouncesItselfAndPlaysFromThePosition) {
     EXPECT_EQ(p.host.posted, (std::vector<Posted>{ToViewer(WM_HELPER_HELLO, OWN_WINDOW, 0)}));
     p.controller.OnOpenCommand();
     EXPECT_EQ(p.graph.openedPath, "/v/clip.avi");
-    EXPECT_EQ(p.graph.seeks, (std::vector<double>{125 * S / 10}));
+    // The start goes with the opening: no picture before it is ever shown.
+    EXPECT_EQ(p.graph.openedAt, (std::vector<double>{125 * S / 10}));
+    EXPECT_TRUE(p.graph.seeks.empty());
     EXPECT_FALSE(p.graph.paused);
     EXPECT_EQ(p.graph.owner, HOST_WINDOW);
     EXPECT_EQ(p.graph.rect, (VideoRect{0, 0, 640, 360}));
@@ -76,7 +78,7 @@ TEST(PlayerStart, AStartPositionOutsideTheVideoIsKeptInside) {
     struct Row {
         const char* name;
         double startSeconds;
-        double seek;
+        double opensAt;
     };
     const Row rows[] = {
         {"Negative", -5.0, 0},
@@ -88,7 +90,7 @@ TEST(PlayerStart, AStartPositionOutsideTheVideoIsKeptInside) {
         SCOPED_TRACE(row.name);
         Player p;
         p.Open(true, true, row.startSeconds);
-        EXPECT_EQ(p.graph.seeks, (std::vector<double>{row.seek}));
+        EXPECT_EQ(p.graph.openedAt, (std::vector<double>{row.opensAt}));
     }
 }
 
@@ -710,7 +712,7 @@ TEST(PlayerMessages, NavigateJumpsOrOpensAnotherFile) {
     p.host.carrierText = "/v/other clip.mp4";
     p.controller.OnMessage(WM_HELPER_NAVIGATE, 4321, CARRIER_WINDOW);
     EXPECT_EQ(p.graph.openedPath, "/v/other clip.mp4");
-    EXPECT_DOUBLE_EQ(p.graph.seeks.back(), 4321 * 0.01);
+    EXPECT_DOUBLE_EQ(p.graph.openedAt.back(), 4321 * 0.01);
     EXPECT_EQ(p.controller.State(), PLAYER_RUNNING);
     EXPECT_EQ(p.Posts(), (std::vector<Posted>{ToViewer(WM_HELPER_HELLO, 0, 0),
                                               ToViewer(WM_HELPER_NAVIGATE, 0, 0)}));
@@ -745,10 +747,10 @@ TEST(PlayerMessages, MessagesDuringABoxWaitForItAndTheLatestNavigateWins) {
     EXPECT_EQ(p.Posts(), (std::vector<Posted>{ToViewer(WM_HELPER_NAVIGATE, 0, 1)}));
     ASSERT_EQ(p.host.later.size(), 1u);
     p.host.posted.clear();
-    p.graph.seeks.clear();
+    p.graph.openedAt.clear();
     p.host.RunLater();
     EXPECT_EQ(p.graph.openedPath, "/v/second.avi");
-    EXPECT_EQ(p.graph.seeks, (std::vector<double>{3 * S}));
+    EXPECT_EQ(p.graph.openedAt, (std::vector<double>{3 * S}));
     EXPECT_EQ(p.controller.State(), PLAYER_RUNNING);
     EXPECT_EQ(p.host.errors.size(), 1u);
     // The wheel went with the box; the viewer hears only of the new video.
