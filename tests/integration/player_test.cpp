@@ -87,7 +87,8 @@ class Videos {
              Run({make, "h264", Long(), "10", "160x128", "25"}) &&
              Run({make, "audio", Audio(), "3"}) &&
              Run({make, "m2v", Raw(), "3", "160x128", "25"}) &&
-             Run({make, "mpeg1", Program(), "3", "160x128", "25"});
+             Run({make, "mpeg1", Program(), "3", "160x128", "25"}) &&
+             Run({make, "--first-second", "1", "h264", Coloured(), "6", "480x360", "150"});
         for (const TableVideo& video : TABLE) {
             std::vector<std::string> command{make};
             for (const char* option : video.options) {
@@ -110,6 +111,9 @@ class Videos {
     std::string Audio() const { return folder + "/tone.mpg"; }
     std::string Raw() const { return folder + "/raw.m2v"; }
     std::string Program() const { return folder + "/program.mpg"; }
+    // Its first picture is not black (it shows second 1's red), so that it
+    // tells from an empty window.
+    std::string Coloured() const { return folder + "/coloured.mp4"; }
     std::string Table(const TableVideo& video) const { return folder + "/" + video.file; }
     std::string folder;
     bool ok = false;
@@ -522,6 +526,47 @@ TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
     Send(WM_HELPER_MUTE, 0, 0);
 
     QuitPlayer();
+}
+
+TEST_F(PlayerTest, TheFirstPictureOnScreenIsTheOneAtTheStart) {
+    // Started at 3.00 s, 75 frames into its only group of pictures: the
+    // window may be empty (black, or the host's grey) until the picture at
+    // 3.00 s shows, never the video's first picture or any other before it.
+    const Rgb atStart = SecondColour(300 + 100);  // the video starts at second 1
+    for (const bool embedded : {false, true}) {
+        SCOPED_TRACE(embedded ? "embedded" : "own window");
+        const size_t from = m_received.size();
+        StartPlayer(videos->Coloured(), 300, embedded);
+        ASSERT_GE(WaitForHello(from), 0);
+        // The top half's middle, where the colour of the second is.
+        const uint32_t window = embedded ? m_host : m_player;
+        std::vector<Rgb> wrong;
+        // Looked at often: a wrong picture may show for a few frames only.
+        ASSERT_TRUE(testing::RunUntil(
+            [&] {
+                Pump();
+                const Geometry geometry = GeometryOf(window);
+                const Rgb pixel = PixelOf(window, geometry.width / 2, geometry.height / 4);
+                if (pixel.r < 0 || Near(pixel, {0, 0, 0}, 40) ||
+                    (embedded && Near(pixel, {0x80, 0x80, 0x80}, 40))) {
+                    return false;
+                }
+                if (Near(pixel, atStart, 60)) return true;
+                wrong.push_back(pixel);
+                return false;
+            },
+            [](std::chrono::milliseconds) {
+                std::this_thread::sleep_for(1ms);
+                return true;
+            },
+            10s))
+            << "the picture at the start never showed";
+        for (const Rgb& pixel : wrong) {
+            ADD_FAILURE() << "shown before the start picture: " << pixel.r << "," << pixel.g << ","
+                          << pixel.b;
+        }
+        QuitPlayer();
+    }
 }
 
 TEST_F(PlayerTest, NavigateOpensAnotherFileThroughTheCarrier) {
