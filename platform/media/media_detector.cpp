@@ -153,6 +153,7 @@ struct MediaDetector::State {
     std::unique_ptr<SwsContext, ScalerFreer> scaler;
     std::string path;   // for opening again from the start
     int openError = 0;  // why OpenStream failed: an FFmpeg error code
+    DecoderThreads threads = DecoderThreads::ALL;
     AVStream* stream = nullptr;
     int streamIndex = -1;
     int width = 0;
@@ -562,8 +563,12 @@ bool MediaDetector::State::OpenStream() {
         decoder.reset();
         return true;
     }
-    decoder->thread_count = 0;
-    decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (threads == DecoderThreads::ALL) {
+        decoder->thread_count = 0;
+        decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    } else {
+        decoder->thread_count = 1;
+    }
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0) {
         decoder.reset();
         return true;
@@ -590,8 +595,10 @@ bool MediaDetector::State::OpenStream() {
     return true;
 }
 
-std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path, FailureText* failure) {
+std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path, FailureText* failure,
+                                                   DecoderThreads threads) {
     auto state = std::make_unique<State>();
+    state->threads = threads;
     // Only regular files: opening a FIFO would wait for a writer forever.
     state->file = OpenRegularFile(path);
     if (!state->file) {

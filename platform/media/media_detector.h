@@ -21,6 +21,11 @@ void QuietMediaLibraryLog();
 
 class MediaPicture;
 
+// ALL: as many decoding threads as FFmpeg finds cores for (frame threading
+// holds a frame per thread); ONE: a single one, for a detector that decodes
+// little, where starting the threads and their frames costs more.
+enum class DecoderThreads { ALL, ONE };
+
 // One open media file with a decoder for its first video stream. Not
 // thread-safe: one thread uses one detector. Times are seconds from the
 // first picture of the video stream: the one clock of the whole system,
@@ -32,7 +37,8 @@ class MediaDetector {
     // reason (errno's or FFmpeg's text) in `*failure` when that is given. A
     // file without a decodable video stream opens but has HasVideo() false.
     static std::unique_ptr<MediaDetector> Open(const std::string& path,
-                                               FailureText* failure = nullptr);
+                                               FailureText* failure = nullptr,
+                                               DecoderThreads threads = DecoderThreads::ALL);
     ~MediaDetector();
     MediaDetector(const MediaDetector&) = delete;
     MediaDetector& operator=(const MediaDetector&) = delete;
