@@ -17,6 +17,9 @@
 
 namespace {
 
+// The name its messages begin with.
+constexpr char PROGRAM[] = "bexmo";
+
 constexpr char USAGE[] =
     "usage: bexmo [VIDEO [POSITION VIEWER HOST EMBED]]\n"
     "       bexmo START INTERVAL END DIALOG\n"
@@ -31,7 +34,7 @@ constexpr char USAGE[] =
 
 int main(int argc, char** argv) {
     const tofra::QtOptions qtOptions = tofra::TakeQtOptions(argc, argv);
-    if (const auto answered = tofra::AnswerStandardOptions("bexmo", argc, argv, USAGE)) {
+    if (const auto answered = tofra::AnswerStandardOptions(PROGRAM, argc, argv, USAGE)) {
         return *answered;
     }
     // Options are answered above, so what remains is the tail.
@@ -43,7 +46,7 @@ int main(int argc, char** argv) {
         if (!error) command.mediaPath = absolute.string();
     }
 
-    std::unique_ptr<QApplication> application = tofra::StartQtApplication(qtOptions, "bexmo");
+    std::unique_ptr<QApplication> application = tofra::StartQtApplication(qtOptions, PROGRAM);
     if (!application) return 1;
     QApplication::setApplicationName(QStringLiteral("Bexmo"));
     // bexmo ends when its dialog is destroyed, never because the last visible
@@ -51,11 +54,11 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     std::unique_ptr<tofra::x11::Connection> connection = tofra::x11::QtConnection();
     if (!connection) {
-        std::fputs("bexmo: no X11 connection\n", stderr);
+        std::fprintf(stderr, "%s: no X11 connection\n", PROGRAM);
         return 1;
     }
     tofra::media::QuietMediaLibraryLog();
-    tofra::CBexmoDlg dialog(*connection, command.mode == tofra::BexmoMode::SAMPLING);
+    tofra::CBexmoDlg dialog(*connection, command.mode == tofra::BexmoMode::SAMPLING, PROGRAM);
     dialog.Start(command);
     return application->exec();
 }

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The name its messages begin with.
+constexpr char PROGRAM[] = "player";
+
 constexpr char USAGE[] =
     "usage: player [VIDEO [POSITION VIEWER HOST EMBED]]\n"
     "Plays VIDEO from POSITION (hundredths of a second) and saves the frame on\n"
@@ -27,7 +30,7 @@ constexpr char USAGE[] =
 
 int main(int argc, char** argv) {
     const tofra::QtOptions qtOptions = tofra::TakeQtOptions(argc, argv);
-    if (const auto answered = tofra::AnswerStandardOptions("player", argc, argv, USAGE)) {
+    if (const auto answered = tofra::AnswerStandardOptions(PROGRAM, argc, argv, USAGE)) {
         return *answered;
     }
     // Options are answered above, so what remains is the tail.
@@ -39,7 +42,7 @@ int main(int argc, char** argv) {
         if (!error) command.mediaPath = absolute.string();
     }
 
-    std::unique_ptr<QApplication> application = tofra::StartQtApplication(qtOptions, "player");
+    std::unique_ptr<QApplication> application = tofra::StartQtApplication(qtOptions, PROGRAM);
     if (!application) return 1;
     // The window class "Player".
     QApplication::setApplicationName(QStringLiteral("Player"));
@@ -53,7 +56,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     tofra::media::QuietMediaLibraryLog();
-    tofra::PlayerWindow window(*connection);
+    tofra::PlayerWindow window(*connection, PROGRAM);
     window.Start(command.mediaPath, command.startSeconds, command.viewerWindow, command.hostWindow,
                  command.embedded);
     return application->exec();
