@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
-#include <filesystem>
 
 #include "bexmo/bexmo_dlg.h"
 #include "common/command_line.h"
@@ -40,18 +39,11 @@ int main(int argc, char** argv) {
     // Options are answered above, so what remains is the tail.
     const std::string tail = tofra::CommandLineTail(argc, argv).value_or(std::string());
     tofra::BexmoCommand command = tofra::ParseBexmoCommandLine(tail);
-    if (!command.mediaPath.empty()) {
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(command.mediaPath, error);
-        if (!error) command.mediaPath = absolute.string();
-    }
+    command.mediaPath = tofra::AbsoluteMediaPath(command.mediaPath);
 
-    std::unique_ptr<QApplication> application = tofra::StartQtApplication(qtOptions, PROGRAM);
+    std::unique_ptr<QApplication> application =
+        tofra::StartHelperApplication(qtOptions, PROGRAM, QStringLiteral("Bexmo"));
     if (!application) return 1;
-    QApplication::setApplicationName(QStringLiteral("Bexmo"));
-    // bexmo ends when its dialog is destroyed, never because the last visible
-    // window (a message box while embedded) closed.
-    QApplication::setQuitOnLastWindowClosed(false);
     std::unique_ptr<tofra::x11::Connection> connection = tofra::x11::QtConnection();
     if (!connection) {
         std::fprintf(stderr, "%s: no X11 connection\n", PROGRAM);

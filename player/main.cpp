@@ -3,7 +3,6 @@
 // viewer's, and saves the frame on screen as a frame file.
 #include <QApplication>
 #include <QMessageBox>
-#include <filesystem>
 
 #include "common/command_line.h"
 #include "common/program_face.h"
@@ -36,19 +35,11 @@ int main(int argc, char** argv) {
     // Options are answered above, so what remains is the tail.
     const std::string tail = tofra::CommandLineTail(argc, argv).value_or(std::string());
     tofra::PlayerCommand command = tofra::ParsePlayerCommandLine(tail);
-    if (!command.mediaPath.empty()) {
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(command.mediaPath, error);
-        if (!error) command.mediaPath = absolute.string();
-    }
+    command.mediaPath = tofra::AbsoluteMediaPath(command.mediaPath);
 
-    std::unique_ptr<QApplication> application = tofra::StartQtApplication(qtOptions, PROGRAM);
+    std::unique_ptr<QApplication> application =
+        tofra::StartHelperApplication(qtOptions, PROGRAM, QStringLiteral("Player"));
     if (!application) return 1;
-    // The window class "Player".
-    QApplication::setApplicationName(QStringLiteral("Player"));
-    // The player ends when its window is destroyed, never because the last
-    // visible window (a message box while embedded) closed.
-    QApplication::setQuitOnLastWindowClosed(false);
     std::unique_ptr<tofra::x11::Connection> connection = tofra::x11::QtConnection();
     if (!connection) {
         QMessageBox::warning(nullptr, QStringLiteral("Tofra Player"),
