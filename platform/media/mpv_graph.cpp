@@ -50,13 +50,6 @@ bool OffersDirectRendering(xcb_connection_t* conn) {
 // target less this allowance.
 constexpr double MPV_EXACT_SEEK_ALLOWANCE = 0.005;
 
-mpv_node StringNode(const char* text) {
-    mpv_node node{};
-    node.format = MPV_FORMAT_STRING;
-    node.u.string = const_cast<char*>(text);
-    return node;
-}
-
 const mpv_node* MapEntry(const mpv_node& map, const char* key) {
     if (map.format != MPV_FORMAT_NODE_MAP) return nullptr;
     for (int i = 0; i < map.u.list->num; ++i) {
@@ -144,23 +137,18 @@ bool MpvGraph::Open(const std::string& path, double startSeconds) {
 
     // Loaded at the start position, so the first picture mpv shows is the
     // one there. Where mpv's seeks land late (MPEG program and transport
-    // streams) its packet cache must hold the file from the start for exact
-    // steps back: loaded at the start and sought before anything is shown.
+    // streams) its packet cache must hold the file from its beginning for
+    // exact steps back: loaded from there and sought before anything is
+    // shown. One mpv serves one file, so the start option is the file's.
     const bool startWithLoad = detected && detector->SeeksLandExactly();
+    if (startWithLoad &&
+        mpv_set_property_string(m_mpv, "start", MpvTime(startSeconds).c_str()) < 0) {
+        Close();
+        return false;
+    }
     const std::string stream = "fd://" + std::to_string(m_file.Get());
-    const std::string startOption = "start=" + MpvTime(startSeconds);
-    mpv_node arguments[] = {
-        StringNode("loadfile"),
-        StringNode(stream.c_str()),
-        StringNode("replace"),
-        StringNode(startOption.c_str()),
-    };
-    const char* names[] = {"name", "url", "flags", "options"};
-    mpv_node_list list{startWithLoad ? 4 : 3, arguments, const_cast<char**>(names)};
-    mpv_node command{};
-    command.format = MPV_FORMAT_NODE_MAP;
-    command.u.list = &list;
-    if (mpv_command_node(m_mpv, &command, nullptr) < 0) {
+    const char* command[] = {"loadfile", stream.c_str(), nullptr};
+    if (mpv_command(m_mpv, command) < 0) {
         Close();
         return false;
     }
