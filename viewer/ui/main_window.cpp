@@ -795,8 +795,12 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     if (!PreviewOpen()) return;
     const bool listed = workerState == 0 && !List().Empty();
     const bool listing = workerState != 0 && !m_listingPicture.empty();
-    QPainter painter(this);
-    m_preview.Paint(painter, width(), height(), (listed || listing) && !HelperVideoShown());
+    // The status line counting up repaints only the rows above the pane.
+    if (event->region().intersects(
+            QRect(m_preview.Left(), PreviewPane::TOP, width(), height() - PreviewPane::TOP))) {
+        QPainter painter(this);
+        m_preview.Paint(painter, width(), height(), (listed || listing) && !HelperVideoShown());
+    }
     if (listed && !HelperVideoShown()) UpdateStatus();
 }
 
