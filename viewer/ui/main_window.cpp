@@ -75,7 +75,7 @@ MainWindow::MainWindow(ViewerContext& context, ImageList list, MainWindowStart s
               {[this] { StepProgress(); }, [this](int32_t maximum) { SetProgressRange(maximum); },
                [this](WorkerDone done) { OnWorkerDone(std::move(done)); },
                [this](int32_t listed) { OnListGrown(listed); },
-               [this](std::string path) { ShowWhileListing(path); }}),
+               [this](const std::string& path) { ShowWhileListing(path); }}),
       m_lists(std::move(list)) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
