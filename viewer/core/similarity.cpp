@@ -76,8 +76,10 @@ constexpr size_t FINE_BLOCKS = 64;    // 4 × 4 cells each
 // pair exactly as the full comparison would.
 // Block sums and shifts stay below 2^15 apart (at most 64 cells, shifts of
 // at most 255 a cell), so 16-bit lanes hold each term.
+// Inlined: the call would cost about as much as the test.
 template <size_t BLOCKS, int CELLS>
-bool BlockBoundExceeds(const uint16_t* a, const uint16_t* c, int offset, uint32_t budget) {
+[[gnu::always_inline]] inline bool BlockBoundExceeds(const uint16_t* a, const uint16_t* c,
+                                                     int offset, uint32_t budget) {
     static_assert(CELLS * 255 * 2 < 32768);
     static_assert(BLOCKS % 8 == 0);
 #if defined(__SSE2__)
@@ -375,6 +377,14 @@ void Scan::MatchesOf(size_t t, std::vector<uint32_t>& found) const {
     if (upper >= BRIGHTNESS_LIMIT) upper = BRIGHTNESS_LIMIT - 1;
     upper |= high & ORIENTATION_BIT;
     const uint8_t* seedSignature = SignatureOf(tables, seed);
+    // Plain pointers: the appends to `found` would otherwise make the
+    // compiler read the tables' vectors anew for every candidate.
+    const uint32_t* keys = tables.sortKeys.data();
+    const uint16_t* coarse = tables.coarseSums.data();
+    const uint16_t* fine = tables.blockSums.data();
+    const uint8_t* signatures = tables.signatureTable.data();
+    const uint16_t* seedCoarse = coarse + t * COARSE_BLOCKS;
+    const uint16_t* seedFine = fine + t * FINE_BLOCKS;
 
     for (size_t lane0 = t + 1; lane0 < n; lane0 += LANES) {
         const Lanes lanes =
@@ -385,14 +395,22 @@ void Scan::MatchesOf(size_t t, std::vector<uint32_t>& found) const {
         if (lanes.beyond != 0) candidates &= (lanes.beyond & (0u - lanes.beyond)) - 1;
         for (; candidates != 0; candidates &= candidates - 1) {
             const size_t j = lane0 + static_cast<size_t>(std::countr_zero(candidates));
-            const int shift =
-                (static_cast<int>(highs[j] & BRIGHTNESS_MASK) - static_cast<int>(brightness)) / 64;
-            const auto index = static_cast<uint16_t>(tables.sortKeys[j] & 0xFFFF);
+            // Never negative: keys ascend and the orientation is the seed's.
+            const auto shift = static_cast<int>(((highs[j] & BRIGHTNESS_MASK) - brightness) / 64);
+            const auto index = static_cast<uint16_t>(keys[j] & 0xFFFF);
             // Every test only skips j, so the cheap ones go first; frames of
             // one video look alike and would pass to the long comparison.
-            if (BoundExceeds(tables, t, j, shift, budget)) continue;
+            if (BlockBoundExceeds<COARSE_BLOCKS, 64>(seedCoarse, coarse + j * COARSE_BLOCKS, shift,
+                                                     budget) ||
+                BlockBoundExceeds<FINE_BLOCKS, 16>(seedFine, fine + j * FINE_BLOCKS, shift,
+                                                   budget)) {
+                continue;
+            }
             if (IsSameVideo(entries, prefix, index)) continue;
-            if (!WithinBudget(seedSignature, SignatureOf(tables, index), shift, budget)) continue;
+            if (!WithinBudget(seedSignature, signatures + size_t{index} * SIGNATURE_SIZE, shift,
+                              budget)) {
+                continue;
+            }
             found.push_back(static_cast<uint32_t>(j));
         }
         if (lanes.beyond != 0) break;
