@@ -9,6 +9,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -16,9 +17,7 @@
 #include "common/joinable_thread.h"
 
 // Wide vectors pass between functions of this file only, all built alike.
-#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace tofra {
 namespace {
@@ -31,6 +30,9 @@ constexpr uint32_t FILLER = 0xFF000000;
 constexpr int64_t PIXELS_PER_BAND = int64_t{1} << 16;
 constexpr int MAX_BANDS = 16;
 
+// The band's inner helpers go whole into each processor's build of it.
+#define INLINE [[gnu::always_inline]] inline
+
 template <typename T>
 struct LanesOf {
     typedef T type __attribute__((vector_size(4 * sizeof(T))));
@@ -42,18 +44,41 @@ typedef uint8_t Bytes __attribute__((vector_size(4)));
 typedef double Doubles __attribute__((vector_size(32)));
 typedef int32_t Ints __attribute__((vector_size(16)));
 
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+
+// Where a lane's lowest byte lies in it.
+constexpr int LOW = std::endian::native == std::endian::little ? 0 : 3;
+constexpr int ZERO = 16;  // the second operand's first byte, in shuffles
+
 template <typename T>
-Lanes<T> Unpack(uint32_t word) {
+INLINE Lanes<T> Unpack(uint32_t word) {
     Bytes bytes;
     std::memcpy(&bytes, &word, sizeof word);
     return __builtin_convertvector(bytes, Lanes<T>);
 }
 
-// The filler byte comes out of the average too, and is put right here.
-uint32_t Pack(Bytes bytes) {
-    uint32_t word = 0;
-    std::memcpy(&word, &bytes, sizeof word);
-    return word | FILLER;
+// The same in whole-register shuffles, which the compiler keeps in vector
+// registers (a four-byte vector it takes apart byte by byte).
+template <>
+INLINE Lanes<uint32_t> Unpack<uint32_t>(uint32_t word) {
+    constexpr int A = LOW == 0 ? 0 : ZERO;
+    constexpr int D = LOW == 0 ? ZERO : 0;
+    const Lanes<uint32_t> held = {word, 0, 0, 0};
+    const Bytes16 bytes = reinterpret_cast<Bytes16>(held);
+    const Bytes16 zero = {};
+    // Byte k of the word into the low byte of lane k.
+    return reinterpret_cast<Lanes<uint32_t>>(
+        __builtin_shufflevector(bytes, zero, 0 + A, ZERO, ZERO, 0 + D, 1 + A, ZERO, ZERO, 1 + D,
+                                2 + A, ZERO, ZERO, 2 + D, 3 + A, ZERO, ZERO, 3 + D));
+}
+
+// The low byte of each lane as the bytes of a word; the filler byte comes
+// out of the average too, and is put right here.
+INLINE uint32_t Pack(Ints lanes) {
+    const Bytes16 bytes = reinterpret_cast<Bytes16>(lanes);
+    const Bytes16 packed = __builtin_shufflevector(bytes, bytes, LOW, LOW + 4, LOW + 8, LOW + 12, 0,
+                                                   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    return reinterpret_cast<Lanes<uint32_t>>(packed)[0] | FILLER;
 }
 
 // Edge k of n cells over `length` pixels: k × length / n rounded to 1/1024
@@ -75,49 +100,70 @@ std::vector<Edge> Edges(int length, int n) {
     return edges;
 }
 
-// The most pixels one cell touches.
-uint64_t MaxSpan(const std::vector<Edge>& edges) {
-    uint64_t span = 0;
-    for (size_t k = 1; k < edges.size(); ++k) {
-        span = std::max<uint64_t>(span, edges[k].whole - edges[k - 1].whole + 1);
-    }
-    return span;
-}
-
-// The area sum times `scale` over `denominator`, truncated: a floating
-// estimate corrected to the exact quotient.
-struct Divider {
-    uint64_t scale;
-    uint64_t denominator;
-    double inverse;     // scale / denominator
-    double reciprocal;  // 1 / denominator
+// A cell's source pixels (or rows): `taps` of them from `first`, weighted in
+// 1/1024 by how much of each the cell covers. Cells near the end start
+// earlier, with zero weights in front, so that every cell reads `taps`
+// pixels inside the picture.
+struct Taps {
+    size_t taps;
+    std::vector<uint32_t> first;
+    std::vector<uint32_t> weights;  // taps per cell
 };
 
-// Sums below 2^32 whose products with the scale stay below 2^52: every step
-// is exact in double precision.
-Bytes Divide(Lanes<uint32_t> sums, const Divider& divider) {
-    const auto denominator = static_cast<double>(divider.denominator);
-    const Doubles numerator =
-        __builtin_convertvector(sums, Doubles) * static_cast<double>(divider.scale);
-    const Ints estimate = __builtin_convertvector(numerator * divider.reciprocal, Ints);
-    const Doubles rest = numerator - __builtin_convertvector(estimate, Doubles) * denominator;
-    // Comparisons give −1 where true.
-    const Ints tooHigh = __builtin_convertvector(rest < 0, Ints);
-    const Ints tooLow = __builtin_convertvector(rest >= denominator, Ints);
-    return __builtin_convertvector(estimate + tooHigh - tooLow, Bytes);
+// The weights are the differences of the interpolated prefix sums at the
+// cell's two edges: 1024 − fraction for the first pixel, 1024 for the inner
+// ones, the far edge's fraction for the last.
+Taps TapsOf(const std::vector<Edge>& edges, int length) {
+    Taps taps;
+    const size_t cells = edges.size() - 1;
+    taps.taps = 1;
+    for (size_t i = 0; i < cells; ++i) {
+        const Edge& near = edges[i];
+        const Edge& far = edges[i + 1];
+        const size_t touched = far.whole - near.whole + (far.fraction != 0 ? 1 : 0);
+        taps.taps = std::max(taps.taps, touched);
+    }
+    taps.taps = std::min(taps.taps, static_cast<size_t>(length));
+    taps.first.resize(cells);
+    taps.weights.assign(cells * taps.taps, 0);
+    for (size_t i = 0; i < cells; ++i) {
+        const Edge& near = edges[i];
+        const Edge& far = edges[i + 1];
+        const uint32_t first =
+            std::min<uint32_t>(near.whole, static_cast<uint32_t>(length - taps.taps));
+        taps.first[i] = first;
+        uint32_t* weights = &taps.weights[i * taps.taps];
+        for (uint32_t x = near.whole; x < far.whole; ++x) weights[x - first] += ONE;
+        if (far.fraction != 0) weights[far.whole - first] += far.fraction;
+        if (near.fraction != 0) weights[near.whole - first] -= near.fraction;
+    }
+    return taps;
 }
 
-Bytes Divide(Lanes<uint64_t> sums, const Divider& divider) {
-    Bytes out;
+// The area sum × scale / denominator, truncated. For sums below 2^31 and a
+// denominator up to 2^36 (pictures up to 2^26 pixels) the quotient's
+// fraction is either 0 or at least 2^−36, while the double product is off by
+// less than 2^−43: lifting it by 2^−40 truncates to the exact quotient.
+constexpr double LIFT = 1.0 / (uint64_t{1} << 40);
+
+INLINE Ints Divide(Lanes<uint32_t> sums, double inverse) {
+    const Ints narrow = reinterpret_cast<Ints>(sums);
+    const Doubles quotient = __builtin_convertvector(narrow, Doubles) * inverse + LIFT;
+    return __builtin_convertvector(quotient, Ints);
+}
+
+Ints Divide(Lanes<uint64_t> sums, double inverse, uint64_t scale, uint64_t denominator) {
+    Ints out;
     for (int k = 0; k < 4; ++k) {
-        const uint64_t numerator = sums[k] * divider.scale;
-        auto quotient = static_cast<uint64_t>(static_cast<double>(sums[k]) * divider.inverse);
-        if (quotient * divider.denominator > numerator) {
+        // A floating estimate corrected to the exact quotient.
+        const uint64_t numerator = sums[k] * scale;
+        auto quotient = static_cast<uint64_t>(static_cast<double>(sums[k]) * inverse);
+        if (quotient * denominator > numerator) {
             --quotient;
-        } else if ((quotient + 1) * divider.denominator <= numerator) {
+        } else if ((quotient + 1) * denominator <= numerator) {
             ++quotient;
         }
-        out[k] = static_cast<uint8_t>(quotient);
+        out[k] = static_cast<int32_t>(quotient & 0xFF);
     }
     return out;
 }
@@ -127,50 +173,83 @@ struct Plan {
     ptrdiff_t sourceStride;
     uint32_t* destination;
     ptrdiff_t destStride;
-    std::vector<Edge> columns;
-    std::vector<Edge> rows;
-    Divider divider;
+    Taps columns;
+    Taps rows;
+    uint64_t scale;        // destWidth × destHeight
+    uint64_t denominator;  // width × height × 1024
+    double inverse;        // scale / denominator
 };
 
 // Destination rows [firstRow, endRow). T holds the sums: 32 bits where the
-// largest cell allows it, else 64.
-template <typename T>
-void ScaleBand(const Plan& plan, int firstRow, int endRow) {
-    const size_t cells = plan.columns.size() - 1;
+// largest cell allows it, else 64. TAPS > 0 fixes the pixels of a column cell
+// at compile time, so that the compiler unrolls them.
+template <typename T, size_t TAPS>
+INLINE void ScaleBand(const Plan& plan, int firstRow, int endRow) {
+    const size_t cells = plan.columns.first.size();
+    const size_t taps = TAPS > 0 ? TAPS : plan.columns.taps;
     std::vector<Lanes<T>> rowSums(cells);
     std::vector<Lanes<T>> areaSums(cells);
     int64_t summedRow = -1;
-    // Unsigned wrap-around in the partial sums cancels: each cell's sum is
-    // below the lane's limit.
     const auto sumRow = [&](uint32_t y) {
         if (y == summedRow) return;
         summedRow = y;
         const uint32_t* row = plan.source + static_cast<ptrdiff_t>(y) * plan.sourceStride;
-        const Edge* edge = plan.columns.data();
-        for (size_t i = 0; i < cells; ++i, ++edge) {
-            Lanes<T> sum = {};
-            for (uint32_t x = edge[0].whole; x < edge[1].whole; ++x) sum += Unpack<T>(row[x]);
-            sum *= ONE;
-            if (edge[0].fraction != 0) sum -= Unpack<T>(row[edge[0].whole]) * edge[0].fraction;
-            if (edge[1].fraction != 0) sum += Unpack<T>(row[edge[1].whole]) * edge[1].fraction;
+        const uint32_t* weight = plan.columns.weights.data();
+        for (size_t i = 0; i < cells; ++i, weight += taps) {
+            const uint32_t* pixel = row + plan.columns.first[i];
+            Lanes<T> sum = Unpack<T>(pixel[0]) * weight[0];
+            for (size_t t = 1; t < taps; ++t) sum += Unpack<T>(pixel[t]) * weight[t];
             rowSums[i] = sum >> FRACTION_BITS;
         }
     };
+    const size_t rowTaps = plan.rows.taps;
     for (int j = firstRow; j < endRow; ++j) {
-        const Edge top = plan.rows[static_cast<size_t>(j)];
-        const Edge bottom = plan.rows[static_cast<size_t>(j) + 1];
+        const uint32_t first = plan.rows.first[static_cast<size_t>(j)];
+        const uint32_t* weight = &plan.rows.weights[static_cast<size_t>(j) * rowTaps];
         std::fill(areaSums.begin(), areaSums.end(), Lanes<T>{});
-        const uint32_t endY = bottom.whole + (bottom.fraction != 0 ? 1 : 0);
-        for (uint32_t y = top.whole; y < endY; ++y) {
-            const uint32_t weight =
-                (y < bottom.whole ? ONE : bottom.fraction) - (y == top.whole ? top.fraction : 0);
-            sumRow(y);
-            for (size_t i = 0; i < cells; ++i) areaSums[i] += rowSums[i] * weight;
+        for (size_t t = 0; t < rowTaps; ++t) {
+            if (weight[t] == 0) continue;
+            sumRow(first + static_cast<uint32_t>(t));
+            for (size_t i = 0; i < cells; ++i) areaSums[i] += rowSums[i] * weight[t];
         }
         uint32_t* out = plan.destination + static_cast<ptrdiff_t>(j) * plan.destStride;
-        for (size_t i = 0; i < cells; ++i) out[i] = Pack(Divide(areaSums[i], plan.divider));
+        for (size_t i = 0; i < cells; ++i) {
+            if constexpr (sizeof(T) == 4) {
+                out[i] = Pack(Divide(areaSums[i], plan.inverse));
+            } else {
+                out[i] = Pack(Divide(areaSums[i], plan.inverse, plan.scale, plan.denominator));
+            }
+        }
     }
 }
+
+// The usual reductions of a screen's picture touch two to four pixels a cell.
+// Built a second time for processors with AVX2 (byte shuffles, 32-bit
+// multiplies and four doubles at once), chosen when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void ScaleNarrowBand(const Plan& plan, int firstRow, int endRow) {
+    switch (plan.columns.taps) {
+        case 2:
+            ScaleBand<uint32_t, 2>(plan, firstRow, endRow);
+            return;
+        case 3:
+            ScaleBand<uint32_t, 3>(plan, firstRow, endRow);
+            return;
+        case 4:
+            ScaleBand<uint32_t, 4>(plan, firstRow, endRow);
+            return;
+        default:
+            ScaleBand<uint32_t, 0>(plan, firstRow, endRow);
+    }
+}
+
+void ScaleWideBand(const Plan& plan, int firstRow, int endRow) {
+    ScaleBand<uint64_t, 0>(plan, firstRow, endRow);
+}
+
+using BandScaler = void (*)(const Plan&, int, int);
 
 int UsableCores() {
     cpu_set_t set;
@@ -178,8 +257,7 @@ int UsableCores() {
     return std::max(1, CPU_COUNT(&set));
 }
 
-template <typename T>
-void ScaleInBands(const Plan& plan, int destWidth, int destHeight) {
+void ScaleInBands(BandScaler scaleBand, const Plan& plan, int destWidth, int destHeight) {
     const int64_t byWork = int64_t{destWidth} * destHeight / PIXELS_PER_BAND;
     const int bands = static_cast<int>(
         std::clamp<int64_t>(byWork, 1, std::min({UsableCores(), destHeight, MAX_BANDS})));
@@ -189,14 +267,14 @@ void ScaleInBands(const Plan& plan, int destWidth, int destHeight) {
     std::vector<std::unique_ptr<JoinableThread>> threads;
     for (int band = 1; band < bands; ++band) {
         std::unique_ptr<JoinableThread> thread =
-            JoinableThread::Start([&plan, begin = first(band), end = first(band + 1)] {
-                ScaleBand<T>(plan, begin, end);
+            JoinableThread::Start([scaleBand, &plan, begin = first(band), end = first(band + 1)] {
+                scaleBand(plan, begin, end);
             });
         // Without a thread the band is done here.
-        if (!thread) ScaleBand<T>(plan, first(band), first(band + 1));
+        if (!thread) scaleBand(plan, first(band), first(band + 1));
         threads.push_back(std::move(thread));
     }
-    ScaleBand<T>(plan, 0, first(1));
+    scaleBand(plan, 0, first(1));
 }
 
 }  // namespace
@@ -207,24 +285,24 @@ void AreaAverageScale(const uint32_t* source, int width, int height, ptrdiff_t s
               sourceStride,
               destination,
               destStride,
-              Edges(width, destWidth),
-              Edges(height, destHeight),
-              {}};
+              TapsOf(Edges(width, destWidth), width),
+              TapsOf(Edges(height, destHeight), height),
+              0,
+              0,
+              0};
     // Each destination value is the area sum divided by
     // (width / destWidth) × (height / destHeight) × 1024.
-    Divider& divider = plan.divider;
-    divider.scale = static_cast<uint64_t>(destWidth) * static_cast<uint64_t>(destHeight);
-    divider.denominator = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * ONE;
-    divider.inverse = static_cast<double>(divider.scale) / static_cast<double>(divider.denominator);
-    divider.reciprocal = 1 / static_cast<double>(divider.denominator);
+    plan.scale = static_cast<uint64_t>(destWidth) * static_cast<uint64_t>(destHeight);
+    plan.denominator = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * ONE;
+    plan.inverse = static_cast<double>(plan.scale) / static_cast<double>(plan.denominator);
 
-    const uint64_t largestSum = uint64_t{255} * ONE * MaxSpan(plan.columns) * MaxSpan(plan.rows);
-    const bool narrow =
-        largestSum < (uint64_t{1} << 32) && largestSum * divider.scale < (uint64_t{1} << 52);
-    if (narrow) {
-        ScaleInBands<uint32_t>(plan, destWidth, destHeight);
+    // A cell's sum is at most 255 × its weights, which are at most 1024 for
+    // each pixel it touches.
+    const uint64_t largestSum = uint64_t{255} * ONE * plan.columns.taps * plan.rows.taps;
+    if (largestSum < (uint64_t{1} << 31)) {
+        ScaleInBands(ScaleNarrowBand, plan, destWidth, destHeight);
     } else {
-        ScaleInBands<uint64_t>(plan, destWidth, destHeight);
+        ScaleInBands(ScaleWideBand, plan, destWidth, destHeight);
     }
 }
 
