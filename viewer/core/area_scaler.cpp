@@ -9,6 +9,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -28,7 +29,8 @@ constexpr uint32_t FILLER = 0xFF000000;
 
 // Below this many destination pixels a band is not worth a thread's start.
 constexpr int64_t PIXELS_PER_BAND = int64_t{1} << 16;
-constexpr int MAX_BANDS = 16;
+constexpr int MAX_WORKERS = 16;
+constexpr int BANDS_PER_WORKER = 4;
 
 // The band's inner helpers go whole into each processor's build of it.
 #define INLINE [[gnu::always_inline]] inline
@@ -259,22 +261,22 @@ int UsableCores() {
 
 void ScaleInBands(BandScaler scaleBand, const Plan& plan, int destWidth, int destHeight) {
     const int64_t byWork = int64_t{destWidth} * destHeight / PIXELS_PER_BAND;
-    const int bands = static_cast<int>(
-        std::clamp<int64_t>(byWork, 1, std::min({UsableCores(), destHeight, MAX_BANDS})));
-    const auto first = [&](int band) {
-        return static_cast<int>(int64_t{destHeight} * band / bands);
+    const int workers = static_cast<int>(
+        std::clamp<int64_t>(byWork, 1, std::min({UsableCores(), destHeight, MAX_WORKERS})));
+    // More bands than workers, taken in turn: a worker the system holds up
+    // leaves its share to the others.
+    const int bands = std::min(destHeight, workers * BANDS_PER_WORKER);
+    std::atomic<int> nextBand{0};
+    const auto work = [&] {
+        for (int band = nextBand++; band < bands; band = nextBand++) {
+            scaleBand(plan, static_cast<int>(int64_t{destHeight} * band / bands),
+                      static_cast<int>(int64_t{destHeight} * (band + 1) / bands));
+        }
     };
+    // A worker that cannot be started leaves its bands to the others.
     std::vector<std::unique_ptr<JoinableThread>> threads;
-    for (int band = 1; band < bands; ++band) {
-        std::unique_ptr<JoinableThread> thread =
-            JoinableThread::Start([scaleBand, &plan, begin = first(band), end = first(band + 1)] {
-                scaleBand(plan, begin, end);
-            });
-        // Without a thread the band is done here.
-        if (!thread) scaleBand(plan, first(band), first(band + 1));
-        threads.push_back(std::move(thread));
-    }
-    scaleBand(plan, 0, first(1));
+    for (int k = 1; k < workers; ++k) threads.push_back(JoinableThread::Start(work));
+    work();
 }
 
 }  // namespace
