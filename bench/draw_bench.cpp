@@ -116,6 +116,14 @@ void DrawOurs(QPainter& painter, int width, int height, const uint32_t* pixels) 
     canvas.DrawPicture(width, height, pixels, {0, 0, screen.width(), screen.height()}, 0, true);
 }
 
+// The full-screen view's decoding and paint of the frame.
+void DecodeAndDrawOurs(QPainter& painter) {
+    int w = 0;
+    int h = 0;
+    const DisplayPicture picture = LoadDisplayPicture(FramePath(), w, h, 0);
+    DrawOurs(painter, w, h, picture.get());
+}
+
 // Qt's way: the picture centred on black.
 void DrawQt(QPainter& painter, const QImage& image) {
     const QRect screen(0, 0, painter.device()->width(), painter.device()->height());
@@ -133,10 +141,7 @@ void DrawQt(QPainter& painter, const QImage& image) {
 void DecodeAndDrawOneToOne(benchmark::State& state, bool ours) {
     PaintLoop(state, 1920, 1080, [ours](QPainter& painter) {
         if (ours) {
-            int w = 0;
-            int h = 0;
-            const DisplayPicture picture = LoadDisplayPicture(FramePath(), w, h, 0);
-            DrawOurs(painter, w, h, picture.get());
+            DecodeAndDrawOurs(painter);
         } else {
             DrawQt(painter, QImageReader(QString::fromStdString(FramePath())).read());
         }
@@ -171,10 +176,7 @@ BENCHMARK_CAPTURE(DrawOneToOne, qt, false)->Unit(benchmark::kMillisecond);
 void DecodeAndFit(benchmark::State& state, bool ours) {
     PaintLoop(state, 1280, 1024, [ours](QPainter& painter) {
         if (ours) {
-            int w = 0;
-            int h = 0;
-            const DisplayPicture picture = LoadDisplayPicture(FramePath(), w, h, 0);
-            DrawOurs(painter, w, h, picture.get());
+            DecodeAndDrawOurs(painter);
         } else {
             QImageReader reader(QString::fromStdString(FramePath()));
             reader.setScaledSize(QSize(1280, 720));

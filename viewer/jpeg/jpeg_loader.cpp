@@ -247,21 +247,22 @@ OutputBlock Load(const std::string& path, int& outWidth, int& outHeight, Decode 
     return RunDecoder(file.get(), decode);
 }
 
+OutputBlock LoadColour(const std::string& path, int& outWidth, int& outHeight, int mode,
+                       Layout layout) {
+    return Load(path, outWidth, outHeight, [&](auto decoder, auto& block) {
+        return DecodeColour(decoder, mode, layout, block, outWidth, outHeight);
+    });
+}
+
 }  // namespace
 
 BgrPicture LoadPictureBgr(const std::string& path, int& outWidth, int& outHeight, int mode) {
-    return BgrPicture(Load(path, outWidth, outHeight, [&](auto decoder, auto& block) {
-                          return DecodeColour(decoder, mode, Layout::BGR_BOTTOM_UP, block, outWidth,
-                                              outHeight);
-                      }).bytes);
+    return BgrPicture(LoadColour(path, outWidth, outHeight, mode, Layout::BGR_BOTTOM_UP).bytes);
 }
 
 DisplayPicture LoadDisplayPicture(const std::string& path, int& outWidth, int& outHeight,
                                   int mode) {
-    return DisplayPicture(Load(path, outWidth, outHeight, [&](auto decoder, auto& block) {
-                              return DecodeColour(decoder, mode, Layout::WORDS, block, outWidth,
-                                                  outHeight);
-                          }).words);
+    return DisplayPicture(LoadColour(path, outWidth, outHeight, mode, Layout::WORDS).words);
 }
 
 GreyPicture LoadGreyPicture(const std::string& path, int& outWidth, int& outHeight,
