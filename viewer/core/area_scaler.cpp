@@ -183,72 +183,91 @@ struct Plan {
 };
 
 // Destination rows [firstRow, endRow). T holds the sums: 32 bits where the
-// largest cell allows it, else 64. TAPS > 0 fixes the pixels of a column cell
-// at compile time, so that the compiler unrolls them.
-template <typename T, size_t TAPS>
+// largest cell allows it, else 64. TAPS and ROW_TAPS > 0 fix the pixels and
+// rows of a cell at compile time, so that the compiler unrolls them.
+template <typename T, size_t TAPS, size_t ROW_TAPS>
 INLINE void ScaleBand(const Plan& plan, int firstRow, int endRow) {
     const size_t cells = plan.columns.first.size();
     const size_t taps = TAPS > 0 ? TAPS : plan.columns.taps;
-    std::vector<Lanes<T>> rowSums(cells);
-    std::vector<Lanes<T>> areaSums(cells);
-    int64_t summedRow = -1;
-    const auto sumRow = [&](uint32_t y) {
-        if (y == summedRow) return;
-        summedRow = y;
+    const size_t rowTaps = ROW_TAPS > 0 ? ROW_TAPS : plan.rows.taps;
+    // The column sums of the source rows a destination row needs: source row
+    // y in slot y % rowTaps, each summed once for the band.
+    std::vector<Lanes<T>> ring(cells * rowTaps);
+    std::vector<int64_t> held(rowTaps, -1);
+    const auto sumsOf = [&](uint32_t y) {
+        const size_t slot = y % rowTaps;
+        Lanes<T>* sums = &ring[slot * cells];
+        if (held[slot] == y) return static_cast<const Lanes<T>*>(sums);
+        held[slot] = y;
         const uint32_t* row = plan.source + static_cast<ptrdiff_t>(y) * plan.sourceStride;
         const uint32_t* weight = plan.columns.weights.data();
         for (size_t i = 0; i < cells; ++i, weight += taps) {
             const uint32_t* pixel = row + plan.columns.first[i];
             Lanes<T> sum = Unpack<T>(pixel[0]) * weight[0];
             for (size_t t = 1; t < taps; ++t) sum += Unpack<T>(pixel[t]) * weight[t];
-            rowSums[i] = sum >> FRACTION_BITS;
+            sums[i] = sum >> FRACTION_BITS;
         }
+        return static_cast<const Lanes<T>*>(sums);
     };
-    const size_t rowTaps = plan.rows.taps;
+    std::vector<const Lanes<T>*> rows(rowTaps);
     for (int j = firstRow; j < endRow; ++j) {
         const uint32_t first = plan.rows.first[static_cast<size_t>(j)];
         const uint32_t* weight = &plan.rows.weights[static_cast<size_t>(j) * rowTaps];
-        std::fill(areaSums.begin(), areaSums.end(), Lanes<T>{});
-        for (size_t t = 0; t < rowTaps; ++t) {
-            if (weight[t] == 0) continue;
-            sumRow(first + static_cast<uint32_t>(t));
-            for (size_t i = 0; i < cells; ++i) areaSums[i] += rowSums[i] * weight[t];
-        }
+        for (size_t t = 0; t < rowTaps; ++t) rows[t] = sumsOf(first + static_cast<uint32_t>(t));
         uint32_t* out = plan.destination + static_cast<ptrdiff_t>(j) * plan.destStride;
         for (size_t i = 0; i < cells; ++i) {
+            Lanes<T> area = rows[0][i] * weight[0];
+            for (size_t t = 1; t < rowTaps; ++t) area += rows[t][i] * weight[t];
             if constexpr (sizeof(T) == 4) {
-                out[i] = Pack(Divide(areaSums[i], plan.inverse));
+                out[i] = Pack(Divide(area, plan.inverse));
             } else {
-                out[i] = Pack(Divide(areaSums[i], plan.inverse, plan.scale, plan.denominator));
+                out[i] = Pack(Divide(area, plan.inverse, plan.scale, plan.denominator));
             }
         }
     }
 }
 
-// The usual reductions of a screen's picture touch two to four pixels a cell.
-// Built a second time for processors with AVX2 (byte shuffles, 32-bit
-// multiplies and four doubles at once), chosen when the program loads.
+template <size_t TAPS>
+INLINE void ScaleNarrowBandOf(const Plan& plan, int firstRow, int endRow) {
+    switch (plan.rows.taps) {
+        case 2:
+            ScaleBand<uint32_t, TAPS, 2>(plan, firstRow, endRow);
+            return;
+        case 3:
+            ScaleBand<uint32_t, TAPS, 3>(plan, firstRow, endRow);
+            return;
+        case 4:
+            ScaleBand<uint32_t, TAPS, 4>(plan, firstRow, endRow);
+            return;
+        default:
+            ScaleBand<uint32_t, TAPS, 0>(plan, firstRow, endRow);
+    }
+}
+
+// The usual reductions of a screen's picture touch two to four pixels and
+// rows a cell. Built a second time for processors with AVX2 (byte shuffles,
+// 32-bit multiplies and four doubles at once), chosen when the program loads.
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void ScaleNarrowBand(const Plan& plan, int firstRow, int endRow) {
     switch (plan.columns.taps) {
         case 2:
-            ScaleBand<uint32_t, 2>(plan, firstRow, endRow);
+            ScaleNarrowBandOf<2>(plan, firstRow, endRow);
             return;
         case 3:
-            ScaleBand<uint32_t, 3>(plan, firstRow, endRow);
+            ScaleNarrowBandOf<3>(plan, firstRow, endRow);
             return;
         case 4:
-            ScaleBand<uint32_t, 4>(plan, firstRow, endRow);
+            ScaleNarrowBandOf<4>(plan, firstRow, endRow);
             return;
         default:
-            ScaleBand<uint32_t, 0>(plan, firstRow, endRow);
+            ScaleNarrowBandOf<0>(plan, firstRow, endRow);
     }
 }
 
 void ScaleWideBand(const Plan& plan, int firstRow, int endRow) {
-    ScaleBand<uint64_t, 0>(plan, firstRow, endRow);
+    ScaleBand<uint64_t, 0, 0>(plan, firstRow, endRow);
 }
 
 using BandScaler = void (*)(const Plan&, int, int);
