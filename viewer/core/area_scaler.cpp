@@ -142,11 +142,13 @@ Taps TapsOf(const std::vector<Edge>& edges, int length) {
     return taps;
 }
 
-// The area sum × scale / denominator, truncated. For sums below 2^31 and a
-// denominator up to 2^36 (pictures up to 2^26 pixels) the quotient's
-// fraction is either 0 or at least 2^−36, while the double product is off by
-// less than 2^−43: lifting it by 2^−40 truncates to the exact quotient.
-constexpr double LIFT = 1.0 / (uint64_t{1} << 40);
+// The area sum × scale / denominator, truncated. For sums below 2^31,
+// quotients below 2^12 and a denominator up to 2^36 (pictures up to 2^26
+// pixels) the quotient's fraction is either 0 or at least 2^−36, while the
+// double product and the lift are off by less than 2^−39: lifting it by
+// 2^−38 truncates to the exact quotient.
+constexpr double LIFT = 1.0 / (uint64_t{1} << 38);
+constexpr double QUOTIENT_LIMIT = 4096;
 
 INLINE Ints Divide(Lanes<uint32_t> sums, double inverse) {
     const Ints narrow = reinterpret_cast<Ints>(sums);
@@ -318,9 +320,10 @@ void AreaAverageScale(const uint32_t* source, int width, int height, ptrdiff_t s
     plan.inverse = static_cast<double>(plan.scale) / static_cast<double>(plan.denominator);
 
     // A cell's sum is at most 255 × its weights, which are at most 1024 for
-    // each pixel it touches.
+    // each pixel it touches. Only strong enlargements pass the quotient limit.
     const uint64_t largestSum = uint64_t{255} * ONE * plan.columns.taps * plan.rows.taps;
-    if (largestSum < (uint64_t{1} << 31)) {
+    if (largestSum < (uint64_t{1} << 31) &&
+        static_cast<double>(largestSum) * plan.inverse < QUOTIENT_LIMIT) {
         ScaleInBands(ScaleNarrowBand, plan, destWidth, destHeight);
     } else {
         ScaleInBands(ScaleWideBand, plan, destWidth, destHeight);

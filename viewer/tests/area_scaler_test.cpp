@@ -173,14 +173,16 @@ std::vector<uint32_t> ReferenceScale(const std::vector<uint32_t>& source, int w,
 
 TEST(AreaScalerEdgeTest, BitForBitTheFixedPointDefinition) {
     // Full HD to 720p (the full-screen step), sizes whose bands and cells
-    // fall unevenly, enlargements (one down to a 1 / 3000 pixel cell),
-    // and reductions whose sums need 64 bits.
+    // fall unevenly, enlargements (down to a 1 / 3000 pixel cell, and one
+    // whose quotients take the 64-bit path), and reductions whose sums need
+    // 64 bits.
     const Case cases[] = {{"FullHdTo720p", 1920, 1080, 1280, 720},
                           {"OddPrimes", 1283, 997, 641, 499},
                           {"TurnedFullHd", 1080, 1920, 576, 1024},
                           {"OneColumnLeft", 1001, 777, 1000, 776},
                           {"Enlarged", 7, 5, 23, 11},
                           {"FromOnePixel", 1, 1, 3000, 2},
+                          {"FarTaller", 64, 1, 16, 20000},
                           {"HugeCells", 300, 200, 1, 1},
                           {"LongRowToTwo", 20011, 3, 2, 1},
                           {"TallToFew", 5, 7001, 3, 2}};
