@@ -32,6 +32,16 @@ constexpr int64_t PIXELS_PER_BAND = int64_t{1} << 16;
 constexpr int MAX_WORKERS = 16;
 constexpr int BANDS_PER_WORKER = 4;
 
+// The thread sanitizer instruments the resolver that picks a processor's
+// build, which runs before the sanitizer is set up: one build there.
+#if defined(__SANITIZE_THREAD__)
+#define NO_LOAD_TIME_CHOICE
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define NO_LOAD_TIME_CHOICE
+#endif
+#endif
+
 // The band's inner helpers go whole into each processor's build of it.
 #define INLINE [[gnu::always_inline]] inline
 
@@ -249,7 +259,7 @@ INLINE void ScaleNarrowBandOf(const Plan& plan, int firstRow, int endRow) {
 // The usual reductions of a screen's picture touch two to four pixels and
 // rows a cell. Built a second time for processors with AVX2 (byte shuffles,
 // 32-bit multiplies and four doubles at once), chosen when the program loads.
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(NO_LOAD_TIME_CHOICE)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void ScaleNarrowBand(const Plan& plan, int firstRow, int endRow) {
