@@ -60,7 +60,7 @@ class BexmoTest : public ::testing::Test, protected testing::ViewerStandIn {
 
     void SetUp() override {
         ASSERT_TRUE(videos->ok) << "test videos could not be made";
-        ASSERT_TRUE(OpenViewerStandIn(300, 300));
+        ASSERT_TRUE(OpenViewerWindows(300, 300));
     }
 
     void Start(const std::string& tail) {
@@ -111,10 +111,8 @@ class BexmoTest : public ::testing::Test, protected testing::ViewerStandIn {
 
     // The process ends within a few seconds, with exit code 0.
     void ExpectEndsCleanly() {
-        int status = 0;
-        ASSERT_TRUE(WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, 10s));
-        m_pid = 0;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const testing::Ending ending = EndOfHelper(10s);
+        EXPECT_TRUE(ending.Exited(0)) << static_cast<int>(ending.how) << " " << ending.code;
     }
 
     bool Alive() { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }

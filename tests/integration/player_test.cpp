@@ -3,7 +3,6 @@
 // place: its main window, its video area (the host) and its path carrier,
 // speaking the protocol over the real message layer.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -114,7 +113,7 @@ class PlayerTest : public ::testing::Test, protected testing::ViewerStandIn {
 
     void SetUp() override {
         ASSERT_TRUE(videos->ok) << "test videos could not be made";
-        ASSERT_TRUE(OpenViewerStandIn(0, 0));
+        ASSERT_TRUE(OpenViewerWindows(0, 0));
     }
 
     void StartPlayer(const std::string& path, int position, bool embedded) {
@@ -232,12 +231,7 @@ class PlayerTest : public ::testing::Test, protected testing::ViewerStandIn {
     }
 
     // The player process ends within a few seconds, with exit code 0.
-    void ExpectPlayerEndsCleanly() {
-        int status = 0;
-        ASSERT_TRUE(WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, 5s));
-        m_pid = 0;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    void ExpectPlayerEndsCleanly() { EXPECT_TRUE(EndOfHelper(5s).Exited(0)); }
 
     // Tells the player to quit: RUNSTATE (0) comes back and the process ends.
     void QuitPlayer() {

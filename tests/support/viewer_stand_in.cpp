@@ -1,18 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/viewer_stand_in.h"
 
-#include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "platform/x11/windows.h"
-#include "tests/support/harness.h"
 
 extern char** environ;
 
@@ -20,12 +15,7 @@ namespace tofra::testing {
 
 using namespace std::chrono_literals;
 
-ViewerStandIn::~ViewerStandIn() {
-    if (m_pid > 0) {
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-    }
-}
+ViewerStandIn::~ViewerStandIn() { EndOfHelper(0ms); }
 
 bool ViewerStandIn::StartHelper(const std::string& program, const std::string& tail) {
     std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(tail.c_str()),
@@ -33,7 +23,13 @@ bool ViewerStandIn::StartHelper(const std::string& program, const std::string& t
     return posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
 }
 
-bool ViewerStandIn::OpenViewerStandIn(int x, int y) {
+Ending ViewerStandIn::EndOfHelper(std::chrono::milliseconds limit) {
+    const Ending ending = WaitForExit(m_pid, limit);
+    m_pid = 0;
+    return ending;
+}
+
+bool ViewerStandIn::OpenViewerWindows(int x, int y) {
     m_connection = x11::Connection::Open();
     if (!m_connection) return false;
     m_dispatcher = std::make_unique<x11::MessageDispatcher>(*m_connection);
@@ -66,14 +62,10 @@ void ViewerStandIn::Pump() {
 }
 
 bool ViewerStandIn::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    return RunUntil(
+    return PollUntil(
         [&] {
             Pump();
             return done();
-        },
-        [](std::chrono::milliseconds left) {
-            std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(left, 10ms));
-            return true;
         },
         limit);
 }

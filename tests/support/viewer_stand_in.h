@@ -18,13 +18,14 @@
 #include "platform/x11/message_dispatcher.h"
 #include "platform/x11/messages.h"
 #include "tests/support/test_jpeg.h"
+#include "tests/support/waiting.h"
 
 namespace tofra::testing {
 
 class ViewerStandIn {
   public:
     ViewerStandIn() = default;
-    // A helper still running is killed.
+    // A helper still running is killed and collected.
     ~ViewerStandIn();
     ViewerStandIn(const ViewerStandIn&) = delete;
     ViewerStandIn& operator=(const ViewerStandIn&) = delete;
@@ -32,7 +33,7 @@ class ViewerStandIn {
     // Connects and makes the windows: the main window (800×500) at (x, y),
     // the host (640×360) at (10, 40) inside it. False without a display or
     // when the host is not viewable in time.
-    bool OpenViewerStandIn(int x, int y);
+    bool OpenViewerWindows(int x, int y);
 
     // Handles the events that have come.
     void Pump();
@@ -47,6 +48,8 @@ class ViewerStandIn {
     // Starts the helper `program` (a path) with a command line's tail as its
     // one argument; its process id goes to m_pid.
     bool StartHelper(const std::string& program, const std::string& tail);
+    // Waits for the helper's end; one that outlives `limit` is killed.
+    Ending EndOfHelper(std::chrono::milliseconds limit);
 
     // One pixel of what a window shows on screen, children included; far
     // out of range when it cannot be read.
