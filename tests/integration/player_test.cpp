@@ -662,7 +662,12 @@ TEST_F(PlayerTest, ShowsAndCapturesThePictureSamplingWritesForAPosition) {
                            times[times.size() - 2].wParam == n;
                 },
                 10s);
-            ASSERT_TRUE(rests) << "rests on the frame shown at the position, " << n;
+            ASSERT_TRUE(rests) << "rests on the frame shown at the position, " << n << [&] {
+                std::string seen = "; TIME:";
+                for (const x11::Message& time : Times(static_cast<size_t>(answer) + 1))
+                    seen += " " + std::to_string(time.wParam);
+                return seen;
+            }();
             const int expected = static_cast<int>(n) / 4 % 200;
             // At rest, the picture is drawn a little later.
             int shown = -1;
