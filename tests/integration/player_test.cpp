@@ -392,7 +392,7 @@ TEST_F(PlayerTest, TheFirstPictureOnScreenIsTheOneAtTheStart) {
                 Pump();
                 const Geometry geometry = GeometryOf(window);
                 const Rgb pixel = PixelOf(window, geometry.width / 2, geometry.height / 4);
-                if (pixel.r < 0 || Near(pixel, {0, 0, 0}, 40) ||
+                if (pixel.red < 0 || Near(pixel, {0, 0, 0}, 40) ||
                     (embedded && Near(pixel, {0x80, 0x80, 0x80}, 40))) {
                     return false;
                 }
@@ -407,8 +407,8 @@ TEST_F(PlayerTest, TheFirstPictureOnScreenIsTheOneAtTheStart) {
             10s))
             << "the picture at the start never showed";
         for (const Rgb& pixel : wrong) {
-            ADD_FAILURE() << "shown before the start picture: " << pixel.r << "," << pixel.g << ","
-                          << pixel.b;
+            ADD_FAILURE() << "shown before the start picture: " << pixel.red << "," << pixel.green
+                          << "," << pixel.blue;
         }
         QuitPlayer();
     }
