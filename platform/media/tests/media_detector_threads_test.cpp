@@ -31,7 +31,7 @@ struct ThreadsRow {
 
 fs::path VideoOf(const ThreadsRow& row) {
     static const testing::TempFolder folder;
-    const fs::path path = fs::path(folder.Path()) / row.name;
+    fs::path path = fs::path(folder.Path()) / row.name;
     if (!fs::exists(path)) {
         EXPECT_TRUE(testing::MakeTestVideo(row.kind, path, 4, "160x128", 50, row.options));
     }
