@@ -30,6 +30,7 @@
 #include "platform/x11/window_text.h"
 #include "sampling/tests/test_videos.h"
 #include "tests/support/children.h"
+#include "tests/support/qt_waiting.h"
 #include "tests/support/test_application.h"
 #include "tests/support/when_modal.h"
 #include "viewer/ui/video_sampling_dialog.h"
@@ -40,9 +41,10 @@ namespace {
 using namespace std::chrono_literals;
 using namespace tofra::testing;
 
-// Runs the event loop until `done` holds or `limit` has passed.
+// Runs the event loop until `done` holds or `limit` has passed; its events
+// are handled as they come (the progress watch samples every millisecond).
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
-    return QTest::qWaitFor(done, static_cast<int>(limit.count()));
+    return RunQtUntil(done, limit);
 }
 
 class SamplingDialogTest : public ::testing::Test {
