@@ -25,6 +25,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/media/video_lengths.h"
 #include "platform/qt/qt_connection.h"
 #include "platform/x11/message_dispatcher.h"
 #include "platform/x11/window_text.h"
@@ -62,6 +63,8 @@ class SamplingDialogTest : public ::testing::Test {
         m_bin = fs::path(m_folder.Path()) / "bin";
         fs::create_directories(m_bin);
         fs::create_symlink(fs::path(BinDir()) / "sampling", m_bin / "sampling");
+        fs::create_symlink(fs::path(BinDir()) / media::VIDEO_LENGTHS_MODULE,
+                           m_bin / media::VIDEO_LENGTHS_MODULE);
         fs::create_symlink(fs::path(BinDir()).parent_path() / "tests" / "bexmo_sampling_peer",
                            m_bin / "bexmo");
         m_videos = fs::path(m_folder.Path()) / "videos";
