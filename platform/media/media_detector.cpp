@@ -151,9 +151,9 @@ struct MediaDetector::State {
     std::unique_ptr<AVCodecContext, CodecCloser> decoder;
     std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
     std::unique_ptr<SwsContext, ScalerFreer> scaler;
-    std::string path;   // for opening again from the start
-    int openError = 0;  // why OpenStream failed: an FFmpeg error code
-    DecoderThreads threads = DecoderThreads::ALL;
+    std::string path;        // for opening again from the start
+    int decoderThreads = 0;  // 0: FFmpeg's choice
+    int openError = 0;       // why OpenStream failed: an FFmpeg error code
     AVStream* stream = nullptr;
     int streamIndex = -1;
     int width = 0;
@@ -563,12 +563,8 @@ bool MediaDetector::State::OpenStream() {
         decoder.reset();
         return true;
     }
-    if (threads == DecoderThreads::ALL) {
-        decoder->thread_count = 0;
-        decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    } else {
-        decoder->thread_count = 1;
-    }
+    decoder->thread_count = decoderThreads > 0 ? decoderThreads : 0;
+    decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0) {
         decoder.reset();
         return true;
@@ -596,9 +592,8 @@ bool MediaDetector::State::OpenStream() {
 }
 
 std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path, FailureText* failure,
-                                                   DecoderThreads threads) {
+                                                   int decoderThreads) {
     auto state = std::make_unique<State>();
-    state->threads = threads;
     // Only regular files: opening a FIFO would wait for a writer forever.
     state->file = OpenRegularFile(path);
     if (!state->file) {
@@ -617,6 +612,7 @@ std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path, Fail
     }
     state->fd = state->file.Get();
     state->path = path;
+    state->decoderThreads = decoderThreads;
     if (!state->OpenStream()) {
         SetFfmpegText(failure, state->openError != 0 ? state->openError : AVERROR_UNKNOWN);
         return nullptr;

@@ -21,11 +21,6 @@ void QuietMediaLibraryLog();
 
 class MediaPicture;
 
-// ALL: as many decoding threads as FFmpeg finds cores for (frame threading
-// holds a frame per thread); ONE: a single one, for a detector that decodes
-// little, where starting the threads and their frames costs more.
-enum class DecoderThreads { ALL, ONE };
-
 // One open media file with a decoder for its first video stream. Not
 // thread-safe: one thread uses one detector. Times are seconds from the
 // first picture of the video stream: the one clock of the whole system,
@@ -36,9 +31,11 @@ class MediaDetector {
     // would block), unreadable or not media FFmpeg can demultiplex, with the
     // reason (errno's or FFmpeg's text) in `*failure` when that is given. A
     // file without a decodable video stream opens but has HasVideo() false.
+    // `decoderThreads` caps the decoder's threads (for callers that run
+    // several detectors at once); 0 lets FFmpeg use every core.
     static std::unique_ptr<MediaDetector> Open(const std::string& path,
                                                FailureText* failure = nullptr,
-                                               DecoderThreads threads = DecoderThreads::ALL);
+                                               int decoderThreads = 0);
     ~MediaDetector();
     MediaDetector(const MediaDetector&) = delete;
     MediaDetector& operator=(const MediaDetector&) = delete;

@@ -116,11 +116,9 @@ bool MpvGraph::Open(const std::string& path, double startSeconds) {
     // and whether the file positions by time) opens beside mpv's start-up:
     // the start position must be on mpv's clock before the file is loaded.
     std::unique_ptr<media::MediaDetector> detector;
-    std::unique_ptr<JoinableThread> detection = JoinableThread::Start([&detector, &file] {
-        detector = media::MediaDetector::Open(file, nullptr, media::DecoderThreads::ONE);
-    });
-    if (!detection)
-        detector = media::MediaDetector::Open(file, nullptr, media::DecoderThreads::ONE);
+    std::unique_ptr<JoinableThread> detection = JoinableThread::Start(
+        [&detector, &file] { detector = media::MediaDetector::Open(file, nullptr, 1); });
+    if (!detection) detector = media::MediaDetector::Open(file, nullptr, 1);
     const bool started = StartMpv();
     detection.reset();
     if (!started) {
