@@ -31,8 +31,11 @@ class MediaDetector {
     // would block), unreadable or not media FFmpeg can demultiplex, with the
     // reason (errno's or FFmpeg's text) in `*failure` when that is given. A
     // file without a decodable video stream opens but has HasVideo() false.
+    // `decoderThreads` caps the decoder's threads (for callers that run
+    // several detectors at once); 0 lets FFmpeg use every core.
     static std::unique_ptr<MediaDetector> Open(const std::string& path,
-                                               FailureText* failure = nullptr);
+                                               FailureText* failure = nullptr,
+                                               int decoderThreads = 0);
     ~MediaDetector();
     MediaDetector(const MediaDetector&) = delete;
     MediaDetector& operator=(const MediaDetector&) = delete;
