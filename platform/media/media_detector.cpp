@@ -151,8 +151,9 @@ struct MediaDetector::State {
     std::unique_ptr<AVCodecContext, CodecCloser> decoder;
     std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
     std::unique_ptr<SwsContext, ScalerFreer> scaler;
-    std::string path;   // for opening again from the start
-    int openError = 0;  // why OpenStream failed: an FFmpeg error code
+    std::string path;        // for opening again from the start
+    int decoderThreads = 0;  // 0: FFmpeg's choice
+    int openError = 0;       // why OpenStream failed: an FFmpeg error code
     AVStream* stream = nullptr;
     int streamIndex = -1;
     int width = 0;
@@ -562,7 +563,7 @@ bool MediaDetector::State::OpenStream() {
         decoder.reset();
         return true;
     }
-    decoder->thread_count = 0;
+    decoder->thread_count = decoderThreads > 0 ? decoderThreads : 0;
     decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0) {
         decoder.reset();
@@ -590,7 +591,8 @@ bool MediaDetector::State::OpenStream() {
     return true;
 }
 
-std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path, FailureText* failure) {
+std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path, FailureText* failure,
+                                                   int decoderThreads) {
     auto state = std::make_unique<State>();
     // Only regular files: opening a FIFO would wait for a writer forever.
     state->file = OpenRegularFile(path);
@@ -610,6 +612,7 @@ std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path, Fail
     }
     state->fd = state->file.Get();
     state->path = path;
+    state->decoderThreads = decoderThreads;
     if (!state->OpenStream()) {
         SetFfmpegText(failure, state->openError != 0 ? state->openError : AVERROR_UNKNOWN);
         return nullptr;
@@ -678,6 +681,21 @@ int MediaDetector::Width() const { return m_state->width; }
 int MediaDetector::Height() const { return m_state->height; }
 double MediaDetector::Length() const { return m_state->length; }
 bool MediaDetector::Seekable() const { return m_state->seekable; }
+std::vector<double> MediaDetector::KeyframeTimes() const {
+    std::vector<double> times;
+    if (!HasVideo() || !m_state->indexTrusted) {
+        return times;
+    }
+    const int entries = avformat_index_get_entries_count(m_state->stream);
+    for (int i = 0; i < entries; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(m_state->stream, i);
+        if (entry != nullptr && (entry->flags & AVINDEX_KEYFRAME) != 0) {
+            const double at = m_state->Seconds(entry->timestamp);
+            if (times.empty() || at > times.back()) times.push_back(at);
+        }
+    }
+    return times;
+}
 double MediaDetector::VideoStart() const {
     if (!HasVideo()) {
         return 0;

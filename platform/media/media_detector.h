@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/bitmap.h"
 #include "common/failure_text.h"
@@ -31,8 +32,11 @@ class MediaDetector {
     // would block), unreadable or not media FFmpeg can demultiplex, with the
     // reason (errno's or FFmpeg's text) in `*failure` when that is given. A
     // file without a decodable video stream opens but has HasVideo() false.
+    // `decoderThreads` caps the decoder's threads (for callers that run
+    // several detectors at once); 0 lets FFmpeg use every core.
     static std::unique_ptr<MediaDetector> Open(const std::string& path,
-                                               FailureText* failure = nullptr);
+                                               FailureText* failure = nullptr,
+                                               int decoderThreads = 0);
     ~MediaDetector();
     MediaDetector(const MediaDetector&) = delete;
     MediaDetector& operator=(const MediaDetector&) = delete;
@@ -61,6 +65,10 @@ class MediaDetector {
     // The file is in a format that positions by time; a raw elementary
     // stream (whose length is only a guess from its bit rate) is not.
     bool Seekable() const;
+    // Where the file's index says keyframes begin, in seconds, rising; empty
+    // when it has no index or one that only comes near (MPEG program and
+    // transport streams). A decoder started there needs nothing before.
+    std::vector<double> KeyframeTimes() const;
 
     // Bytes a grabbed bitmap needs: the 40-byte header and rows of
     // 3 × Width() bytes padded to 4, Height() rows. 0 without video.
