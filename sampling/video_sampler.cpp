@@ -241,6 +241,7 @@ class SplitRun {
         double until = 0;
         size_t visited = 0;  // instants reached so far
         bool done = false;
+        double length = AFTER_ALL;  // where its decoder found the data to end
         SampleOutcome outcome = SampleOutcome::FINISHED;
         FailureText failure;
     };
@@ -250,6 +251,7 @@ class SplitRun {
             Segment& segment = m_segments[s];
             FailureText failure;
             SampleOutcome outcome = SampleOutcome::STOPPED;
+            double length = AFTER_ALL;
             if (!m_stop) {
                 auto detector =
                     media::MediaDetector::Open(m_job.videoPath, &failure, m_decoderThreads);
@@ -267,6 +269,7 @@ class SplitRun {
                     };
                     outcome = SampleSegment(m_job, *detector, m_walk, segment.from, segment.until,
                                             visit, failure);
+                    length = detector->Length();
                 }
             } else {
                 outcome = SampleOutcome::CANCELLED;
@@ -276,6 +279,7 @@ class SplitRun {
                 segment.done = true;
                 segment.outcome = outcome;
                 segment.failure = failure;
+                segment.length = length;
                 if (outcome == SampleOutcome::STOPPED) m_stop = true;
             }
             m_changed.notify_all();
@@ -292,6 +296,10 @@ class SplitRun {
         std::unique_lock lock(m_mutex);
         while (more && s < m_count) {
             const Segment& segment = m_segments[s];
+            if (segment.done && segment.length < segment.until && told == segment.visited) {
+                // The data end within it: one decoder would have gone no further.
+                break;
+            }
             if (walk.Time() >= segment.until) {
                 ++s;
                 told = 0;
@@ -367,14 +375,18 @@ std::vector<double> SegmentStarts(double first, double last, int segments,
                                   const std::vector<double>& keyframes) {
     std::vector<double> starts;
     const int count = std::min(segments, MAX_SEGMENTS);
+    // A keyframe farther off than this is not where the cut belongs: the
+    // index may hold only what has been read so far (Matroska's cues come
+    // with the first seek).
+    const double reach = (last - first) / count / 2;
     for (int j = 1; j < count; ++j) {
         double start = first + (last - first) * j / count;
-        if (!keyframes.empty()) {
-            auto nearest = std::lower_bound(keyframes.begin(), keyframes.end(), start);
-            if (nearest == keyframes.end() ||
-                (nearest != keyframes.begin() && start - *(nearest - 1) <= *nearest - start)) {
-                --nearest;
-            }
+        auto nearest = std::lower_bound(keyframes.begin(), keyframes.end(), start);
+        if (nearest == keyframes.end() ||
+            (nearest != keyframes.begin() && start - *(nearest - 1) <= *nearest - start)) {
+            nearest = nearest == keyframes.begin() ? keyframes.end() : nearest - 1;
+        }
+        if (nearest != keyframes.end() && std::abs(*nearest - start) <= reach) {
             const double gap = nearest + 1 != keyframes.end() ? *(nearest + 1) - *nearest
                                                               : 2 * AFTER_KEYFRAME_SECONDS;
             start = *nearest + std::min(AFTER_KEYFRAME_SECONDS, gap / 2);
@@ -447,10 +459,12 @@ SampleReport SampleVideo(const std::string& videoPath, const SamplingRange& rang
             report.outcome = SampleOutcome::CANCELLED;
             return report;
         }
+        // Segments × decoder threads stay within the cores.
         SplitRun run(job, walk, starts, std::max(1, cores / segments));
         if (run.Start()) {
             detector.reset();  // each segment has its own
             run.Finish(hooks, report);
+            report.segments = segments;
             done = true;
         }
     }

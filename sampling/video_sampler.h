@@ -28,6 +28,7 @@ enum class SampleOutcome {
 struct SampleReport {
     SampleOutcome outcome = SampleOutcome::NOT_SAMPLED;
     int framesWritten = 0;
+    int segments = 1;  // decoders the video was shared among
     // NOT_SAMPLED, STOPPED: which file failed and why, as the system or
     // FFmpeg words it. Held without copying paths: a failure may come when
     // memory has run out.
