@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "platform/qt/qt_application.h"
+#include "tests/support/temp_folder.h"
 #include "viewer/core/image_list.h"
 #include "viewer/core/viewer_context.h"
 #include "viewer/core/worker_hand_over.h"
@@ -34,10 +35,10 @@ QApplication* App() {
     return app;
 }
 
-// Frames of one video with moving content, as a sampler writes them.
-fs::path MakeFrames() {
-    char pattern[] = "/tmp/tofra-bench-XXXXXX";
-    const fs::path folder = fs::path(mkdtemp(pattern)) / "jpg";
+// Frames of one video with moving content, as a sampler writes them, in a
+// folder inside `temporary`.
+fs::path MakeFrames(const tofra::testing::TempFolder& temporary) {
+    const fs::path folder = fs::path(temporary.Path()) / "jpg";
     fs::create_directory(folder);
     QImage image(1920, 1080, QImage::Format_RGB888);
     for (int i = 0; i < FRAMES; ++i) {
@@ -61,7 +62,8 @@ void BM_FullScreenFastForward(benchmark::State& state) {
         state.SkipWithError("no X display");
         return;
     }
-    const fs::path folder = MakeFrames();
+    const tofra::testing::TempFolder temporary;
+    const fs::path folder = MakeFrames(temporary);
     tofra::ViewerContext context;
     context.viewerSettings.fullScreenIntervalMs = 1000;
     context.viewerSettings.fastStepIntervalMs = 50;
@@ -94,7 +96,6 @@ void BM_FullScreenFastForward(benchmark::State& state) {
     }
     state.counters["pictures_per_second"] = perSecond;
     state.counters["target"] = 20;
-    fs::remove_all(folder.parent_path());
 }
 BENCHMARK(BM_FullScreenFastForward)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 

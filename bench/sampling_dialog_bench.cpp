@@ -26,6 +26,7 @@
 #include "platform/x11/messages.h"
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
+#include "tests/support/temp_folder.h"
 #include "viewer/ui/video_sampling_dialog.h"
 
 namespace fs = std::filesystem;
@@ -104,9 +105,9 @@ int main(int argc, char** argv) {
     const fs::path source = argv[2];
     const int videoCount = argc > 3 ? std::atoi(argv[3]) : 40;
     const int rounds = argc > 4 ? std::atoi(argv[4]) : 7;
-    std::string pattern = (fs::temp_directory_path() / "tofra-dialog-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return 1;
-    const fs::path folder = pattern;
+    const tofra::testing::TempFolder temporary;
+    if (temporary.Path().empty()) return 1;
+    const fs::path folder = temporary.Path();
     const std::string one = (folder / "v000.mpg").string();
     const std::string make =
         (source / "scripts" / "make-test-video").string() + " mpeg1 " + one + " 1 160x128";
@@ -141,7 +142,6 @@ int main(int argc, char** argv) {
                 bare, byDialog, (byDialog - bare) * 1000.0 / videoCount);
     std::printf("best:   bare driver %.3f s, dialog %.3f s, dialog - bare per video %+.2f ms\n",
                 bareBest, dialogBest, (dialogBest - bareBest) * 1000.0 / videoCount);
-    fs::remove_all(folder);
     delete app;
     return 0;
 }

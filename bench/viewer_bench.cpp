@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/bench_frames.h"
+#include "tests/support/temp_folder.h"
 #include "viewer/core/image_list.h"
 #include "viewer/jpeg/jpeg_loader.h"
 #include "viewer/ui/canvas.h"
@@ -27,14 +28,7 @@ namespace fs = std::filesystem;
 // Files made once per run in a temporary folder, removed at exit.
 class Workspace {
   public:
-    Workspace() {
-        std::string pattern = (fs::temp_directory_path() / "tofra-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) m_root = pattern;
-    }
-    ~Workspace() {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
+    Workspace() : m_root(m_temporary.Path()) {}
     const std::string& Frame(int width, int height) {
         const int key = width * 100000 + height;
         auto found = m_frames.find(key);
@@ -58,6 +52,7 @@ class Workspace {
     }
 
   private:
+    testing::TempFolder m_temporary;
     std::string m_root;
     std::map<int, std::string> m_frames;
     std::string m_folder;

@@ -400,51 +400,43 @@ void BexmoController::OnMessage(uint32_t message, uint32_t wParam, uint32_t lPar
 }
 
 void BexmoController::HandleMessage(const BoxGate::Message& m) {
-    const uint32_t wParam = m.wParam;
-    const uint32_t lParam = m.lParam;
+    if (HandleHelperMessage(m, *this)) return;
     switch (m.number) {
-        case WM_HELPER_NAVIGATE:
-            Navigate(wParam, lParam);
-            break;
-        case WM_HELPER_RUNSTATE:
-            if (wParam == 0) {
-                m_host.CloseDialog();
-            } else if (wParam == 1) {
-                m_control.Pause();
-            } else if (m_playing) {
-                m_control.Play();
-            }
-            break;
-        case WM_HELPER_STOP:
-            m_control.Pause();
-            m_control.SetVisible(false);
-            m_playing = false;
-            break;
-        case WM_HELPER_DISPLAY:
-            Display(wParam, lParam);
-            break;
-        case WM_HELPER_CAPTURE:
-            SampleSinglePicture();
-            break;
-        case WM_HELPER_MUTE:
-            ToggleMute();
-            break;
         case WM_SAMPLER_QUIT:
             m_host.CloseDialog();
             break;
         case WM_SAMPLE_VIDEO:
-            if (mode == BexmoMode::SAMPLING) SampleVideo(wParam);
+            if (mode == BexmoMode::SAMPLING) SampleVideo(m.wParam);
             break;
         case WM_SAMPLE_PROGRESS:
             if (mode == BexmoMode::SAMPLING && m_sampling) SamplingStep();
-            break;
-        case WM_KEYDOWN:
-            OnKey(wParam);
             break;
         default:
             break;
     }
 }
+
+void BexmoController::ChangeRunState(RunStateRequest request) {
+    switch (request) {
+        case RunStateRequest::CLOSE:
+            m_host.CloseDialog();
+            break;
+        case RunStateRequest::PAUSE:
+            m_control.Pause();
+            break;
+        case RunStateRequest::RESUME:
+            if (m_playing) m_control.Play();
+            break;
+    }
+}
+
+void BexmoController::StopPlayback() {
+    m_control.Pause();
+    m_control.SetVisible(false);
+    m_playing = false;
+}
+
+void BexmoController::CaptureFrame() { SampleSinglePicture(); }
 
 void BexmoController::OnKey(uint32_t virtualKey) {
     StopContinuousSeek();
@@ -594,7 +586,7 @@ void BexmoController::OnRestored() {
     if (m_playing) m_control.Play();
 }
 
-void BexmoController::OnDialogResized(int width, int height) {
+void BexmoController::OnWindowResized(int width, int height) {
     // The control fills the dialog whenever it lives there.
     if (mode != BexmoMode::EMBEDDED && imageWindowKnown) m_control.Place({0, 0, width, height});
 }

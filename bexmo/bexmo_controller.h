@@ -12,7 +12,8 @@
 #include "bexmo/bexmo_host.h"
 #include "common/box_gate.h"
 #include "common/command_line.h"
-#include "common/mouse_input.h"
+#include "common/helper_messages.h"
+#include "common/helper_window_input.h"
 #include "platform/media/real_media_control.h"
 
 namespace tofra {
@@ -22,7 +23,9 @@ inline constexpr char NO_FILE_TEXT[] = "ファイルが存在しません！";
 inline constexpr char BROKEN_FILE_TEXT[] = "ファイルが壊れています！";
 inline constexpr char SAMPLE_QUESTION_TEXT[] = "サンプル画像を出力しますか？";
 
-class BexmoController final : public RealMediaEvents, public MouseInput {
+class BexmoController final : public RealMediaEvents,
+                              public HelperWindowInput,
+                              private HelperCommands {
   public:
     BexmoController(RealMediaControl& control, BexmoHost& host);
     ~BexmoController() override;
@@ -41,16 +44,17 @@ class BexmoController final : public RealMediaEvents, public MouseInput {
 
     // A message posted to the dialog or to the image window.
     void OnMessage(uint32_t message, uint32_t wParam, uint32_t lParam);
-    void OnKey(uint32_t virtualKey);
-    // MouseInput, on the image window or the dialog.
+    // HelperWindowInput, on the image window or the dialog (OnKey also for
+    // the keys the viewer passes on).
+    void OnKey(uint32_t virtualKey) override;
     void OnMouse(MouseMessage message, uint32_t buttons, int x) override;
     void OnWheel(int delta) override;
     void OnExtraButton(int which) override;
+    void OnWindowResized(int width, int height) override;
+    void OnMaximizeRequest() override;
+    void OnMinimized() override;
+    void OnRestored() override;
     void OnSeekTimer();
-    void OnMaximizeRequest();
-    void OnMinimized();
-    void OnRestored();
-    void OnDialogResized(int width, int height);
     void OnHostResized();
     // The dialog is being destroyed: the last message.
     void OnDestroy();
@@ -77,13 +81,18 @@ class BexmoController final : public RealMediaEvents, public MouseInput {
     void ToggleEmbedding();
     void SizeCommand(bool withFullScreen);
     void TogglePlay();
-    void ToggleMute();
+    // HelperCommands
+    void ChangeRunState(RunStateRequest request) override;
+    void StopPlayback() override;
+    void Display(uint32_t what, uint32_t lParam) override;
+    void CaptureFrame() override;
+    void ToggleMute() override;
+    void Navigate(uint32_t position, uint32_t carrier) override;
+
     void Step(int32_t deltaMs);
     void RelativeSeek(int32_t seconds);
     void ToggleContinuousSeek(int32_t stepMs);
     void StopContinuousSeek();
-    void Navigate(uint32_t position, uint32_t carrier);
-    void Display(uint32_t what, uint32_t lParam);
     void SampleVideo(uint32_t cancelWindow);
     void PrepareSampling();
     void SamplingStep();

@@ -33,16 +33,18 @@ Qt::WindowFlags FlagsFor(bool sampling) {
 
 }  // namespace
 
-CBexmoDlg::CBexmoDlg(x11::Connection& connection, bool sampling)
-    : QWidget(nullptr, FlagsFor(sampling)),
+CBexmoDlg::CBexmoDlg(x11::Connection& connection, bool sampling, const char* program)
+    : HelperWindow(FlagsFor(sampling), m_controller),
       m_connection(connection),
       m_dispatcher(connection),
       m_pump(m_dispatcher),
-      m_control(connection, static_cast<uint32_t>(winId()),
-                [this] {
-                    QMetaObject::invokeMethod(
-                        this, [this] { m_control.DrainEvents(); }, Qt::QueuedConnection);
-                }),
+      m_control(
+          connection, static_cast<uint32_t>(winId()),
+          [this] {
+              QMetaObject::invokeMethod(
+                  this, [this] { m_control.DrainEvents(); }, Qt::QueuedConnection);
+          },
+          program),
       m_controller(m_control, *this),
       m_fixed(sampling) {
     setWindowTitle(QString::fromUtf8(BEXMO_TITLE));
@@ -226,44 +228,6 @@ void CBexmoDlg::FocusImageWindow() {
     if (!isVisible()) return;
     activateWindow();
     setFocus();
-}
-
-void CBexmoDlg::keyPressEvent(QKeyEvent* event) {
-    if (const uint32_t key = VirtualKeyOf(*event)) m_controller.OnKey(key);
-}
-
-void CBexmoDlg::mousePressEvent(QMouseEvent* event) { FeedMouseEvent(*event, m_controller); }
-
-void CBexmoDlg::mouseReleaseEvent(QMouseEvent* event) { FeedMouseEvent(*event, m_controller); }
-
-void CBexmoDlg::mouseMoveEvent(QMouseEvent* event) { FeedMouseEvent(*event, m_controller); }
-
-void CBexmoDlg::wheelEvent(QWheelEvent* event) { FeedWheelEvent(*event, m_controller); }
-
-void CBexmoDlg::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_controller.OnDialogResized(width(), height());
-}
-
-void CBexmoDlg::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange) return;
-    const Qt::WindowStates state = windowState();
-    if (state & Qt::WindowMaximized) {
-        // Never maximised: the maximise box is the way into full screen.
-        setWindowState(state & ~Qt::WindowMaximized);
-        QMetaObject::invokeMethod(
-            this, [this] { m_controller.OnMaximizeRequest(); }, Qt::QueuedConnection);
-    } else if (state & Qt::WindowMinimized) {
-        m_controller.OnMinimized();
-    } else {
-        m_controller.OnRestored();
-    }
-}
-
-void CBexmoDlg::closeEvent(QCloseEvent* event) {
-    event->accept();
-    End();
 }
 
 }  // namespace tofra

@@ -7,26 +7,27 @@
 
 #include <QRect>
 #include <QTimer>
-#include <QWidget>
 
 #include "bexmo/bexmo_controller.h"
 #include "bexmo/bexmo_host.h"
 #include "platform/media/mpv_real_media_control.h"
+#include "platform/qt/helper_window.h"
 #include "platform/qt/qt_connection.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/message_dispatcher.h"
 
 namespace tofra {
 
-class CBexmoDlg final : public QWidget, public BexmoHost {
+class CBexmoDlg final : public HelperWindow, public BexmoHost {
     Q_OBJECT
 
   public:
     // connection: Qt's, outliving the window. sampling: the fixed window of
     // the sampling mode (no system menu, sizing border or boxes), chosen
     // before the window exists, since changing flags later may give it a new
-    // id. GUI thread only.
-    CBexmoDlg(x11::Connection& connection, bool sampling);
+    // id. program: the name the program's messages begin with. GUI thread
+    // only.
+    CBexmoDlg(x11::Connection& connection, bool sampling, const char* program);
     ~CBexmoDlg() override;
 
     // Watches the partner windows and runs the dialog's initialisation from
@@ -55,18 +56,8 @@ class CBexmoDlg final : public QWidget, public BexmoHost {
     bool ShiftHeld() const override;
     void FocusImageWindow() override;
 
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
   private:
-    void End();
+    void End() override;
 
     x11::Connection& m_connection;
     x11::MessageDispatcher m_dispatcher;

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
-#include <filesystem>
 
 #include "bexmo/bexmo_dlg.h"
 #include "common/command_line.h"
@@ -16,6 +15,9 @@
 #include "platform/qt/qt_connection.h"
 
 namespace {
+
+// The name its messages begin with.
+constexpr char PROGRAM[] = "bexmo";
 
 constexpr char USAGE[] =
     "usage: bexmo [VIDEO [POSITION VIEWER HOST EMBED]]\n"
@@ -31,31 +33,24 @@ constexpr char USAGE[] =
 
 int main(int argc, char** argv) {
     const tofra::QtOptions qtOptions = tofra::TakeQtOptions(argc, argv);
-    if (const auto answered = tofra::AnswerStandardOptions("bexmo", argc, argv, USAGE)) {
+    if (const auto answered = tofra::AnswerStandardOptions(PROGRAM, argc, argv, USAGE)) {
         return *answered;
     }
     // Options are answered above, so what remains is the tail.
     const std::string tail = tofra::CommandLineTail(argc, argv).value_or(std::string());
     tofra::BexmoCommand command = tofra::ParseBexmoCommandLine(tail);
-    if (!command.mediaPath.empty()) {
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(command.mediaPath, error);
-        if (!error) command.mediaPath = absolute.string();
-    }
+    command.mediaPath = tofra::AbsoluteMediaPath(command.mediaPath);
 
-    std::unique_ptr<QApplication> application = tofra::StartQtApplication(qtOptions, "bexmo");
+    std::unique_ptr<QApplication> application =
+        tofra::StartHelperApplication(qtOptions, PROGRAM, QStringLiteral("Bexmo"));
     if (!application) return 1;
-    QApplication::setApplicationName(QStringLiteral("Bexmo"));
-    // bexmo ends when its dialog is destroyed, never because the last visible
-    // window (a message box while embedded) closed.
-    QApplication::setQuitOnLastWindowClosed(false);
     std::unique_ptr<tofra::x11::Connection> connection = tofra::x11::QtConnection();
     if (!connection) {
-        std::fputs("bexmo: no X11 connection\n", stderr);
+        std::fprintf(stderr, "%s: no X11 connection\n", PROGRAM);
         return 1;
     }
     tofra::media::QuietMediaLibraryLog();
-    tofra::CBexmoDlg dialog(*connection, command.mode == tofra::BexmoMode::SAMPLING);
+    tofra::CBexmoDlg dialog(*connection, command.mode == tofra::BexmoMode::SAMPLING, PROGRAM);
     dialog.Start(command);
     return application->exec();
 }

@@ -88,6 +88,10 @@ struct BexmoCommand {
 };
 BexmoCommand ParseBexmoCommandLine(std::string_view tail);
 
+// A helper's media path as its later messages name it: made absolute against
+// the working folder (unchanged when empty or when that fails).
+std::string AbsoluteMediaPath(const std::string& path);
+
 // What sampling takes from its tail, read as "%lf%lf%lf%x" would; an empty
 // tail leaves everything zero. Values that are not finite numbers do not
 // parse.

@@ -3,7 +3,6 @@
 // viewer's, and saves the frame on screen as a frame file.
 #include <QApplication>
 #include <QMessageBox>
-#include <filesystem>
 
 #include "common/command_line.h"
 #include "common/program_face.h"
@@ -16,6 +15,9 @@
 
 namespace {
 
+// The name its messages begin with.
+constexpr char PROGRAM[] = "player";
+
 constexpr char USAGE[] =
     "usage: player [VIDEO [POSITION VIEWER HOST EMBED]]\n"
     "Plays VIDEO from POSITION (hundredths of a second) and saves the frame on\n"
@@ -27,25 +29,17 @@ constexpr char USAGE[] =
 
 int main(int argc, char** argv) {
     const tofra::QtOptions qtOptions = tofra::TakeQtOptions(argc, argv);
-    if (const auto answered = tofra::AnswerStandardOptions("player", argc, argv, USAGE)) {
+    if (const auto answered = tofra::AnswerStandardOptions(PROGRAM, argc, argv, USAGE)) {
         return *answered;
     }
     // Options are answered above, so what remains is the tail.
     const std::string tail = tofra::CommandLineTail(argc, argv).value_or(std::string());
     tofra::PlayerCommand command = tofra::ParsePlayerCommandLine(tail);
-    if (!command.mediaPath.empty()) {
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(command.mediaPath, error);
-        if (!error) command.mediaPath = absolute.string();
-    }
+    command.mediaPath = tofra::AbsoluteMediaPath(command.mediaPath);
 
-    std::unique_ptr<QApplication> application = tofra::StartQtApplication(qtOptions, "player");
+    std::unique_ptr<QApplication> application =
+        tofra::StartHelperApplication(qtOptions, PROGRAM, QStringLiteral("Player"));
     if (!application) return 1;
-    // The window class "Player".
-    QApplication::setApplicationName(QStringLiteral("Player"));
-    // The player ends when its window is destroyed, never because the last
-    // visible window (a message box while embedded) closed.
-    QApplication::setQuitOnLastWindowClosed(false);
     std::unique_ptr<tofra::x11::Connection> connection = tofra::x11::QtConnection();
     if (!connection) {
         QMessageBox::warning(nullptr, QStringLiteral("Tofra Player"),
@@ -53,7 +47,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     tofra::media::QuietMediaLibraryLog();
-    tofra::PlayerWindow window(*connection);
+    tofra::PlayerWindow window(*connection, PROGRAM);
     window.Start(command.mediaPath, command.startSeconds, command.viewerWindow, command.hostWindow,
                  command.embedded);
     return application->exec();

@@ -576,56 +576,42 @@ void PlayerController::OnMessage(uint32_t message, uint32_t wParam, uint32_t lPa
     m_gate.OnMessage({message, wParam, lParam});
 }
 
-void PlayerController::HandleMessage(const BoxGate::Message& m) {
-    const uint32_t wParam = m.wParam;
-    const uint32_t lParam = m.lParam;
-    switch (m.number) {
-        case WM_HELPER_NAVIGATE:
-            Navigate(wParam, lParam);
+void PlayerController::HandleMessage(const BoxGate::Message& m) { HandleHelperMessage(m, *this); }
+
+void PlayerController::ChangeRunState(RunStateRequest request) {
+    switch (request) {
+        case RunStateRequest::CLOSE:
+            m_host.DestroyOwnWindow();
             break;
-        case WM_HELPER_RUNSTATE:
-            if (wParam == 0) {
-                m_host.DestroyOwnWindow();
-            } else if (wParam == 1) {
-                m_graph.Pause();
-            } else {
-                ResumeIfRunning();
-            }
+        case RunStateRequest::PAUSE:
+            m_graph.Pause();
             break;
-        case WM_HELPER_STOP:
-            if (m_playerState != PLAYER_CLOSED) {
-                m_graph.Pause();
-                m_playerState = PLAYER_PAUSED;
-            }
-            break;
-        case WM_HELPER_DISPLAY:
-            DisplayFromViewer(wParam);
-            break;
-        case WM_HELPER_CAPTURE:
-            CaptureFrame();
-            break;
-        case WM_HELPER_MUTE:
-            ToggleMute();
-            break;
-        case WM_KEYDOWN:
-            OnKey(wParam);
-            break;
-        default:
+        case RunStateRequest::RESUME:
+            ResumeIfRunning();
             break;
     }
 }
 
-void PlayerController::OnOwnWindowResized() {
+void PlayerController::StopPlayback() {
+    if (m_playerState != PLAYER_CLOSED) {
+        m_graph.Pause();
+        m_playerState = PLAYER_PAUSED;
+    }
+}
+
+void PlayerController::Display(uint32_t what, uint32_t /*lParam*/) { DisplayFromViewer(what); }
+
+void PlayerController::OnWindowResized(int /*width*/, int /*height*/) {
     if (!audioOnly && !embedded && !fullScreen) FitVideo();
 }
 
-void PlayerController::OnOwnWindowMinimized() {
+void PlayerController::OnMinimized() {
     if (minimized) return;
     minimized = true;
     if (m_playerState != PLAYER_CLOSED) m_graph.Pause();
 }
 
-void PlayerController::OnOwnWindowRestored() {
+void PlayerController::OnRestored() {
     if (!minimized) return;
     minimized = false;
     ResumeIfRunning();

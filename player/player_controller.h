@@ -8,7 +8,8 @@
 #include <string>
 
 #include "common/box_gate.h"
-#include "common/mouse_input.h"
+#include "common/helper_messages.h"
+#include "common/helper_window_input.h"
 #include "platform/media/playback_graph.h"
 #include "player/player_host.h"
 
@@ -32,7 +33,7 @@ inline constexpr char NOT_SUPPORTED_TEXT[] = "ファイルが存在しないか�
 inline constexpr char PLAYBACK_ERROR_TEXT[] = "再生エラー";
 inline constexpr char CAPTURE_QUESTION_TEXT[] = "サンプル画像を出力しますか？";
 
-class PlayerController final : public MouseInput {
+class PlayerController final : public HelperWindowInput, private HelperCommands {
   public:
     PlayerController(PlaybackGraph& graph, PlayerHost& host);
 
@@ -45,20 +46,21 @@ class PlayerController final : public MouseInput {
     void OnMessage(uint32_t message, uint32_t wParam, uint32_t lParam);
     void OnTimer();
     void OnGraphEvent();
-    void OnOwnWindowResized();
-    void OnOwnWindowMinimized();
-    void OnOwnWindowRestored();
     void OnHostResized();
-    void OnMaximizeRequest();
     void OnDestroy();
 
-    void OnKey(uint32_t virtualKey);
+    // HelperWindowInput (OnKey also for the keys the viewer passes on)
+    void OnKey(uint32_t virtualKey) override;
+    void OnWindowResized(int width, int height) override;
+    void OnMaximizeRequest() override;
+    void OnMinimized() override;
+    void OnRestored() override;
     void OnMouse(MouseMessage message, uint32_t buttons, int x) override;
     void OnWheel(int delta) override;
     void OnExtraButton(int which) override;
     void ScanTick();
     // Saves the picture on screen as a frame file, after asking.
-    void CaptureFrame();
+    void CaptureFrame() override;
 
     // Read by tests and by the window.
     PlayerState State() const { return m_playerState; }
@@ -86,14 +88,19 @@ class PlayerController final : public MouseInput {
     void LeaveFullScreenWindow();
     void ToggleSize();
     void ToggleEmbedding();
-    void ToggleMute();
+    // HelperCommands
+    void ChangeRunState(RunStateRequest request) override;
+    void StopPlayback() override;
+    void Display(uint32_t what, uint32_t lParam) override;
+    void ToggleMute() override;
+    void Navigate(uint32_t position, uint32_t carrier) override;
+
     void TogglePlay();
     void Step(double delta);
     void Drag(int x);
     void ToggleScan(ScanMode direction);
     void ChordAction();
     void DisplayFromViewer(uint32_t what);
-    void Navigate(uint32_t position, uint32_t carrier);
     void PostToViewer(uint32_t message, uint32_t wParam, uint32_t lParam);
     void ResumeIfRunning();
 

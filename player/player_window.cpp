@@ -75,16 +75,18 @@ class PlayerWindow::FullScreenWindow final : public QWidget {
     PlayerWindow& m_owner;
 };
 
-PlayerWindow::PlayerWindow(x11::Connection& connection)
-    : QWidget(nullptr, Qt::Window | Qt::WindowStaysOnTopHint),
+PlayerWindow::PlayerWindow(x11::Connection& connection, const char* program)
+    : HelperWindow(Qt::Window | Qt::WindowStaysOnTopHint, m_controller),
       m_connection(connection),
       m_dispatcher(connection),
       m_pump(m_dispatcher),
-      m_graph(connection, static_cast<uint32_t>(winId()),
-              [this] {
-                  QMetaObject::invokeMethod(
-                      this, [this] { m_controller.OnGraphEvent(); }, Qt::QueuedConnection);
-              }),
+      m_graph(
+          connection, static_cast<uint32_t>(winId()),
+          [this] {
+              QMetaObject::invokeMethod(
+                  this, [this] { m_controller.OnGraphEvent(); }, Qt::QueuedConnection);
+          },
+          program),
       m_controller(m_graph, *this) {
     setWindowTitle(TITLE);
     setPalette(QPalette(Qt::black));
@@ -257,44 +259,6 @@ std::unique_ptr<FrameDecoder> PlayerWindow::OpenDecoder(const std::string& path)
 
 void PlayerWindow::OnContainerPointer(const x11::PointerEvent& event) {
     x11::FeedPointer(event, m_controller);
-}
-
-void PlayerWindow::keyPressEvent(QKeyEvent* event) {
-    if (const uint32_t key = VirtualKeyOf(*event)) m_controller.OnKey(key);
-}
-
-void PlayerWindow::mousePressEvent(QMouseEvent* event) { FeedMouseEvent(*event, m_controller); }
-
-void PlayerWindow::mouseReleaseEvent(QMouseEvent* event) { FeedMouseEvent(*event, m_controller); }
-
-void PlayerWindow::mouseMoveEvent(QMouseEvent* event) { FeedMouseEvent(*event, m_controller); }
-
-void PlayerWindow::wheelEvent(QWheelEvent* event) { FeedWheelEvent(*event, m_controller); }
-
-void PlayerWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    m_controller.OnOwnWindowResized();
-}
-
-void PlayerWindow::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange) return;
-    const Qt::WindowStates state = windowState();
-    if (state & Qt::WindowMaximized) {
-        // Never maximised: the maximise box is the full-screen toggle.
-        setWindowState(state & ~Qt::WindowMaximized);
-        QMetaObject::invokeMethod(
-            this, [this] { m_controller.OnMaximizeRequest(); }, Qt::QueuedConnection);
-    } else if (state & Qt::WindowMinimized) {
-        m_controller.OnOwnWindowMinimized();
-    } else {
-        m_controller.OnOwnWindowRestored();
-    }
-}
-
-void PlayerWindow::closeEvent(QCloseEvent* event) {
-    event->accept();
-    End();
 }
 
 }  // namespace tofra

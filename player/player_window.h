@@ -6,10 +6,10 @@
 #pragma once
 
 #include <QTimer>
-#include <QWidget>
 #include <memory>
 
 #include "platform/media/mpv_graph.h"
+#include "platform/qt/helper_window.h"
 #include "platform/qt/qt_connection.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/message_dispatcher.h"
@@ -18,12 +18,13 @@
 
 namespace tofra {
 
-class PlayerWindow final : public QWidget, public PlayerHost {
+class PlayerWindow final : public HelperWindow, public PlayerHost {
     Q_OBJECT
 
   public:
-    // connection: Qt's connection, outliving the window. GUI thread only.
-    explicit PlayerWindow(x11::Connection& connection);
+    // connection: Qt's connection, outliving the window. program: the name
+    // the program's messages begin with. GUI thread only.
+    PlayerWindow(x11::Connection& connection, const char* program);
     ~PlayerWindow() override;
 
     // The command line's values; watches the partner windows, announces the
@@ -55,21 +56,11 @@ class PlayerWindow final : public QWidget, public PlayerHost {
     void Later(std::function<void()> task) override;
     std::unique_ptr<FrameDecoder> OpenDecoder(const std::string& path) override;
 
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
   private:
     class FullScreenWindow;
     friend class FullScreenWindow;
 
-    void End();
+    void End() override;
     // Button and motion events of the video container, which Qt does not know.
     void OnContainerPointer(const x11::PointerEvent& event);
 

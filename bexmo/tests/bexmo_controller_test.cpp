@@ -17,6 +17,7 @@
 #include "bexmo/tests/fake_bexmo.h"
 #include "common/frame_names.h"
 #include "common/protocol.h"
+#include "tests/support/temp_folder.h"
 
 namespace tofra {
 namespace {
@@ -33,15 +34,8 @@ using testing::VIEWER_WINDOW;
 
 class Folder {
   public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "tofra-bexmo-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
+    testing::TempFolder temporary;
+    fs::path path = temporary.Path();
 };
 
 class BexmoTest : public ::testing::Test {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace tofra {
 namespace {
 
@@ -26,12 +28,7 @@ bool WriteText(int fd, const std::string& text) {
 
 class AtomicFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tofra-atomic-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    void SetUp() override { ASSERT_FALSE(m_temporary.Path().empty()); }
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -53,7 +50,8 @@ class AtomicFileTest : public ::testing::Test {
         return status.st_mode & 07777;
     }
 
-    fs::path folder;
+    testing::TempFolder m_temporary;
+    fs::path folder = m_temporary.Path();
 };
 
 TEST_F(AtomicFileTest, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {

@@ -7,10 +7,12 @@
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
-#include <system_error>
 
 #include <stdlib.h>
+
+#include "tests/support/temp_folder.h"
 
 namespace tofra::testing {
 
@@ -20,12 +22,12 @@ class ScopedCommaLocale {
   public:
     ScopedCommaLocale() {
         if (Select()) return;
-        char folderTemplate[] = "/tmp/tofra-locale-XXXXXX";
-        if (mkdtemp(folderTemplate) == nullptr) {
+        m_folder = std::make_unique<TempFolder>();
+        if (m_folder->Path().empty()) {
             m_problem = "cannot create a folder for the generated locale";
             return;
         }
-        m_generatedFolder = folderTemplate;
+        m_generatedFolder = m_folder->Path();
         const std::string command = "localedef -i de_DE -f UTF-8 '" + m_generatedFolder + "/" +
                                     COMMA_LOCALE + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) {
@@ -38,11 +40,7 @@ class ScopedCommaLocale {
 
     ~ScopedCommaLocale() {
         std::setlocale(LC_ALL, "C");
-        if (!m_generatedFolder.empty()) {
-            unsetenv("LOCPATH");
-            std::error_code ignored;
-            std::filesystem::remove_all(m_generatedFolder, ignored);
-        }
+        if (!m_generatedFolder.empty()) unsetenv("LOCPATH");
     }
 
     ScopedCommaLocale(const ScopedCommaLocale&) = delete;
@@ -66,6 +64,7 @@ class ScopedCommaLocale {
     }
 
     std::string m_problem = "not set up";
+    std::unique_ptr<TempFolder> m_folder;
     std::string m_generatedFolder;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "common/tests/comma_locale.h"
@@ -289,6 +290,13 @@ TEST(ParseUnsignedShortTest, AsScanfReadsIt) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(ParseUnsignedShort(row.text), row.value);
     }
+}
+
+TEST(AbsoluteMediaPathTest, ResolvesAgainstTheWorkingFolder) {
+    const std::string here = std::filesystem::current_path().string();
+    EXPECT_EQ(AbsoluteMediaPath("clip one.avi"), here + "/clip one.avi");
+    EXPECT_EQ(AbsoluteMediaPath("/videos/a.avi"), "/videos/a.avi");
+    EXPECT_EQ(AbsoluteMediaPath(""), "");
 }
 
 }  // namespace

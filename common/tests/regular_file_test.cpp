@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace tofra {
 namespace {
 
@@ -20,13 +22,9 @@ namespace fs = std::filesystem;
 
 class RegularFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tofra-open-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-    fs::path folder;
+    void SetUp() override { ASSERT_FALSE(m_temporary.Path().empty()); }
+    testing::TempFolder m_temporary;
+    fs::path folder = m_temporary.Path();
 };
 
 TEST_F(RegularFileTest, OnlyRegularFilesOpenAndNothingBlocks) {

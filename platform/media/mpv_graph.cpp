@@ -85,8 +85,9 @@ struct NodeGuard {
 
 }  // namespace
 
-MpvGraph::MpvGraph(x11::Connection& connection, uint32_t parent, std::function<void()> queueDrain)
-    : m_connection(connection), m_queueDrain(std::move(queueDrain)) {
+MpvGraph::MpvGraph(x11::Connection& connection, uint32_t parent, std::function<void()> queueDrain,
+                   std::string program)
+    : m_connection(connection), m_queueDrain(std::move(queueDrain)), m_program(std::move(program)) {
     xcb_connection_t* conn = connection.Raw();
     if (!OffersDirectRendering(conn)) m_videoOutput = "x11";
     m_container = x11::CreateContainerWindow(connection, parent, 0, 0, 1, 1);
@@ -488,7 +489,8 @@ bool MpvGraph::HandleEvent(const mpv_event& event) {
         }
         case MPV_EVENT_LOG_MESSAGE: {
             const auto* message = static_cast<const mpv_event_log_message*>(event.data);
-            std::fprintf(stderr, "player: mpv %s: %s", message->prefix, message->text);
+            std::fprintf(stderr, "%s: mpv %s: %s", m_program.c_str(), message->prefix,
+                         message->text);
             return false;
         }
         default:

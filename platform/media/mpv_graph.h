@@ -24,8 +24,10 @@ class MpvGraph final : public PlaybackGraph {
     // queueDrain: called from any thread when mpv has news; it must only queue
     // one call of DrainEvents on the GUI thread. Calls are coalesced: after one,
     // the next comes only once DrainEvents has started.
+    // program: the name mpv's messages on stderr begin with.
     // Every other method is for the GUI thread.
-    MpvGraph(x11::Connection& connection, uint32_t parent, std::function<void()> queueDrain);
+    MpvGraph(x11::Connection& connection, uint32_t parent, std::function<void()> queueDrain,
+             std::string program);
     ~MpvGraph() override;
     MpvGraph(const MpvGraph&) = delete;
     MpvGraph& operator=(const MpvGraph&) = delete;
@@ -67,6 +69,7 @@ class MpvGraph final : public PlaybackGraph {
     VideoRect m_rect{0, 0, 1, 1};
     bool m_visible = false;
     std::function<void()> m_queueDrain;
+    std::string m_program;
     std::atomic<bool> m_drainQueued{false};
 
     std::string m_videoOutput = "gpu,x11";

@@ -18,8 +18,9 @@ int32_t MsOf(double seconds) {
 }  // namespace
 
 MpvRealMediaControl::MpvRealMediaControl(x11::Connection& connection, uint32_t parent,
-                                         std::function<void()> queueDrain)
-    : m_graph(connection, parent, queueDrain), m_queueDrain(std::move(queueDrain)) {}
+                                         std::function<void()> queueDrain, std::string program)
+    : m_graph(connection, parent, queueDrain, std::move(program)),
+      m_queueDrain(std::move(queueDrain)) {}
 
 MpvRealMediaControl::~MpvRealMediaControl() { Close(); }
 

@@ -18,9 +18,10 @@ class MpvRealMediaControl final : public RealMediaControl {
   public:
     // connection: the program's, outliving the control. parent: the window the
     // image window starts in. queueDrain: called from any thread; it must only
-    // queue one call of DrainEvents on the GUI thread.
+    // queue one call of DrainEvents on the GUI thread. program: the name mpv's
+    // messages on stderr begin with.
     MpvRealMediaControl(x11::Connection& connection, uint32_t parent,
-                        std::function<void()> queueDrain);
+                        std::function<void()> queueDrain, std::string program);
     ~MpvRealMediaControl() override;
     MpvRealMediaControl(const MpvRealMediaControl&) = delete;
     MpvRealMediaControl& operator=(const MpvRealMediaControl&) = delete;

@@ -97,4 +97,14 @@ std::unique_ptr<QApplication> StartQtApplication(const QtOptions& options,
     return application;
 }
 
+std::unique_ptr<QApplication> StartHelperApplication(const QtOptions& options,
+                                                     const char* programName,
+                                                     const QString& windowClass) {
+    std::unique_ptr<QApplication> application = StartQtApplication(options, programName);
+    if (!application) return application;
+    QApplication::setApplicationName(windowClass);
+    QApplication::setQuitOnLastWindowClosed(false);
+    return application;
+}
+
 }  // namespace tofra

@@ -38,4 +38,11 @@ QtOptions TakeQtOptions(int& argc, char** argv);
 // thread only, once per process.
 std::unique_ptr<QApplication> StartQtApplication(const QtOptions& options, const char* programName);
 
+// StartQtApplication for a helper (player, bexmo): its windows are of the X
+// class `windowClass`, and it ends when its own window is destroyed, never
+// because the last visible window (a message box while embedded) closed.
+std::unique_ptr<QApplication> StartHelperApplication(const QtOptions& options,
+                                                     const char* programName,
+                                                     const QString& windowClass);
+
 }  // namespace tofra

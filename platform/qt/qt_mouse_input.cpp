@@ -18,35 +18,43 @@ uint32_t ButtonsOf(Qt::MouseButtons buttons) {
 
 }  // namespace
 
-void FeedMouseEvent(const QMouseEvent& event, MouseInput& input) {
-    const int x = static_cast<int>(event.globalPosition().x());
-    const uint32_t held = ButtonsOf(event.buttons());
+MouseEventInput MouseInputOf(const QMouseEvent& event) {
+    MouseEventInput input;
+    input.x = static_cast<int>(event.globalPosition().x());
+    input.held = ButtonsOf(event.buttons());
     if (event.type() == QEvent::MouseMove) {
-        input.OnMouse(MouseMessage::MOVE, held, x);
-        return;
+        input.message = MouseMessage::MOVE;
+        return input;
     }
     const bool press =
         event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick;
-    if (!press && event.type() != QEvent::MouseButtonRelease) return;
+    if (!press && event.type() != QEvent::MouseButtonRelease) return input;
     switch (event.button()) {
         case Qt::LeftButton:
-            input.OnMouse(press ? MouseMessage::LEFT_DOWN : MouseMessage::LEFT_UP, held, x);
+            input.message = press ? MouseMessage::LEFT_DOWN : MouseMessage::LEFT_UP;
             break;
         case Qt::RightButton:
-            input.OnMouse(press ? MouseMessage::RIGHT_DOWN : MouseMessage::RIGHT_UP, held, x);
+            input.message = press ? MouseMessage::RIGHT_DOWN : MouseMessage::RIGHT_UP;
             break;
         case Qt::MiddleButton:
-            if (press) input.OnMouse(MouseMessage::MIDDLE_DOWN, held, x);
+            if (press) input.message = MouseMessage::MIDDLE_DOWN;
             break;
         case Qt::BackButton:
-            if (press) input.OnExtraButton(1);
+            if (press) input.extraButton = 1;
             break;
         case Qt::ForwardButton:
-            if (press) input.OnExtraButton(2);
+            if (press) input.extraButton = 2;
             break;
         default:
             break;
     }
+    return input;
+}
+
+void FeedMouseEvent(const QMouseEvent& event, MouseInput& input) {
+    const MouseEventInput mouse = MouseInputOf(event);
+    if (mouse.message) input.OnMouse(*mouse.message, mouse.held, mouse.x);
+    if (mouse.extraButton != 0) input.OnExtraButton(mouse.extraButton);
 }
 
 void FeedWheelEvent(const QWheelEvent& event, MouseInput& input) {

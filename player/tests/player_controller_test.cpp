@@ -496,10 +496,10 @@ TEST(PlayerControls, PlayAndPauseBookkeeping) {
          [](PlayerController& c) { c.OnMessage(WM_HELPER_RUNSTATE, 2, 0); }, PLAYER_PAUSED, true},
         {"jump runs", pause, [](PlayerController& c) { c.OnMessage(WM_HELPER_NAVIGATE, 300, 0); },
          PLAYER_RUNNING, false},
-        {"minimise keeps the state", none, [](PlayerController& c) { c.OnOwnWindowMinimized(); },
+        {"minimise keeps the state", none, [](PlayerController& c) { c.OnMinimized(); },
          PLAYER_RUNNING, true},
-        {"restore runs", [](Player& p) { p.controller.OnOwnWindowMinimized(); },
-         [](PlayerController& c) { c.OnOwnWindowRestored(); }, PLAYER_RUNNING, false},
+        {"restore runs", [](Player& p) { p.controller.OnMinimized(); },
+         [](PlayerController& c) { c.OnRestored(); }, PLAYER_RUNNING, false},
         {"full screen keeps pause", pause, [](PlayerController& c) { c.OnKey(vk::HOME); },
          PLAYER_PAUSED, true},
         {"full screen keeps running", none, [](PlayerController& c) { c.OnKey(vk::HOME); },
@@ -693,7 +693,7 @@ TEST(PlayerDisplay, SizeToggleAndFitWithBlackBars) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         p.host.ownClient = row.client;
-        p.controller.OnOwnWindowResized();
+        p.controller.OnWindowResized(row.client.width, row.client.height);
         EXPECT_EQ(p.graph.rect, row.rect);
     }
 }

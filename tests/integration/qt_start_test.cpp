@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,10 +15,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/waiting.h"
 
 extern char** environ;
 
@@ -49,22 +48,6 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::string& errors
     return started == 0 ? pid : 0;
 }
 
-// The exit code, or -1 when the program did not end by itself within `limit`
-// (it is then killed).
-int WaitForExit(pid_t pid, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string ReadAll(const std::string& path) {
     std::ifstream file(path);
     std::stringstream content;
@@ -85,7 +68,7 @@ TEST_F(QtStartTest, AMissingDisplayNamedOnTheCommandLineEndsWithOneLine) {
         // A path that exists: tofra names a missing one before it looks for X.
         const pid_t pid = Spawn({Program(program), "-display", ":199", m_folder.Path()}, Errors());
         ASSERT_NE(pid, 0);
-        EXPECT_EQ(WaitForExit(pid, std::chrono::seconds(20)), 1);
+        EXPECT_TRUE(testing::WaitForExit(pid, std::chrono::seconds(20)).Exited(1));
         EXPECT_EQ(ReadAll(Errors()),
                   std::string(program) + ": cannot open the X display \":199\"\n");
     }
@@ -102,15 +85,11 @@ TEST_F(QtStartTest, PlatformOptionLeavesThePlayerOnTheXDisplay) {
     // window the X server shows.
     const std::string search =
         "xdotool search --onlyvisible --name '" + video + "$' >/dev/null 2>&1";
-    bool shown = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!shown && std::chrono::steady_clock::now() < deadline) {
-        shown = std::system(search.c_str()) == 0;
-        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const bool shown = testing::PollUntil([&] { return std::system(search.c_str()) == 0; },
+                                          std::chrono::seconds(30), std::chrono::milliseconds(100));
     EXPECT_TRUE(shown) << ReadAll(Errors());
     kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    testing::WaitForExit(pid, std::chrono::seconds(20));
 }
 
 }  // namespace

@@ -42,13 +42,7 @@ using namespace tofra::testing;
 
 // Runs the event loop until `done` holds or `limit` has passed.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTest::qWait(5);
-    }
-    return true;
+    return QTest::qWaitFor(done, static_cast<int>(limit.count()));
 }
 
 class SamplingDialogTest : public ::testing::Test {

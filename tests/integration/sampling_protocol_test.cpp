@@ -19,7 +19,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/command_line.h"
@@ -31,6 +30,7 @@
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
 #include "sampling/tests/test_videos.h"
+#include "tests/support/harness.h"
 
 extern char** environ;
 
@@ -39,7 +39,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace tofra::testing;
-using Clock = std::chrono::steady_clock;
 
 // A child process whose exit status the test wants (the project's spawner
 // reaps its children itself).
@@ -68,9 +67,9 @@ class Child {
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Child() {
-        if (m_pid > 0 && !m_status) {
+        if (m_pid > 0 && !m_ending) {
             kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
+            WaitForExit(m_pid, 10s);
         }
     }
     Child(const Child&) = delete;
@@ -79,27 +78,17 @@ class Child {
     bool Started() const { return m_pid > 0; }
     void Signal(int number) const { kill(m_pid, number); }
 
-    // The exit code, or nullopt when the child has not ended in time (or died
-    // of a signal).
+    // The exit code, or nullopt when the child has not ended in time (it is
+    // then killed) or died of a signal.
     std::optional<int> Wait(std::chrono::milliseconds limit = 10s) {
-        const auto deadline = Clock::now() + limit;
-        while (!m_status && m_pid > 0 && Clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_status = status;
-                break;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        if (m_status && WIFEXITED(*m_status)) {
-            return WEXITSTATUS(*m_status);
-        }
+        if (!m_ending) m_ending = WaitForExit(m_pid, limit);
+        if (m_ending->how == Ending::How::EXITED) return m_ending->code;
         return std::nullopt;
     }
 
   private:
     pid_t m_pid = -1;
-    std::optional<int> m_status;
+    std::optional<Ending> m_ending;
 };
 
 std::vector<std::string> Environment(bool withDisplay) {
@@ -155,29 +144,12 @@ class SamplingDialogPeer : public ::testing::Test {
 
     template <typename Done>
     bool RunUntil(Done done, std::chrono::milliseconds limit = 20000ms) {
-        const Clock::time_point deadline = Clock::now() + limit;
-        while (!done()) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left <= 0ms || m_loop->RunFor(left) == x11::EventLoop::End::ConnectionLost) {
-                return done();
-            }
-        }
-        return true;
+        return RunLoopUntil(*m_loop, done, limit);
     }
 
     std::optional<x11::Message> WaitFor(uint32_t number) {
         std::optional<x11::Message> found;
-        RunUntil([&] {
-            for (auto it = m_inbox.begin(); it != m_inbox.end(); ++it) {
-                if (it->number == number) {
-                    found = *it;
-                    m_inbox.erase(it);
-                    return true;
-                }
-            }
-            return false;
-        });
+        RunUntil([&] { return (found = TakeMessage(m_inbox, number)).has_value(); });
         return found;
     }
 
@@ -465,10 +437,7 @@ TEST(SamplingCommandLineFaceStops, OnInterruptWithoutTemporaryFiles) {
         Child child({Program(), "--from=0", "--every=0.04", "--to=30", video.string()},
                     Environment(false), errors);
         ASSERT_TRUE(child.Started());
-        const auto deadline = Clock::now() + 20s;
-        while (NamesIn(fs::path(folder.Path()) / "jpg").size() < 3 && Clock::now() < deadline) {
-            std::this_thread::sleep_for(5ms);
-        }
+        PollUntil([&] { return NamesIn(fs::path(folder.Path()) / "jpg").size() >= 3; }, 20s, 5ms);
         ASSERT_GE(NamesIn(fs::path(folder.Path()) / "jpg").size(), 3u);
         child.Signal(signal);
         EXPECT_EQ(child.Wait(20s), std::optional<int>(128 + signal));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the integration tests share when they talk to another program: waiting
-// for a condition with a deadline, taking a message from what has arrived, and
+// on an event loop with a deadline, taking a message from what has arrived, and
 // window ids in the form their command lines carry.
 #pragma once
 
@@ -15,6 +15,7 @@
 
 #include "platform/x11/event_loop.h"
 #include "platform/x11/messages.h"
+#include "tests/support/waiting.h"
 
 namespace tofra::testing {
 
@@ -38,20 +39,6 @@ inline std::optional<PeerStart> ParsePeerStart(std::string_view tail) {
     const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), start.partner, 16);
     if (ec != std::errc() || end != hex.data() + hex.size()) return std::nullopt;
     return start;
-}
-
-// Calls step(timeLeft) until done() holds or `limit` has passed; step waits
-// for and handles whatever may change done(), and returns false when nothing
-// more can come (the connection is lost). Returns done().
-template <typename Done, typename Step>
-bool RunUntil(Done done, Step step, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left <= std::chrono::milliseconds(0) || !step(left)) return done();
-    }
-    return true;
 }
 
 // RunUntil over the event loop of a program without Qt; the message handlers

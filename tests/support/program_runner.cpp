@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+
+#include "tests/support/waiting.h"
 
 extern char** environ;
 
@@ -86,19 +87,8 @@ RunningProgram::~RunningProgram() {
 ProgramResult RunningProgram::Wait(std::chrono::milliseconds timeout) {
     ProgramResult result;
     if (m_pid <= 0 || m_waited) return result;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    int status = 0;
-    pid_t done = 0;
-    while ((done = ::waitpid(m_pid, &status, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (done == 0) {
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, &status, 0);
-    } else if (done == m_pid && WIFEXITED(status)) {
-        result.exitCode = WEXITSTATUS(status);
-    }
+    const Ending ending = WaitForExit(m_pid, timeout);
+    if (ending.how == Ending::How::EXITED) result.exitCode = ending.code;
     m_waited = true;
     result.out = ReadAndRemove(m_outPath);
     result.err = ReadAndRemove(m_errPath);

@@ -56,7 +56,8 @@ class RecordingHome {
     // removed for the next run. Runs the Qt event loop while it waits.
     std::string Record() const {
         const std::filesystem::path record = Root() / "record";
-        for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) QTest::qWait(10);
+        // Empty when none came: the caller compares it.
+        static_cast<void>(QTest::qWaitFor([&] { return std::filesystem::exists(record); }, 5000));
         const std::string text = ReadAll(record);
         std::filesystem::remove(record);
         return text;

@@ -7,13 +7,12 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tests/support/program_runner.h"
-
 namespace tofra::testing {
 
-std::optional<WindowPicture> TakeWindowPicture(const std::string& windowId) {
+std::optional<WindowPicture> TakeWindowPicture(const std::string& windowId,
+                                               const EnvironmentChanges& changes) {
     const ProgramResult result = RunProgram({"import", "-window", windowId, "-depth", "8", "ppm:-"},
-                                            {}, std::chrono::seconds(10));
+                                            changes, std::chrono::seconds(10));
     if (result.exitCode != 0) return std::nullopt;
 
     std::istringstream in(result.out);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_runner.h"
+
 namespace tofra::testing {
 
 struct WindowPicture {
@@ -21,9 +23,11 @@ struct WindowPicture {
     }
 };
 
-// The picture of the window with the given id (as xdotool prints it);
-// empty when it cannot be taken.
-std::optional<WindowPicture> TakeWindowPicture(const std::string& windowId);
+// The picture of the window with the given id (as xdotool prints it), on
+// the display `changes` name (the test's own by default); empty when it
+// cannot be taken.
+std::optional<WindowPicture> TakeWindowPicture(const std::string& windowId,
+                                               const EnvironmentChanges& changes = {});
 
 struct RowBand {
     int top = 0;

@@ -16,11 +16,34 @@ constexpr StepCommand Restart(StepTimerKind kind, int base) {
 }
 constexpr StepCommand Plain(StepOp op) { return {op, StepTimerKind::AUTO_ADVANCE, 0}; }
 
-// X button 1 rewinds, 2 fast-forwards; the same in both windows.
-StepCommand XButton(MouseButton button) {
-    return Toggle(
-        button == MouseButton::X1 ? StepTimerKind::FAST_REWIND : StepTimerKind::FAST_FORWARD,
-        FAST_STEP_TIMER_BASE);
+// Right steps forward and left back; with the middle held they run fast, the
+// main window toggling that run and the full-screen view restarting it. The
+// middle runs auto-advance, or restarts the run of the side held.
+StepCommand ButtonDown(MouseMessage message, uint32_t held, bool fastRunRestarts) {
+    const bool middleHeld = (held & MK_MBUTTON) != 0;
+    const auto fastRun = [fastRunRestarts](StepTimerKind kind) {
+        return fastRunRestarts ? Restart(kind, FAST_STEP_TIMER_BASE)
+                               : Toggle(kind, FAST_STEP_TIMER_BASE);
+    };
+    switch (message) {
+        case MouseMessage::RIGHT_DOWN:
+            return middleHeld ? fastRun(StepTimerKind::FAST_FORWARD) : Plain(StepOp::NEXT);
+        case MouseMessage::LEFT_DOWN:
+            return middleHeld ? fastRun(StepTimerKind::FAST_REWIND) : Plain(StepOp::PREVIOUS);
+        case MouseMessage::MIDDLE_DOWN:
+            if ((held & MK_RBUTTON) != 0) {
+                return Restart(StepTimerKind::FAST_FORWARD, AUTO_ADVANCE_TIMER_BASE);
+            }
+            if ((held & MK_LBUTTON) != 0) {
+                return Restart(StepTimerKind::FAST_REWIND, AUTO_ADVANCE_TIMER_BASE);
+            }
+            return Toggle(StepTimerKind::AUTO_ADVANCE, AUTO_ADVANCE_TIMER_BASE);
+        case MouseMessage::LEFT_UP:
+        case MouseMessage::RIGHT_UP:
+        case MouseMessage::MOVE:
+            break;
+    }
+    return Plain(StepOp::NONE);
 }
 
 }  // namespace
@@ -73,48 +96,21 @@ StepCommand MainWindowCommand(NavigationAction action) {
     return Plain(StepOp::NONE);
 }
 
-StepCommand MainWindowButtonDown(MouseButton button, HeldButtons held) {
-    switch (button) {
-        case MouseButton::RIGHT:
-            return held.middle ? Toggle(StepTimerKind::FAST_FORWARD, FAST_STEP_TIMER_BASE)
-                               : Plain(StepOp::NEXT);
-        case MouseButton::LEFT:
-            return held.middle ? Toggle(StepTimerKind::FAST_REWIND, FAST_STEP_TIMER_BASE)
-                               : Plain(StepOp::PREVIOUS);
-        case MouseButton::MIDDLE:
-            if (held.right) return Restart(StepTimerKind::FAST_FORWARD, AUTO_ADVANCE_TIMER_BASE);
-            if (held.left) return Restart(StepTimerKind::FAST_REWIND, AUTO_ADVANCE_TIMER_BASE);
-            return Toggle(StepTimerKind::AUTO_ADVANCE, AUTO_ADVANCE_TIMER_BASE);
-        case MouseButton::X1:
-        case MouseButton::X2:
-            return XButton(button);
-    }
-    return Plain(StepOp::NONE);
+StepCommand MainWindowMouse(MouseMessage message, uint32_t held) {
+    return ButtonDown(message, held, false);
 }
 
-StepCommand FullScreenButtonDown(MouseButton button, HeldButtons held) {
-    switch (button) {
-        case MouseButton::RIGHT:
-            return held.middle ? Restart(StepTimerKind::FAST_FORWARD, FAST_STEP_TIMER_BASE)
-                               : Plain(StepOp::NEXT);
-        case MouseButton::LEFT:
-            return held.middle ? Restart(StepTimerKind::FAST_REWIND, FAST_STEP_TIMER_BASE)
-                               : Plain(StepOp::PREVIOUS);
-        case MouseButton::MIDDLE:
-            if (held.right) return Restart(StepTimerKind::FAST_FORWARD, AUTO_ADVANCE_TIMER_BASE);
-            if (held.left) return Restart(StepTimerKind::FAST_REWIND, AUTO_ADVANCE_TIMER_BASE);
-            return Toggle(StepTimerKind::AUTO_ADVANCE, AUTO_ADVANCE_TIMER_BASE);
-        case MouseButton::X1:
-        case MouseButton::X2:
-            return XButton(button);
-    }
-    return Plain(StepOp::NONE);
+StepCommand FullScreenMouse(MouseMessage message, uint32_t held) {
+    // Releasing one of left and right while the other is held: the chord.
+    const bool chord = (message == MouseMessage::LEFT_UP && (held & MK_RBUTTON) != 0) ||
+                       (message == MouseMessage::RIGHT_UP && (held & MK_LBUTTON) != 0);
+    if (chord) return Plain(StepOp::CLOSE_VIEW);
+    return ButtonDown(message, held, true);
 }
 
-StepCommand FullScreenButtonUp(MouseButton button, HeldButtons held) {
-    const bool chord =
-        (button == MouseButton::LEFT && held.right) || (button == MouseButton::RIGHT && held.left);
-    return Plain(chord ? StepOp::CLOSE_VIEW : StepOp::NONE);
+StepCommand ExtraButtonCommand(int which) {
+    return Toggle(which == 1 ? StepTimerKind::FAST_REWIND : StepTimerKind::FAST_FORWARD,
+                  FAST_STEP_TIMER_BASE);
 }
 
 StepCommand FullScreenKey(uint32_t virtualKey) {

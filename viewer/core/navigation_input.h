@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "common/mouse_input.h"
+
 namespace tofra {
 
 // The main window's action numbers, fed by the folder tree's keys and the wheel.
@@ -45,15 +47,6 @@ struct StepCommand {
     friend bool operator==(const StepCommand&, const StepCommand&) = default;
 };
 
-enum class MouseButton { LEFT, RIGHT, MIDDLE, X1, X2 };
-
-// The other buttons held when a button goes down or up.
-struct HeldButtons {
-    bool left = false;
-    bool right = false;
-    bool middle = false;
-};
-
 // Folder-tree keys by virtual-key code; Home with Shift is the size toggle.
 NavigationAction ActionForTreeKey(uint32_t virtualKey, bool shiftHeld);
 // Negative delta (towards the user): next group.
@@ -61,10 +54,13 @@ NavigationAction ActionForWheel(int delta);
 // The main window's stepping form of an action (actions 7 and 8 are the
 // window's own and give StepOp::NONE).
 StepCommand MainWindowCommand(NavigationAction action);
-StepCommand MainWindowButtonDown(MouseButton button, HeldButtons held);
+// A mouse message with the buttons held (the MK_* flags); only presses count.
+StepCommand MainWindowMouse(MouseMessage message, uint32_t held);
+// The same in the full-screen view, where releases count too.
+StepCommand FullScreenMouse(MouseMessage message, uint32_t held);
+// Extra button 1 or 2, the same in both windows.
+StepCommand ExtraButtonCommand(int which);
 
-StepCommand FullScreenButtonDown(MouseButton button, HeldButtons held);
-StepCommand FullScreenButtonUp(MouseButton button, HeldButtons held);
 StepCommand FullScreenKey(uint32_t virtualKey);
 StepCommand FullScreenWheel(int delta);
 

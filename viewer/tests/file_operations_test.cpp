@@ -207,8 +207,11 @@ TEST_F(FileOperationsTest, SourceVideoWithTheDefaultApplication) {
     EXPECT_EQ(Record(), "xdg-open\n" + (m_root / "videos" / "a.avi").string() + "\n");
     Show(2);  // photo.jpg is no frame
     OnOpenSourceVideo(m_list);
-    QTest::qWait(200);
-    EXPECT_FALSE(fs::exists(m_root / "record"));
+    // A program started for it would be under way before this later one,
+    // whose record is the one left.
+    Show(0);
+    OnOpenSourceVideo(m_list);
+    EXPECT_EQ(Record(), "xdg-open\n" + (m_root / "videos" / "a.avi").string() + "\n");
 }
 
 TEST_F(FileOperationsTest, ExternalProgramGetsThePictureOrTheFolder) {
@@ -226,8 +229,11 @@ TEST_F(FileOperationsTest, ExternalProgramGetsThePictureOrTheFolder) {
     OnRunStartupProgram(m_context, m_list, false);
     m_context.viewerSettings.startupProgram = "";
     OnRunStartupProgram(m_context, m_list, true);
-    QTest::qWait(200);
-    EXPECT_FALSE(fs::exists(m_root / "record"));
+    // A program started for them would be under way before this later one,
+    // whose record is the one left.
+    m_context.viewerSettings.startupProgram = "recorder";
+    OnRunStartupProgram(m_context, m_list, true);
+    EXPECT_EQ(Record(), "recorder\n" + picture + "\n");
 }
 
 TEST_F(FileOperationsTest, OrderingRefusesTooManyPictures) {

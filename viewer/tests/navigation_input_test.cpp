@@ -11,11 +11,11 @@
 namespace tofra {
 namespace {
 
-constexpr HeldButtons NONE_HELD{};
-constexpr HeldButtons LEFT_HELD{true, false, false};
-constexpr HeldButtons RIGHT_HELD{false, true, false};
-constexpr HeldButtons MIDDLE_HELD{false, false, true};
-constexpr HeldButtons LEFT_RIGHT_HELD{true, true, false};
+// Held buttons as Qt reports them: a pressed button among them, a released
+// one not.
+constexpr uint32_t L = MK_LBUTTON;
+constexpr uint32_t R = MK_RBUTTON;
+constexpr uint32_t M = MK_MBUTTON;
 
 constexpr StepCommand Op(StepOp op) { return {op, StepTimerKind::AUTO_ADVANCE, 0}; }
 constexpr StepCommand Toggle(StepTimerKind kind, int base) {
@@ -30,13 +30,13 @@ constexpr auto REW = StepTimerKind::FAST_REWIND;
 constexpr int A = AUTO_ADVANCE_TIMER_BASE;
 constexpr int F = FAST_STEP_TIMER_BASE;
 
-enum class Table { MAIN_DOWN, FULL_DOWN, FULL_UP };
+enum class Table { MAIN, FULL };
 
 struct ButtonCase {
     const char* name;
     Table table;
-    MouseButton button;
-    HeldButtons held;
+    MouseMessage message;
+    uint32_t held;
     StepCommand expected;
 };
 
@@ -44,63 +44,56 @@ class ButtonTableTest : public testing::TestWithParam<ButtonCase> {};
 
 TEST_P(ButtonTableTest, GivesTheCommand) {
     const ButtonCase& c = GetParam();
-    StepCommand got;
-    switch (c.table) {
-        case Table::MAIN_DOWN:
-            got = MainWindowButtonDown(c.button, c.held);
-            break;
-        case Table::FULL_DOWN:
-            got = FullScreenButtonDown(c.button, c.held);
-            break;
-        case Table::FULL_UP:
-            got = FullScreenButtonUp(c.button, c.held);
-            break;
-    }
+    const StepCommand got = c.table == Table::MAIN ? MainWindowMouse(c.message, c.held)
+                                                   : FullScreenMouse(c.message, c.held);
     EXPECT_EQ(got, c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, ButtonTableTest,
     testing::Values(
-        ButtonCase{"MainRight", Table::MAIN_DOWN, MouseButton::RIGHT, NONE_HELD, Op(StepOp::NEXT)},
-        ButtonCase{"MainLeft", Table::MAIN_DOWN, MouseButton::LEFT, NONE_HELD,
-                   Op(StepOp::PREVIOUS)},
-        ButtonCase{"MainRightMiddleHeld", Table::MAIN_DOWN, MouseButton::RIGHT, MIDDLE_HELD,
+        ButtonCase{"MainRight", Table::MAIN, MouseMessage::RIGHT_DOWN, R, Op(StepOp::NEXT)},
+        ButtonCase{"MainLeft", Table::MAIN, MouseMessage::LEFT_DOWN, L, Op(StepOp::PREVIOUS)},
+        ButtonCase{"MainRightMiddleHeld", Table::MAIN, MouseMessage::RIGHT_DOWN, R | M,
                    Toggle(FF, F)},
-        ButtonCase{"MainLeftMiddleHeld", Table::MAIN_DOWN, MouseButton::LEFT, MIDDLE_HELD,
+        ButtonCase{"MainLeftMiddleHeld", Table::MAIN, MouseMessage::LEFT_DOWN, L | M,
                    Toggle(REW, F)},
-        ButtonCase{"MainMiddle", Table::MAIN_DOWN, MouseButton::MIDDLE, NONE_HELD, Toggle(ADV, A)},
-        ButtonCase{"MainMiddleRightHeld", Table::MAIN_DOWN, MouseButton::MIDDLE, RIGHT_HELD,
+        ButtonCase{"MainMiddle", Table::MAIN, MouseMessage::MIDDLE_DOWN, M, Toggle(ADV, A)},
+        ButtonCase{"MainMiddleRightHeld", Table::MAIN, MouseMessage::MIDDLE_DOWN, M | R,
                    Restart(FF, A)},
-        ButtonCase{"MainMiddleLeftHeld", Table::MAIN_DOWN, MouseButton::MIDDLE, LEFT_HELD,
+        ButtonCase{"MainMiddleLeftHeld", Table::MAIN, MouseMessage::MIDDLE_DOWN, M | L,
                    Restart(REW, A)},
-        ButtonCase{"MainMiddleBothHeldRightWins", Table::MAIN_DOWN, MouseButton::MIDDLE,
-                   LEFT_RIGHT_HELD, Restart(FF, A)},
-        ButtonCase{"MainX1", Table::MAIN_DOWN, MouseButton::X1, NONE_HELD, Toggle(REW, F)},
-        ButtonCase{"MainX2", Table::MAIN_DOWN, MouseButton::X2, NONE_HELD, Toggle(FF, F)},
-        ButtonCase{"FullRight", Table::FULL_DOWN, MouseButton::RIGHT, NONE_HELD, Op(StepOp::NEXT)},
-        ButtonCase{"FullLeft", Table::FULL_DOWN, MouseButton::LEFT, NONE_HELD,
-                   Op(StepOp::PREVIOUS)},
-        ButtonCase{"FullRightMiddleHeldRestarts", Table::FULL_DOWN, MouseButton::RIGHT, MIDDLE_HELD,
+        ButtonCase{"MainMiddleBothHeldRightWins", Table::MAIN, MouseMessage::MIDDLE_DOWN, M | L | R,
+                   Restart(FF, A)},
+        ButtonCase{"MainReleaseNothing", Table::MAIN, MouseMessage::LEFT_UP, R, Op(StepOp::NONE)},
+        ButtonCase{"MainMoveNothing", Table::MAIN, MouseMessage::MOVE, R, Op(StepOp::NONE)},
+        ButtonCase{"FullRight", Table::FULL, MouseMessage::RIGHT_DOWN, R, Op(StepOp::NEXT)},
+        ButtonCase{"FullLeft", Table::FULL, MouseMessage::LEFT_DOWN, L, Op(StepOp::PREVIOUS)},
+        ButtonCase{"FullRightMiddleHeldRestarts", Table::FULL, MouseMessage::RIGHT_DOWN, R | M,
                    Restart(FF, F)},
-        ButtonCase{"FullLeftMiddleHeldRestarts", Table::FULL_DOWN, MouseButton::LEFT, MIDDLE_HELD,
+        ButtonCase{"FullLeftMiddleHeldRestarts", Table::FULL, MouseMessage::LEFT_DOWN, L | M,
                    Restart(REW, F)},
-        ButtonCase{"FullMiddle", Table::FULL_DOWN, MouseButton::MIDDLE, NONE_HELD, Toggle(ADV, A)},
-        ButtonCase{"FullMiddleRightHeld", Table::FULL_DOWN, MouseButton::MIDDLE, RIGHT_HELD,
+        ButtonCase{"FullMiddle", Table::FULL, MouseMessage::MIDDLE_DOWN, M, Toggle(ADV, A)},
+        ButtonCase{"FullMiddleRightHeld", Table::FULL, MouseMessage::MIDDLE_DOWN, M | R,
                    Restart(FF, A)},
-        ButtonCase{"FullMiddleLeftHeld", Table::FULL_DOWN, MouseButton::MIDDLE, LEFT_HELD,
+        ButtonCase{"FullMiddleLeftHeld", Table::FULL, MouseMessage::MIDDLE_DOWN, M | L,
                    Restart(REW, A)},
-        ButtonCase{"FullX1", Table::FULL_DOWN, MouseButton::X1, NONE_HELD, Toggle(REW, F)},
-        ButtonCase{"FullX2", Table::FULL_DOWN, MouseButton::X2, NONE_HELD, Toggle(FF, F)},
-        ButtonCase{"LeftUpRightHeldCloses", Table::FULL_UP, MouseButton::LEFT, RIGHT_HELD,
+        ButtonCase{"LeftUpRightHeldCloses", Table::FULL, MouseMessage::LEFT_UP, R,
                    Op(StepOp::CLOSE_VIEW)},
-        ButtonCase{"RightUpLeftHeldCloses", Table::FULL_UP, MouseButton::RIGHT, LEFT_HELD,
+        ButtonCase{"RightUpLeftHeldCloses", Table::FULL, MouseMessage::RIGHT_UP, L,
                    Op(StepOp::CLOSE_VIEW)},
-        ButtonCase{"LeftUpAloneNothing", Table::FULL_UP, MouseButton::LEFT, NONE_HELD,
+        ButtonCase{"LeftUpAloneNothing", Table::FULL, MouseMessage::LEFT_UP, 0, Op(StepOp::NONE)},
+        ButtonCase{"LeftUpMiddleHeldNothing", Table::FULL, MouseMessage::LEFT_UP, M,
                    Op(StepOp::NONE)},
-        ButtonCase{"MiddleUpNothing", Table::FULL_UP, MouseButton::MIDDLE, LEFT_RIGHT_HELD,
+        ButtonCase{"MoveBothHeldNothing", Table::FULL, MouseMessage::MOVE, L | R,
                    Op(StepOp::NONE)}),
     [](const testing::TestParamInfo<ButtonCase>& row) { return std::string(row.param.name); });
+
+// Extra button 1 rewinds, 2 fast-forwards, in both windows.
+TEST(ExtraButtonTest, RewindsAndFastForwards) {
+    EXPECT_EQ(ExtraButtonCommand(1), Toggle(REW, F));
+    EXPECT_EQ(ExtraButtonCommand(2), Toggle(FF, F));
+}
 
 struct KeyCase {
     const char* name;

@@ -258,13 +258,14 @@ TEST(NavigatorTimer, ChangedIntervalsApplyFromTheNextStart) {
 
 TEST(NavigatorTimer, RepeatedRestartsKeepOneTimerRunning) {
     Fixture f(Pictures(10));
-    const StepCommand chord = FullScreenButtonDown(MouseButton::RIGHT, {false, false, true});
+    const StepCommand chord = FullScreenMouse(MouseMessage::RIGHT_DOWN, MK_RBUTTON | MK_MBUTTON);
     for (int i = 0; i < 3; ++i) f.navigator.Execute(chord);
     EXPECT_TRUE(f.navigator.TimerRunning());
     EXPECT_EQ(f.timers.running, std::set<int>{FAST_STEP_TIMER_BASE});
     // The main window's chord toggles instead.
     f.navigator.StopTimer();
-    const StepCommand mainChord = MainWindowButtonDown(MouseButton::RIGHT, {false, false, true});
+    const StepCommand mainChord =
+        MainWindowMouse(MouseMessage::RIGHT_DOWN, MK_RBUTTON | MK_MBUTTON);
     f.navigator.Execute(mainChord);
     EXPECT_TRUE(f.navigator.TimerRunning());
     f.navigator.Execute(mainChord);

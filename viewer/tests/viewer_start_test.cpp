@@ -2,7 +2,6 @@
 // The real tofra on its own X display: what the settings file holds after a
 // run in which a folder was selected and the window closed.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -18,6 +17,7 @@
 #include "common/tests/comma_locale.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/waiting.h"
 #include "tests/support/window_picture.h"
 
 namespace tofra {
@@ -40,6 +40,38 @@ std::string Xdotool(const std::vector<std::string>& arguments) {
     return RunProgram(argv, {}, 10s).out;
 }
 
+// The viewer's window once it is mapped (a window found before would give no
+// picture); empty when none came.
+std::string VisibleViewerWindow(const EnvironmentChanges& display) {
+    std::string window;
+    testing::PollUntil(
+        [&] {
+            window = RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Tofra$"},
+                                display, 10s)
+                         .out;
+            return !window.empty();
+        },
+        10s, 50ms);
+    return window.substr(0, window.find('\n'));
+}
+
+// Whether the tree comes to paint a selected row: it has listed the folders
+// and selected the start's.
+bool TreeShowsASelection(const std::string& window, const EnvironmentChanges& display) {
+    return testing::PollUntil(
+        [&] {
+            const std::optional<testing::WindowPicture> picture =
+                testing::TakeWindowPicture(window, display);
+            // The tree starts 28 pixels down; its scroll bar is on the right.
+            return picture &&
+                   testing::FindHighlight(*picture, 10, picture->width - 40, 28, picture->height);
+        },
+        20s, 50ms);
+}
+
+// Whether RunViewer waits for the tree's selection before `act`.
+enum class Selection { AWAIT, LEFT_TO_ACT };
+
 class ViewerStartTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -59,25 +91,21 @@ class ViewerStartTest : public ::testing::Test {
         std::ofstream(SettingsFile(), std::ios::binary) << content;
     }
 
-    // Starts tofra with `argument`, waits for its window and the folder
-    // listing, lets `act` work on the window, presses Escape and returns how
-    // the run ended.
+    // Starts tofra with `argument`, waits for its window (and, unless `act`
+    // waits itself, for the tree's selection), lets `act` work on the
+    // window, presses Escape and returns how the run ended.
     ProgramResult RunViewer(const std::string& argument,
                             const std::function<void(const std::string& window)>& act,
-                            std::chrono::milliseconds settle, EnvironmentChanges changes = {}) {
+                            Selection selection, EnvironmentChanges changes = {}) {
         changes.push_back("XDG_CONFIG_HOME=" + (m_root / "config").string());
         RunningProgram viewer({testing::BinDir() + "/tofra", argument}, changes);
         EXPECT_TRUE(viewer.Started());
-        std::string window;
-        for (int attempt = 0; attempt < 200 && window.empty(); ++attempt) {
-            // Mapped: a window found before would give no picture.
-            window = Xdotool({"search", "--onlyvisible", "--name", "^Tofra$"});
-            if (window.empty()) std::this_thread::sleep_for(50ms);
-        }
+        const std::string window = VisibleViewerWindow({});
         EXPECT_FALSE(window.empty()) << "no window titled Tofra appeared";
-        window = window.substr(0, window.find('\n'));
-        std::this_thread::sleep_for(settle);
         Xdotool({"windowfocus", window});
+        if (selection == Selection::AWAIT) {
+            EXPECT_TRUE(TreeShowsASelection(window, {})) << "the tree selected no folder";
+        }
         if (act) act(window);
         Xdotool({"key", "Escape"});
         return viewer.Wait(20s);
@@ -141,8 +169,8 @@ TEST_F(ViewerStartTest, FirstStartWritesTheDefaultsWithTheFolderLastSelected) {
     std::string written;
     for (int attempt = 0; attempt < 3 && written != expected; ++attempt) {
         fs::remove_all(m_root / "config");
-        const ProgramResult result =
-            RunViewer((m_root / "tree" / "alpha").string(), ClickRowBelowSelection, 0ms);
+        const ProgramResult result = RunViewer((m_root / "tree" / "alpha").string(),
+                                               ClickRowBelowSelection, Selection::LEFT_TO_ACT);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         written = testing::ReadWholeFile(SettingsFile());
     }
@@ -156,7 +184,7 @@ TEST_F(ViewerStartTest, FirstStartWritesTheDefaultsWithTheFolderLastSelected) {
 TEST_F(ViewerStartTest, QuotedPictureSelectsItsFolder) {
     const fs::path pictures = m_root / "my pictures";
     const ProgramResult result =
-        RunViewer("\"" + (pictures / "a.jpg").string() + "\"", nullptr, 500ms);
+        RunViewer("\"" + (pictures / "a.jpg").string() + "\"", nullptr, Selection::AWAIT);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
               DEFAULT_LINES_1_TO_11 + pictures.string() + "\n");
@@ -175,7 +203,7 @@ TEST_F(ViewerStartTest, PathThatIsNoFolderSelectsTheNearestFolderHoldingIt) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         fs::remove_all(m_root / "config");
-        const ProgramResult result = RunViewer(row.argument.string(), nullptr, 500ms);
+        const ProgramResult result = RunViewer(row.argument.string(), nullptr, Selection::AWAIT);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
                   DEFAULT_LINES_1_TO_11 + row.selected.string() + "\n");
@@ -199,7 +227,7 @@ TEST_F(ViewerStartTest, QuitSignalsCloseAsTheCloseBoxAndKeepTheSettings) {
                 ASSERT_FALSE(pid.empty());
                 ASSERT_EQ(kill(std::stoi(pid), signal), 0);
             },
-            500ms);
+            Selection::AWAIT);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
                   DEFAULT_LINES_1_TO_11 + folder.string() + "\n");
@@ -230,18 +258,11 @@ TEST_F(ViewerStartTest, LosingTheDisplayStillWritesTheSettings) {
     RunningProgram viewer({testing::BinDir() + "/tofra", folder.string()},
                           {display, "XDG_CONFIG_HOME=" + (m_root / "config").string()});
     ASSERT_TRUE(viewer.Started());
-    bool mapped = false;
-    for (int attempt = 0; attempt < 200 && !mapped; ++attempt) {
-        mapped =
-            !RunProgram({"xdotool", "search", "--onlyvisible", "--name", "^Tofra$"}, {display}, 10s)
-                 .out.empty();
-        if (!mapped) std::this_thread::sleep_for(50ms);
-    }
-    ASSERT_TRUE(mapped);
-    // The folder is selected once the tree has read it.
-    std::this_thread::sleep_for(500ms);
+    const std::string window = VisibleViewerWindow({display});
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(TreeShowsASelection(window, {display}));
     kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+    testing::WaitForExit(server, 20s);
     const ProgramResult result = viewer.Wait(20s);
     EXPECT_TRUE(result.exitCode.has_value());
     EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
@@ -252,7 +273,7 @@ TEST_F(ViewerStartTest, LosingTheDisplayStillWritesTheSettings) {
 // is "/", and a scan of the whole disk): a start as without a path, and why.
 TEST_F(ViewerStartTest, MissingPathStartsAsWithoutOneAndSaysSo) {
     const fs::path missing = m_root / "tree" / "gone" / "deeper";
-    const ProgramResult result = RunViewer(missing.string(), nullptr, 500ms);
+    const ProgramResult result = RunViewer(missing.string(), nullptr, Selection::AWAIT);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.err.find("tofra: " + missing.string() + ": No such file or directory\n"),
               std::string::npos)
@@ -272,7 +293,7 @@ TEST_F(ViewerStartTest, SettingsKeepTheirValuesAndThePointUnderACommaLocale) {
         "1500\n250\n40\n123\n1\n0\n1\nnautilus --select\n12.50\n0.25\n3600.75\n";
     const fs::path folder = m_root / "tree" / "alpha";
     WriteSettings(lines1To11 + folder.string() + "\n");
-    const ProgramResult result = RunViewer("", nullptr, 500ms, changes);
+    const ProgramResult result = RunViewer("", nullptr, Selection::AWAIT, changes);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(testing::ReadWholeFile(SettingsFile()), lines1To11 + folder.string() + "\n");
 }
@@ -284,7 +305,7 @@ TEST_F(ViewerStartTest, BinarySettingsFileStartsWithTheDefaults) {
     for (int i = 0; i < 2048; ++i) binary.push_back(static_cast<char>((i * 131) & 0xFF));
     WriteSettings(binary);
     const fs::path folder = m_root / "tree" / "beta";
-    const ProgramResult result = RunViewer(folder.string(), nullptr, 500ms);
+    const ProgramResult result = RunViewer(folder.string(), nullptr, Selection::AWAIT);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(testing::ReadWholeFile(SettingsFile()),
               DEFAULT_LINES_1_TO_11 + folder.string() + "\n");

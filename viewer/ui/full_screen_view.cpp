@@ -11,9 +11,9 @@
 #include <QWheelEvent>
 #include <optional>
 
+#include "platform/qt/qt_mouse_input.h"
 #include "platform/qt/virtual_keys.h"
 #include "viewer/ui/canvas.h"
-#include "viewer/ui/qt_mouse_buttons.h"
 
 namespace tofra {
 
@@ -129,16 +129,17 @@ void FullScreenView::keyPressEvent(QKeyEvent* event) {
     Run(command);
 }
 
-void FullScreenView::mousePressEvent(QMouseEvent* event) {
-    const std::optional<MouseButton> button = NavigationButtonOf(event->button());
-    if (!button) return;
-    Run(FullScreenButtonDown(*button, HeldButtonsOf(event->buttons() & ~event->button())));
-}
+void FullScreenView::mousePressEvent(QMouseEvent* event) { RunMouse(*event); }
 
-void FullScreenView::mouseReleaseEvent(QMouseEvent* event) {
-    const std::optional<MouseButton> button = NavigationButtonOf(event->button());
-    if (!button) return;
-    Run(FullScreenButtonUp(*button, HeldButtonsOf(event->buttons())));
+void FullScreenView::mouseReleaseEvent(QMouseEvent* event) { RunMouse(*event); }
+
+void FullScreenView::RunMouse(const QMouseEvent& event) {
+    const MouseEventInput mouse = MouseInputOf(event);
+    if (mouse.extraButton != 0) {
+        Run(ExtraButtonCommand(mouse.extraButton));
+    } else if (mouse.message) {
+        Run(FullScreenMouse(*mouse.message, mouse.held));
+    }
 }
 
 void FullScreenView::wheelEvent(QWheelEvent* event) {

@@ -66,6 +66,7 @@ class FullScreenView : public QDialog {
     };
 
     void Run(StepCommand command);
+    void RunMouse(const QMouseEvent& event);
     void Close();
 
     ImageList& m_list;

@@ -31,11 +31,11 @@
 #include <QWheelEvent>
 
 #include "common/protocol.h"
+#include "platform/qt/qt_mouse_input.h"
 #include "platform/qt/virtual_keys.h"
 #include "viewer/core/viewer_command_line.h"
 #include "viewer/ui/full_screen_view.h"
 #include "viewer/ui/native_text_label.h"
-#include "viewer/ui/qt_mouse_buttons.h"
 
 namespace tofra {
 
@@ -400,14 +400,14 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 void MainWindow::mousePressEvent(QMouseEvent* event) {
     QDialog::mousePressEvent(event);
     if (ImageCount() == 0 || workerState != 0) return;
-    const std::optional<MouseButton> pressed = NavigationButtonOf(event->button());
-    if (!pressed) return;
-    const MouseButton button = *pressed;
-    // Qt counts the pressed button among the held ones.
-    const HeldButtons others = HeldButtonsOf(event->buttons() & ~event->button());
-    const bool xButton = button == MouseButton::X1 || button == MouseButton::X2;
-    if (!xButton && HelperVideoShown()) return;
-    m_navigator.Execute(MainWindowButtonDown(button, others));
+    const MouseEventInput mouse = MouseInputOf(*event);
+    if (mouse.extraButton != 0) {
+        m_navigator.Execute(ExtraButtonCommand(mouse.extraButton));
+    } else if (mouse.message && !HelperVideoShown()) {
+        m_navigator.Execute(MainWindowMouse(*mouse.message, mouse.held));
+    } else {
+        return;
+    }
     ReturnFocus();
 }
 

@@ -10,66 +10,43 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_video.h"
 
 namespace tofra::media {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int FRAMES_PER_SECOND = 25;
+using testing::BitmapPixel;
+using testing::BottomGreyOfFrame;
+using testing::Rgb;
+using testing::TEST_VIDEO_FPS;
+using testing::TopColourOfSecond;
 
-struct Colour {
-    int blue;
-    int green;
-    int red;
-};
-
-// What the generator paints: the top half tells the second, the bottom half
-// the frame within it.
-Colour TopColourOfSecond(int second) {
-    return {(second & 4) != 0 ? 255 : 0, (second & 2) != 0 ? 255 : 0, (second & 1) != 0 ? 255 : 0};
-}
-int BottomGreyOfFrame(int frame) { return 10 * (frame % FRAMES_PER_SECOND); }
-
-fs::path Generator() {
-    const char* source = std::getenv("TOFRA_SOURCE_DIR");
-    return fs::path(source != nullptr ? source : ".") / "scripts" / "make-test-video";
+// The pixel at (x, y), y = 0 the top, of a grabbed bitmap.
+Rgb PixelAt(const std::vector<uint8_t>& bitmap, int width, int height, int x, int y) {
+    return BitmapPixel(bitmap.data(), width, height, x, y);
 }
 
-bool Run(const std::vector<std::string>& arguments) {
-    std::string command;
-    for (const auto& argument : arguments) {
-        command += "'" + argument + "' ";
-    }
-    return std::system(command.c_str()) == 0;
-}
-
-// Reads the pixel at (x, y), y = 0 the top, from a grabbed bitmap.
-Colour PixelAt(const std::vector<uint8_t>& bitmap, int width, int height, int x, int y) {
-    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
-    const uint8_t* pixel = bitmap.data() + BITMAP_HEADER_SIZE +
-                           static_cast<size_t>(height - 1 - y) * stride +
-                           static_cast<size_t>(x) * 3;
-    return {pixel[0], pixel[1], pixel[2]};
-}
-
+// One folder for the whole run, so that each video is generated once.
 class VideoFolder : public ::testing::Environment {
   public:
-    static fs::path Path() { return folder; }
+    static fs::path Path() { return folder->Path(); }
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tofra-media-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = std::make_unique<testing::TempFolder>();
+        ASSERT_FALSE(folder->Path().empty());
     }
-    void TearDown() override { fs::remove_all(folder); }
+    void TearDown() override { folder.reset(); }
 
   private:
-    static inline fs::path folder;
+    static inline std::unique_ptr<testing::TempFolder> folder;
 };
 
 // What the generator is asked for: its options (audio, a late video), the
@@ -86,27 +63,13 @@ struct VideoSpec {
 fs::path VideoOf(const VideoSpec& spec) {
     std::string name = std::string(spec.kind) + "-" + spec.size + "-" +
                        std::to_string(spec.seconds) + "-" + std::to_string(spec.gop);
-    std::vector<std::string> command{Generator().string()};
-    std::string options = spec.options;
-    for (size_t at = 0; !options.empty();) {
-        const size_t blank = options.find(' ', at);
-        command.push_back(options.substr(at, blank - at));
-        if (blank == std::string::npos) {
-            break;
-        }
-        at = blank + 1;
-    }
-    for (size_t i = 1; i < command.size(); ++i) {
-        name += command[i];
+    for (const char* c = spec.options; *c != 0; ++c) {
+        if (*c != ' ') name += *c;
     }
     const fs::path path = VideoFolder::Path() / name;
     if (!fs::exists(path)) {
-        for (const std::string& argument :
-             {std::string(spec.kind), path.string(), std::to_string(spec.seconds),
-              std::string(spec.size), std::to_string(spec.gop)}) {
-            command.push_back(argument);
-        }
-        EXPECT_TRUE(Run(command));
+        EXPECT_TRUE(testing::MakeTestVideo(spec.kind, path, spec.seconds, spec.size, spec.gop,
+                                           spec.options));
     }
     return path;
 }
@@ -132,7 +95,7 @@ TEST_P(MediaDetectorContainers, ShowsTheFrameOfEveryInstant) {
     EXPECT_EQ(detector->Width(), width);
     EXPECT_EQ(detector->Height(), height);
     const int seconds = row.video.seconds;
-    const int frames = seconds * FRAMES_PER_SECOND;
+    const int frames = seconds * TEST_VIDEO_FPS;
     // Counted from the first picture, whatever comes before it in the file.
     EXPECT_NEAR(detector->Length(), seconds, 0.1);
     EXPECT_TRUE(detector->Seekable());
@@ -147,13 +110,13 @@ TEST_P(MediaDetectorContainers, ShowsTheFrameOfEveryInstant) {
     for (const double t : instants) {
         SCOPED_TRACE(::testing::Message() << "t = " << t);
         ASSERT_TRUE(detector->GetBitmapBits(t, bitmap.data(), bitmap.size()));
-        const int frame = std::min(static_cast<int>(t * FRAMES_PER_SECOND + 1e-6), frames - 1);
-        const Colour top = PixelAt(bitmap, width, height, width / 2, height / 4);
-        const Colour want = TopColourOfSecond(frame / FRAMES_PER_SECOND);
+        const int frame = std::min(static_cast<int>(t * TEST_VIDEO_FPS + 1e-6), frames - 1);
+        const Rgb top = PixelAt(bitmap, width, height, width / 2, height / 4);
+        const Rgb want = TopColourOfSecond(frame / TEST_VIDEO_FPS);
         EXPECT_NEAR(top.blue, want.blue, 40);
         EXPECT_NEAR(top.green, want.green, 40);
         EXPECT_NEAR(top.red, want.red, 40);
-        const Colour bottom = PixelAt(bitmap, width, height, width / 2, height * 3 / 4);
+        const Rgb bottom = PixelAt(bitmap, width, height, width / 2, height * 3 / 4);
         EXPECT_NEAR(bottom.green, BottomGreyOfFrame(frame), 4) << "frame " << frame;
     }
     // Every frame in turn, and every third and seventh, each from a fresh
@@ -169,14 +132,14 @@ TEST_P(MediaDetectorContainers, ShowsTheFrameOfEveryInstant) {
             // been passed over; the answer must not change.
             const bool broken = stride > 1 && (frame / stride) % 3 == 1;
             detector->ExpectNext(static_cast<double>(frame + stride + (broken ? 2 : 0)) /
-                                 FRAMES_PER_SECOND);
+                                 TEST_VIDEO_FPS);
             SCOPED_TRACE(::testing::Message() << "frame " << frame << " stride " << stride);
-            const double t = static_cast<double>(frame) / FRAMES_PER_SECOND;
+            const double t = static_cast<double>(frame) / TEST_VIDEO_FPS;
             ASSERT_TRUE(detector->GetBitmapBits(t, bitmap.data(), bitmap.size()));
-            const Colour bottom = PixelAt(bitmap, width, height, width / 2, height * 3 / 4);
+            const Rgb bottom = PixelAt(bitmap, width, height, width / 2, height * 3 / 4);
             ASSERT_NEAR(bottom.green, BottomGreyOfFrame(frame), 4);
-            const Colour top = PixelAt(bitmap, width, height, width / 2, height / 4);
-            const int second = frame / FRAMES_PER_SECOND;
+            const Rgb top = PixelAt(bitmap, width, height, width / 2, height / 4);
+            const int second = frame / TEST_VIDEO_FPS;
             ASSERT_NEAR(top.red, TopColourOfSecond(second).red, 40);
         }
     }
@@ -236,7 +199,7 @@ TEST(MediaDetectorTest, RawElementaryStreamIsNotSeekableAndShowsItsFirstFrame) {
     EXPECT_FALSE(detector->Seekable());
     std::vector<uint8_t> bitmap(detector->BitmapSize());
     ASSERT_TRUE(detector->GetBitmapBits(0, bitmap.data(), bitmap.size()));
-    const Colour top = PixelAt(bitmap, 160, 128, 80, 32);
+    const Rgb top = PixelAt(bitmap, 160, 128, 80, 32);
     EXPECT_LT(top.red + top.green + top.blue, 60);
     EXPECT_NEAR(PixelAt(bitmap, 160, 128, 80, 96).green, 0, 4);
 }

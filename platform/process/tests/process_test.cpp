@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
+
+#include "tests/support/temp_folder.h"
+#include "tests/support/waiting.h"
 
 namespace tofra {
 namespace {
@@ -90,8 +92,6 @@ int ChildProcesses() {
 class StartProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_folder = fs::temp_directory_path() / ("tofra-process-" + std::to_string(getpid()));
-        fs::remove_all(m_folder);
         fs::create_directories(m_folder / "with blank");
         // The program writes one line per argument it got, then its marker.
         std::ofstream script(Program());
@@ -101,18 +101,13 @@ class StartProgramTest : public ::testing::Test {
         script.close();
         fs::permissions(Program(), fs::perms::owner_all);
     }
-    void TearDown() override { fs::remove_all(m_folder); }
-
     std::string Directory() const { return (m_folder / "with blank").string() + "/"; }
     fs::path Program() const { return m_folder / "with blank" / "helper"; }
 
     // The arguments the program recorded, once it has.
     std::optional<std::vector<std::string>> WaitForArguments() const {
         const fs::path record = Program().string() + ".args";
-        for (int i = 0; i < 500 && !fs::exists(record); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (!fs::exists(record)) {
+        if (!testing::PollUntil([&] { return fs::exists(record); }, std::chrono::seconds(5))) {
             return std::nullopt;
         }
         std::ifstream in(record);
@@ -123,7 +118,8 @@ class StartProgramTest : public ::testing::Test {
         return lines;
     }
 
-    fs::path m_folder;
+    testing::TempFolder m_temporary;
+    fs::path m_folder = m_temporary.Path();
 };
 
 TEST_F(StartProgramTest, PassesTheTailAsOneArgument) {
@@ -147,12 +143,8 @@ TEST_F(StartProgramTest, LeavesNoZombie) {
     }
     // Each child ends at once; once its reaper has collected it, no child is
     // left in any state (an uncollected one stays as a zombie).
-    int children = -1;
-    for (int i = 0; i < 300 && children != 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        children = ChildProcesses();
-    }
-    EXPECT_EQ(children, 0);
+    EXPECT_TRUE(testing::PollUntil([] { return ChildProcesses() == 0; }, std::chrono::seconds(3)))
+        << ChildProcesses() << " children";
 }
 
 TEST_F(StartProgramTest, ChildInheritsNoDescriptorBeyondTheStandardThree) {

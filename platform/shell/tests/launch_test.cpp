@@ -14,9 +14,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/waiting.h"
 
 namespace tofra {
 namespace {
@@ -46,9 +46,7 @@ class LaunchTest : public ::testing::Test {
 
     // The stub's record, once it has been written (empty after 10 s).
     std::string Record() {
-        for (int i = 0; i < 1000 && !fs::exists(m_record); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        testing::PollUntil([&] { return fs::exists(m_record); }, std::chrono::seconds(10));
         std::ifstream in(m_record);
         std::ostringstream text;
         text << in.rdbuf();
@@ -91,8 +89,10 @@ TEST_F(LaunchTest, RefusesWhatCannotStart) {
         SCOPED_TRACE(prefix);
         EXPECT_FALSE(RunCommandWithArgument(prefix, "/p/a.jpg"));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(fs::exists(m_record));
+    // A program any of them had started would have been under way before
+    // this later one, whose record is the one left.
+    ASSERT_TRUE(RunCommandWithArgument("recorder", "/p/later.jpg"));
+    EXPECT_EQ(Record(), "recorder\n/p/later.jpg\n");
 }
 
 }  // namespace

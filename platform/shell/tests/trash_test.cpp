@@ -97,13 +97,17 @@ std::string PercentDecoded(const std::string& text) {
 }
 
 TEST_F(TrashTest, PathIsPercentEncodedSoTheNameComesBackWhole) {
-    for (const char* name : {"50%41off.jpg", "100%.jpg", "a b#c?.jpg", "動画 50%.jpg"}) {
+    // Names are bytes: a folder and a file named in Latin-1 are no UTF-8 and
+    // must come back whole too.
+    for (const char* name :
+         {"50%41off.jpg", "100%.jpg", "a b#c?.jpg", "動画 50%.jpg", "d\xe9j\xe0/caf\xe9 50%.jpg"}) {
         SCOPED_TRACE(name);
         const fs::path file = m_root / "pictures" / name;
+        fs::create_directories(file.parent_path());
         std::ofstream(file) << "picture";
         ASSERT_TRUE(MoveToTrash(file.string()));
         const std::string info =
-            ReadAll(m_root / "data" / "Trash" / "info" / (std::string(name) + ".trashinfo"));
+            ReadAll(m_root / "data" / "Trash" / "info" / (file.filename().string() + ".trashinfo"));
         const size_t start = info.find("\nPath=");
         ASSERT_NE(start, std::string::npos) << info;
         const std::string value = info.substr(start + 6, info.find('\n', start + 1) - start - 6);
