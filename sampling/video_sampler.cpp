@@ -200,8 +200,10 @@ class SplitRun {
              int decoderThreads)
         : m_job(job), m_walk(walk), m_count(starts.size() + 1), m_decoderThreads(decoderThreads) {
         for (size_t s = 0; s < m_count; ++s) {
-            m_segments[s].from = s == 0 ? BEFORE_ALL : starts[s - 1];
-            m_segments[s].until = s + 1 == m_count ? AFTER_ALL : starts[s];
+            m_segments[s].from = BEFORE_ALL;
+            m_segments[s].until = AFTER_ALL;
+            if (s > 0) m_segments[s].from = starts[s - 1];
+            if (s + 1 < m_count) m_segments[s].until = starts[s];
         }
     }
 
