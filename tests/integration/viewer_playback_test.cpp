@@ -36,6 +36,7 @@
 #include "platform/x11/connection.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_application.h"
+#include "tests/support/test_video.h"
 #include "viewer/core/helper_video.h"
 #include "viewer/core/image_list.h"
 #include "viewer/core/viewer_context.h"
@@ -46,7 +47,11 @@ namespace tofra {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::MakeTestVideo;
+using testing::Near;
+using testing::Rgb;
 using testing::TempFolder;
+using testing::TopColourOfSecond;
 
 QApplication& App() { return testing::TestApplication("viewer_playback_test"); }
 
@@ -59,20 +64,9 @@ bool RunTool(const QString& program, const QStringList& arguments) {
     return QProcess::execute(program, arguments) == 0;
 }
 
-struct Rgb {
-    int r, g, b;
-};
-
-// The test video's top half: one colour per whole second (red = bit 0,
-// green = bit 1, blue = bit 2 of the second).
+// The test video's top half at a position in hundredths.
 Rgb SecondColour(uint32_t hundredths) {
-    const uint32_t second = hundredths / 100;
-    return {(second & 1) ? 255 : 0, (second & 2) ? 255 : 0, (second & 4) ? 255 : 0};
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
+    return TopColourOfSecond(static_cast<int>(hundredths / 100));
 }
 
 // The positions of the WM_HELPER_TIME messages that reach `viewer`, seen
@@ -107,10 +101,8 @@ class TimeWatch final : public QAbstractNativeEventFilter {
 class Media {
   public:
     Media() {
-        const std::string make = Env("TOFRA_SOURCE_DIR") + "/scripts/make-test-video";
         const std::string sampling = Env("TOFRA_BIN_DIR") + "/sampling";
-        ok = RunTool(QString::fromStdString(make),
-                     {"h264", QString::fromStdString(Video()), "6", "320x256", "25"}) &&
+        ok = MakeTestVideo("h264", Video(), 6, "320x256", 25) &&
              RunTool(QString::fromStdString(sampling),
                      {"--from", "0", "--every", "1", "--to", "5", QString::fromStdString(Video())});
         fs::create_directories(bin.Path());
@@ -383,7 +375,7 @@ TEST_F(ViewerPlaybackTest, PlaysCapturesDetachesAndEndsWithTheViewer) {
     // And it shows the video playing there.
     EXPECT_TRUE(QTest::qWaitFor([&] {
         const Rgb pixel = ScreenPixel(ScreenPlaceOf(player) + QPoint(160, 64));
-        return std::max({pixel.r, pixel.g, pixel.b}) > 200;
+        return std::max({pixel.red, pixel.green, pixel.blue}) > 200;
     })) << "the player's own window shows the video";
     Shot("viewer-detached-player");
 
@@ -446,9 +438,7 @@ TEST_F(ViewerPlaybackTest, ARealMediaFramePlaysThroughTheRealBexmo) {
     ASSERT_FALSE(error);
     m_context.exeDirectory = programs.Path() + "/";
     const std::string video = media->videos.Join("talk.rm");
-    ASSERT_TRUE(
-        RunTool(QString::fromStdString(Env("TOFRA_SOURCE_DIR") + "/scripts/make-test-video"),
-                {"rv20", QString::fromStdString(video), "6", "320x256", "25"}));
+    ASSERT_TRUE(MakeTestVideo("rv20", video, 6, "320x256", 25));
     ASSERT_TRUE(
         RunTool(QString::fromStdString(Env("TOFRA_BIN_DIR") + "/sampling"),
                 {"--from", "2", "--every", "1", "--to", "2", QString::fromStdString(video)}));

@@ -26,4 +26,18 @@ inline void WhenModal(std::function<void(QWidget*)> act) {
     timer->start();
 }
 
+// Runs `act` once `window` is the modal window again: the one shown over it
+// (a message) has closed. The timer belongs to `window` and ends with it.
+inline void WhenModalAgain(QWidget* window, std::function<void()> act) {
+    auto* timer = new QTimer(window);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, window, act] {
+        if (QApplication::activeModalWidget() != window) return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start();
+}
+
 }  // namespace tofra::testing

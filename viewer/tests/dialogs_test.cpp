@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <optional>
 #include <set>
@@ -32,6 +31,7 @@ namespace tofra {
 namespace {
 
 using testing::WhenModal;
+using testing::WhenModalAgain;
 
 QApplication& App() { return testing::TestApplication("dialogs_test"); }
 
@@ -261,10 +261,7 @@ TEST_P(SettingsDialogTest, ChangesOnlyOnOk) {
             messageSeen = true;
             QTest::keyClick(message, Qt::Key_Return);
             // The dialog is still open after the message.
-            QTimer::singleShot(50, d, [d, finish] {
-                EXPECT_TRUE(d->isVisible());
-                finish();
-            });
+            WhenModalAgain(d, finish);
         });
         QTest::mouseClick(DialogButton(d, QDialogButtonBox::Ok), Qt::LeftButton);
     });
@@ -300,7 +297,7 @@ TEST_F(DialogsTest, SimilarityParameter) {
                 WhenModal([&, d](QWidget* box) {
                     messageSeen = qobject_cast<QMessageBox*>(box) != nullptr;
                     QTest::keyClick(box, Qt::Key_Return);
-                    QTimer::singleShot(50, d, [d] {
+                    WhenModalAgain(d, [d] {
                         QTest::mouseClick(DialogButton(d, QDialogButtonBox::Cancel),
                                           Qt::LeftButton);
                     });

@@ -128,7 +128,8 @@ class ListCommandsTest : public ::testing::Test {
         Click(CMD_PREVIEW);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return m_window->WorkerState() == 0 && List().Count() == count; }));
-        QTest::qWait(50);
+        // The preview has painted its first picture.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->PictureRect().isValid(); }));
     }
     ImageList& List() { return m_window->List(); }
     std::string ShownPath() { return std::string(List().EntryAt(List().currentIndex).path); }
@@ -358,8 +359,9 @@ TEST_F(ListCommandsTest, SettingsDialogChangesTheNextTimer) {
     setPreviewInterval("60000", true);
     ASSERT_EQ(m_context.viewerSettings.previewIntervalMs, 60000);
     QTest::keyClick(tree, Qt::Key_Space);  // automatic page advance at one minute
+    // The timer took the interval when it started.
     ASSERT_TRUE(m_window->TimerRunning());
-    QTest::qWait(400);
+    EXPECT_EQ(m_window->TimerIntervalMs(), 60000);
     EXPECT_EQ(List().currentIndex, 0);
     QTest::keyClick(tree, Qt::Key_Space);
 

@@ -199,7 +199,8 @@ class MainWindowTest : public ::testing::Test {
         QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return m_window->WorkerState() == 0 && List().Count() == 4; }));
-        QTest::qWait(50);
+        // The preview has painted its first picture.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->PictureRect().isValid(); }));
     }
     QString Status(int position) {
         return QString("%1/4 %2").arg(position).arg(
@@ -226,7 +227,11 @@ class MainWindowTest : public ::testing::Test {
         });
         if (!shown) return {};
         tree->scrollTo(row);
-        QTest::qWait(50);
+        // The scroll is laid out: the row lies inside the viewport.
+        if (!QTest::qWaitFor(
+                [&] { return tree->viewport()->rect().contains(tree->visualRect(row)); })) {
+            return {};
+        }
         return row;
     }
 
@@ -523,7 +528,7 @@ TEST_F(MainWindowTest, PreviewNeverTurnsPictures) {
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window.WorkerState() == 0 && List().imageTable.Count() == 1; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.PictureRect().isValid(); }));
     EXPECT_GT(window.PictureRect().width(), window.PictureRect().height() * 2);
     EXPECT_NE(m_context.viewerFlags & FLAG_ROTATE_FULLSCREEN, 0u);
 }
@@ -540,13 +545,16 @@ TEST_F(MainWindowTest, FullScreenTurnsATallPictureWhenThatShowsItLarger) {
     QRgb top = 0;
     CheckModal([&](QWidget* modal) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
-        QTest::qWait(100);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         // Turned it fills the width (at 0.8); upright it would stand 1024
-        // high in the middle with black at both sides.
-        left = shot.pixel(20, screen.height() / 2);
-        top = shot.pixel(screen.width() / 2, 20);
+        // high in the middle with black at both sides. Looked at until the
+        // screen shows it turned, or the wait ends with what it shows.
+        static_cast<void>(QTest::qWaitFor([&] {
+            const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            left = shot.pixel(20, screen.height() / 2);
+            top = shot.pixel(screen.width() / 2, 20);
+            return left != qRgb(0, 0, 0) && top == qRgb(0, 0, 0);
+        }));
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     KeyToTree(Qt::Key_Home);
@@ -608,12 +616,16 @@ TEST_P(FullScreenTest, ShowsThePictureAndCloses) {
                   0);
         EXPECT_TRUE(QTest::qWaitFor([] { return testing::PointerCursorIsBlank() == true; }));
         EXPECT_EQ(view->StatusText(), Status(2));
-        QTest::qWait(100);
         int w = 0;
         int h = 0;
         const BgrPicture expected = LoadPictureBgr(m_folder.Join("p1.jpg"), w, h, 0);
         const QRect middle((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
-        EXPECT_LT(ScreenDifference(middle, expected.get(), w, h), 1.0);
+        double difference = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            difference = ScreenDifference(middle, expected.get(), w, h);
+            return difference < 1.0;
+        })) << "the screen differs by "
+            << difference;
         // The status in white at the top left, over black.
         const QImage corner =
             QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 300, 14).toImage();
@@ -882,12 +894,20 @@ TEST_F(MainWindowTest, OnlyTheLeftButtonChoosesAFolderInTheTree) {
     const QPersistentModelIndex otherRow(row);
     // Buttons pressed by the server over the row, as a user's mouse does.
     const QPoint onRow = tree->viewport()->mapToGlobal(tree->visualRect(row).center());
-    ASSERT_EQ(Xdotool({"mousemove", QString::number(onRow.x()), QString::number(onRow.y())}), 0);
-    QTest::qWait(100);
     for (const char* button : {"2", "8", "9"}) {
         SCOPED_TRACE(button);
-        ASSERT_EQ(Xdotool({"click", button}), 0);
-        QTest::qWait(150);
+        // Once the release has been handled, anything the click queued comes
+        // before a call queued after it.
+        PressWatch released(
+            [](QEvent* event) { return event->type() == QEvent::MouseButtonRelease; });
+        ASSERT_EQ(Xdotool({"mousemove", QString::number(onRow.x()), QString::number(onRow.y()),
+                           "click", button}),
+                  0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return released.seen; }));
+        bool later = false;
+        QMetaObject::invokeMethod(
+            qApp, [&later] { later = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return later; }));
         EXPECT_EQ(m_context.currentFolder, m_folder.Path());
         EXPECT_EQ(window.WorkerState(), 0);
         EXPECT_EQ(List().imageTable.Count(), 4);
@@ -1006,22 +1026,26 @@ TEST_F(MainWindowTest, UndecodablePictureShowsAShortText) {
     QTest::mouseClick(Button(CMD_PREVIEW), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window.WorkerState() == 0 && List().imageTable.Count() == 2; }));
-    QTest::qWait(100);
     EXPECT_EQ(window.StatusLine(),
               QString("1/2 %1").arg(QString::fromStdString(folder.Join("broken.jpg"))));
-    const int previewLeft = window.width() - 256;
-    const QImage shot =
-        QGuiApplication::primaryScreen()
-            ->grabWindow(0, window.mapToGlobal(QPoint(previewLeft + 20, 60)).x(),
-                         window.mapToGlobal(QPoint(previewLeft + 20, 60)).y(), 200, 200)
-            .toImage();
-    // Black but for the notice's few strokes in the middle.
+    // Black but for the notice's few strokes in the middle: looked at until
+    // the preview shows that, or the wait ends with what it shows.
+    constexpr int SHOT_SIZE = 200;
     int nonBlack = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) nonBlack += shot.pixel(x, y) != qRgb(0, 0, 0);
-    }
+    static_cast<void>(QTest::qWaitFor([&] {
+        const int previewLeft = window.width() - 256;
+        const QPoint corner = window.mapToGlobal(QPoint(previewLeft + 20, 60));
+        const QImage shot = QGuiApplication::primaryScreen()
+                                ->grabWindow(0, corner.x(), corner.y(), SHOT_SIZE, SHOT_SIZE)
+                                .toImage();
+        nonBlack = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) nonBlack += shot.pixel(x, y) != qRgb(0, 0, 0);
+        }
+        return nonBlack > 50 && nonBlack < SHOT_SIZE * SHOT_SIZE / 10;
+    }));
     EXPECT_GT(nonBlack, 50);
-    EXPECT_LT(nonBlack, shot.width() * shot.height() / 10);
+    EXPECT_LT(nonBlack, SHOT_SIZE * SHOT_SIZE / 10);
     const QLabel* status = window.findChild<QLabel*>(QStringLiteral("9096"));
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<QLabel*>(status))

@@ -90,6 +90,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     // 0 idle, 1 a worker runs, 2 closing after it.
     int WorkerState() const { return workerState; }
     bool TimerRunning() const { return m_navigator.TimerRunning(); }
+    // The interval the running step timer took when it started (0: none).
+    int TimerIntervalMs() const { return m_timers.IntervalOf(m_navigator.TimerId()); }
     QString StatusLine() const;
     // Puts a notice into the status line until the next picture is shown.
     void SayInStatusLine(const QString& text);

@@ -23,10 +23,16 @@ class WindowTimers : public TimerService {
     void KillTimer(int id) override;
     // Our identifier of a Qt timer event's timer, 0 when it is none of ours.
     int IdOf(int qtTimerId) const;
+    // The interval timer `id` was started with; 0 when it is not running.
+    int IntervalOf(int id) const;
 
   private:
+    struct Running {
+        int qtId;
+        int intervalMs;
+    };
     QObject* m_owner;
-    std::map<int, int> m_qtIds;  // our identifier -> Qt's
+    std::map<int, Running> m_running;  // by our identifier
 };
 
 }  // namespace tofra
