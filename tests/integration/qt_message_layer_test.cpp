@@ -29,6 +29,7 @@
 #include "platform/x11/windows.h"
 #include "tests/integration/peer_messages.h"
 #include "tests/support/harness.h"
+#include "tests/support/qt_waiting.h"
 
 namespace tofra::x11 {
 namespace {
@@ -132,20 +133,9 @@ class QtMessageLayerTest : public ::testing::Test {
             window, [this](const Message& message) { m_inbox.push_back(message); });
     }
 
-    // Runs Qt's event loop in short slices until `done` holds or the time is
-    // up; the handlers cannot end a slice early, so done() is looked at often.
     template <typename Done>
     bool RunUntil(Done done) {
-        return testing::RunUntil(
-            done,
-            [](std::chrono::milliseconds left) {
-                QEventLoop loop;
-                QTimer::singleShot(std::min<std::chrono::milliseconds>(left, 10ms), &loop,
-                                   &QEventLoop::quit);
-                loop.exec();
-                return true;
-            },
-            5000ms);
+        return testing::RunQtUntil(done, 5000ms);
     }
 
     std::optional<Message> WaitFor(uint32_t number) {

@@ -25,11 +25,13 @@
 #include <set>
 #include <sstream>
 
+#include "platform/media/video_lengths.h"
 #include "platform/qt/qt_connection.h"
 #include "platform/x11/message_dispatcher.h"
 #include "platform/x11/window_text.h"
 #include "sampling/tests/test_videos.h"
 #include "tests/support/children.h"
+#include "tests/support/qt_waiting.h"
 #include "tests/support/test_application.h"
 #include "tests/support/when_modal.h"
 #include "viewer/ui/video_sampling_dialog.h"
@@ -40,9 +42,10 @@ namespace {
 using namespace std::chrono_literals;
 using namespace tofra::testing;
 
-// Runs the event loop until `done` holds or `limit` has passed.
+// Runs the event loop until `done` holds or `limit` has passed; its events
+// are handled as they come (the progress watch samples every millisecond).
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
-    return QTest::qWaitFor(done, static_cast<int>(limit.count()));
+    return RunQtUntil(done, limit);
 }
 
 class SamplingDialogTest : public ::testing::Test {
@@ -60,6 +63,8 @@ class SamplingDialogTest : public ::testing::Test {
         m_bin = fs::path(m_folder.Path()) / "bin";
         fs::create_directories(m_bin);
         fs::create_symlink(fs::path(BinDir()) / "sampling", m_bin / "sampling");
+        fs::create_symlink(fs::path(BinDir()) / media::VIDEO_LENGTHS_MODULE,
+                           m_bin / media::VIDEO_LENGTHS_MODULE);
         fs::create_symlink(fs::path(BinDir()).parent_path() / "tests" / "bexmo_sampling_peer",
                            m_bin / "bexmo");
         m_videos = fs::path(m_folder.Path()) / "videos";

@@ -21,6 +21,7 @@
 #include <set>
 
 #include "common/frame_names.h"
+#include "platform/media/video_lengths.h"
 #include "sampling/tests/test_videos.h"
 #include "tests/support/children.h"
 #include "tests/support/test_application.h"
@@ -60,6 +61,8 @@ class SamplingViewerTest : public ::testing::Test {
         m_bin = fs::path(m_folder.Path()) / "bin";
         fs::create_directories(m_bin);
         fs::create_symlink(fs::path(BinDir()) / "sampling", m_bin / "sampling");
+        fs::create_symlink(fs::path(BinDir()) / media::VIDEO_LENGTHS_MODULE,
+                           m_bin / media::VIDEO_LENGTHS_MODULE);
         m_videos = fs::path(m_folder.Path()) / "videos";
         m_context.exeDirectory = m_bin.string() + "/";
         m_context.viewerFlags = FLAG_ROTATE_FULLSCREEN;

@@ -21,7 +21,7 @@
 namespace tofra {
 
 class AutoResetEvent;
-class WorkerHost;
+class FolderScanHost;
 
 // Move-only: a list changes hands, it is never shared or copied.
 class ImageList {
@@ -80,10 +80,15 @@ class ImageList {
 
 // The subfolder scan of `folder`, run on the worker thread over the list it
 // was lent. Folders ascending by path, the files of each ascending by name;
-// symbolic links to folders are not followed. Polls `cancel` once per folder;
-// a stopped scan leaves an empty list. Ends by handing the list back with
+// symbolic links to folders are not followed. Each folder is read once. The
+// count of pictures listed so far goes to host.OnListGrown as the list
+// grows; when the first entry will be current (no start file, display
+// position 0) and `folder` itself holds pictures, that entry goes to
+// host.OnCurrentPictureKnown once `folder` is read, before any subfolder.
+// Polls `cancel` once per folder; a stopped scan leaves an empty list. Ends
+// by handing the list back with
 // host.OnWorkerDone({stopped, WorkerKind::FOLDER_SCAN, list}).
 void SubfolderScanWorker(ImageList list, const std::string& folder, AutoResetEvent& cancel,
-                         WorkerHost& host);
+                         FolderScanHost& host);
 
 }  // namespace tofra

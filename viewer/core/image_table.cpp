@@ -33,14 +33,24 @@ void ImageTable::Append(std::string_view folder, std::string_view name) {
     m_records.push_back(record);
 }
 
-void ImageTable::SortNamesFrom(int32_t first) {
+void ImageTable::SortNames(int32_t first, int32_t end) {
     // std::string_view compares through char_traits<char>, which orders bytes
     // as unsigned char, the order the names must have.
     const auto nameOf = [this](const Record& record) {
         return PathOf(record).substr(record.folderPrefixLength);
     };
-    std::sort(m_records.begin() + first, m_records.end(),
+    std::sort(m_records.begin() + first, m_records.begin() + end,
               [&nameOf](const Record& a, const Record& b) { return nameOf(a) < nameOf(b); });
+}
+
+void ImageTable::Arrange(const std::vector<Range>& ranges) {
+    std::vector<Record> arranged;
+    arranged.reserve(m_records.size());
+    for (const Range& range : ranges) {
+        arranged.insert(arranged.end(), m_records.begin() + range.first,
+                        m_records.begin() + range.end);
+    }
+    m_records.swap(arranged);
 }
 
 int32_t ImageTable::Find(std::string_view path) const {

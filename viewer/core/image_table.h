@@ -31,10 +31,19 @@ class ImageTable {
     // with its derived offsets.
     void Append(std::string_view folder, std::string_view name);
 
-    // Orders the entries [first, Count()) ascending by file name, bytes
-    // compared as unsigned values; a name that is a prefix of another comes
-    // first. Names within one folder are unique, so the order is total.
-    void SortNamesFrom(int32_t first);
+    // Orders the entries [first, end) ascending by file name, bytes compared
+    // as unsigned values; a name that is a prefix of another comes first.
+    // Names within one folder are unique, so the order is total.
+    void SortNames(int32_t first, int32_t end);
+
+    // A run of entries [first, end).
+    struct Range {
+        int32_t first;
+        int32_t end;
+    };
+    // Puts the ranges one after the other in the order given; together they
+    // must cover every entry once. Only the records move, not the paths.
+    void Arrange(const std::vector<Range>& ranges);
 
     // Index of the first entry whose path equals `path`, or -1.
     int32_t Find(std::string_view path) const;

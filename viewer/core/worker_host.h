@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "viewer/core/image_list.h"
 
@@ -33,6 +34,17 @@ class WorkerHost {
     // The worker's end; the implementation passes `done` to
     // WorkerHandOver::TakeBack on its own thread.
     virtual void OnWorkerDone(WorkerDone done) = 0;
+};
+
+// What the folder scan tells besides: how far the list has come, so that the
+// window can show it while the rest is still read. Same thread rules.
+class FolderScanHost : public WorkerHost {
+  public:
+    // The number of pictures listed so far; it only rises.
+    virtual void OnListGrown(int32_t listed) = 0;
+    // The picture that will be current when the list comes back, as soon as
+    // the scan is sure of it (its position cannot change any more).
+    virtual void OnCurrentPictureKnown(std::string path) = 0;
 };
 
 }  // namespace tofra

@@ -241,7 +241,9 @@ TEST_F(FileOperationsTest, OrderingRefusesTooManyPictures) {
     // before the refusal.
     struct Host : ImageListHost {
         void PrepareForWorker() override { ++prepared; }
+        void PrepareForFolderScan() override { ++prepared; }
         void AfterFolderScan() override {}
+        void ShowWhileListing(const std::string&) override {}
         int prepared = 0;
     } host;
     ListCatcher worker;

@@ -36,13 +36,18 @@ using testing::TempFolder;
 
 // Records what the scans ask of the main window; OnWorkerDone keeps the list
 // handed back and wakes the test as the queued call would wake the main
-// window.
-class RecordingHost : public ImageListHost, public WorkerHost {
+// window. What the worker reports before it is in `events`, in its order.
+class RecordingHost : public ImageListHost, public FolderScanHost {
   public:
     void PrepareForWorker() override { ++prepared; }
+    void PrepareForFolderScan() override { ++prepared; }
     void AfterFolderScan() override { ++afterScan; }
-    void StepProgress() override { ++steps; }
-    void SetProgressRange(int32_t maximum) override { ranges.push_back(maximum); }
+    void ShowWhileListing(const std::string& path) override { shownWhileListing.push_back(path); }
+    // The scan reports its count instead.
+    void StepProgress() override { events.emplace_back("step"); }
+    void SetProgressRange(int32_t) override { events.emplace_back("range"); }
+    void OnListGrown(int32_t listed) override { events.push_back(std::to_string(listed)); }
+    void OnCurrentPictureKnown(std::string path) override { events.push_back(std::move(path)); }
     void OnWorkerDone(WorkerDone done) override {
         std::lock_guard lock(m_mutex);
         m_done = std::move(done);
@@ -59,8 +64,9 @@ class RecordingHost : public ImageListHost, public WorkerHost {
 
     int prepared = 0;
     int afterScan = 0;
-    int steps = 0;
-    std::vector<int32_t> ranges;
+    std::vector<std::string> shownWhileListing;
+    // Written by the worker; read once its WorkerDone has come.
+    std::vector<std::string> events;
 
   private:
     std::mutex m_mutex;
@@ -299,9 +305,9 @@ TEST_F(ImageListTest, SubfolderScanListsTheDeepestFolderOnly) {
     EXPECT_EQ(done.worker, WorkerKind::FOLDER_SCAN);
     const std::string deepest = m_root.Path() + "/one/two/three/four";
     EXPECT_EQ(ListedPaths(), (std::vector<std::string>{deepest + "/a.jpg", deepest + "/b.jpg"}));
-    // Six folders read while collecting, one holds pictures.
-    EXPECT_EQ(host.ranges, std::vector<int32_t>{2});
-    EXPECT_EQ(host.steps, 6 + 1);
+    // The count after the one folder that holds pictures; the first entry is
+    // not the root's, so it is known only with the whole list.
+    EXPECT_EQ(host.events, std::vector<std::string>{"2"});
     EXPECT_EQ(m_list.matchCount, -1);
 }
 
@@ -341,6 +347,43 @@ TEST_F(ImageListTest, SubfolderScanOrdersFoldersThenNames) {
     EXPECT_EQ(ListedPaths(), expected);
     EXPECT_EQ(m_list.startMode, 0);
     EXPECT_EQ(m_list.imageTable.Entry(m_list.currentIndex).path, m_list.currentImagePath);
+}
+
+// The count rises while a big folder is read, and the picture that will be
+// current is told as soon as it is certain: with no start file and position
+// 0, the root's smallest name, once the root is read and before any
+// subfolder; otherwise only the whole list can tell.
+TEST_F(ImageListTest, SubfolderScanCountsUpAndTellsTheFirstPictureEarly) {
+    // Written in an order that is not the sorted one.
+    for (int i = 4999; i >= 0; --i) m_root.Touch("p" + std::to_string(10000 + i) + ".jpg");
+    for (const char* name : {"a/x.jpg", "a/b/y.jpg", "c/z.jpg"}) m_root.Touch(name);
+    const std::string first = m_root.Path() + "/p10000.jpg";
+    struct Row {
+        const char* name;
+        int32_t startMode;
+        int32_t currentIndex;
+        bool told;
+    };
+    for (const Row& row : {Row{"new folder", 0, 0, true}, Row{"same folder at 7", 0, 7, false},
+                           Row{"start file", 1, 0, false}}) {
+        SCOPED_TRACE(row.name);
+        m_list.startMode = row.startMode;
+        m_list.currentImagePath = m_root.Path() + "/p10007.jpg";
+        m_list.currentIndex = row.currentIndex;
+        RecordingHost host;
+        RunSubfolderScan(m_root.Path(), host);
+        // The root first (a report within it, then its end), then a, a/b, c.
+        std::vector<std::string> expected = {"4096"};
+        if (row.told) expected.push_back(first);
+        for (const char* count : {"5000", "5001", "5002", "5003"}) expected.emplace_back(count);
+        EXPECT_EQ(host.events, expected);
+        ASSERT_EQ(m_list.Count(), 5003);
+        EXPECT_EQ(m_list.imageTable.Entry(0).path, first);
+        EXPECT_EQ(m_list.imageTable.Entry(4999).Name(), "p14999.jpg");
+        EXPECT_EQ(m_list.imageTable.Entry(5000).Name(), "x.jpg");
+        EXPECT_EQ(m_list.imageTable.Entry(5002).Name(), "z.jpg");
+        EXPECT_EQ(m_list.currentIndex, row.told ? 0 : 7);
+    }
 }
 
 TEST_F(ImageListTest, StoppedSubfolderScanLeavesAnEmptyList) {
@@ -406,6 +449,18 @@ TEST_F(ImageListTest, RebuildScansOneFolderOrLendsTheListToTheWorker) {
         // The same folder read again: the position stays.
         EXPECT_EQ(back.currentIndex, 1);
         EXPECT_EQ(tofra::ListedNames(back), (std::vector<std::string>{"a.jpg", "b.jpg"}));
+        EXPECT_TRUE(host.shownWhileListing.empty());
+    }
+    {
+        // A start file is shown while the worker holds the list.
+        lists.List().startMode = 1;
+        lists.List().currentImagePath = m_root.Path() + "/sub/b.jpg";
+        RecordingHost host;
+        EXPECT_EQ(RebuildImageList(lists, context, host, host), 0);
+        EXPECT_EQ(host.shownWhileListing, std::vector<std::string>{m_root.Path() + "/sub/b.jpg"});
+        WorkerDone done = host.WaitUntilDone();
+        lists.TakeBack(std::move(done.list));
+        EXPECT_EQ(lists.List().currentIndex, 1);
     }
 }
 

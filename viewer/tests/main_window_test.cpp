@@ -4,12 +4,15 @@
 // status line and the pictures on screen.
 #include "viewer/ui/main_window.h"
 
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <fstream>
@@ -41,7 +44,10 @@
 #include "tests/support/test_application.h"
 #include "tests/support/when_modal.h"
 #include "viewer/core/image_list.h"
+#include "viewer/core/image_list_host.h"
+#include "viewer/core/viewer_command_line.h"
 #include "viewer/core/viewer_context.h"
+#include "viewer/core/worker_host.h"
 #include "viewer/jpeg/jpeg_loader.h"
 #include "viewer/tests/screen_cursor.h"
 #include "viewer/ui/full_screen_view.h"
@@ -94,11 +100,14 @@ int Xdotool(const QStringList& arguments) { return QProcess::execute("xdotool", 
 // xdotool's name for a key, with Shift when asked.
 QString KeyName(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     static const std::map<Qt::Key, const char*> NAMES = {
-        {Qt::Key_A, "a"},           {Qt::Key_Backspace, "BackSpace"}, {Qt::Key_Delete, "Delete"},
-        {Qt::Key_Down, "Down"},     {Qt::Key_Escape, "Escape"},       {Qt::Key_F1, "F1"},
-        {Qt::Key_Home, "Home"},     {Qt::Key_Insert, "Insert"},       {Qt::Key_Left, "Left"},
-        {Qt::Key_PageDown, "Next"}, {Qt::Key_PageUp, "Prior"},        {Qt::Key_Return, "Return"},
-        {Qt::Key_Right, "Right"},   {Qt::Key_Space, "space"},         {Qt::Key_Up, "Up"},
+        {Qt::Key_A, "a"},           {Qt::Key_Backspace, "BackSpace"},
+        {Qt::Key_Delete, "Delete"}, {Qt::Key_Down, "Down"},
+        {Qt::Key_End, "End"},       {Qt::Key_Escape, "Escape"},
+        {Qt::Key_F1, "F1"},         {Qt::Key_Home, "Home"},
+        {Qt::Key_Insert, "Insert"}, {Qt::Key_Left, "Left"},
+        {Qt::Key_PageDown, "Next"}, {Qt::Key_PageUp, "Prior"},
+        {Qt::Key_Return, "Return"}, {Qt::Key_Right, "Right"},
+        {Qt::Key_Space, "space"},   {Qt::Key_Up, "Up"},
     };
     const QString name = QString::fromLatin1(NAMES.at(key));
     return (modifiers & Qt::ShiftModifier) != 0 ? "shift+" + name : name;
@@ -940,6 +949,135 @@ TEST_F(MainWindowTest, OnlyTheLeftButtonChoosesAFolderInTheTree) {
                        "click", "1"}),
               0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_context.currentFolder == other.string(); }));
+}
+
+// Holds the folder scan, as a slow disk would, at its first report of a
+// count of at least each threshold in turn until the test releases it: what
+// the window shows meanwhile is shown before the list is complete. Passes
+// every report on to the window's own relay.
+class HeldScan : public FolderScanHost {
+  public:
+    HeldScan(FolderScanHost& relay, std::vector<int32_t> thresholds)
+        : m_relay(relay), m_thresholds(std::move(thresholds)) {}
+    void StepProgress() override { m_relay.StepProgress(); }
+    void SetProgressRange(int32_t maximum) override { m_relay.SetProgressRange(maximum); }
+    void OnWorkerDone(WorkerDone done) override { m_relay.OnWorkerDone(std::move(done)); }
+    void OnCurrentPictureKnown(std::string path) override {
+        m_relay.OnCurrentPictureKnown(std::move(path));
+    }
+    void OnListGrown(int32_t listed) override {
+        m_relay.OnListGrown(listed);
+        std::unique_lock lock(m_mutex);
+        if (m_next < m_thresholds.size() && listed >= m_thresholds[m_next]) {
+            const size_t hold = m_next++;
+            m_changed.wait(lock, [&] { return m_released > hold; });
+        }
+    }
+    void Release() {
+        std::lock_guard lock(m_mutex);
+        ++m_released;
+        m_changed.notify_all();
+    }
+    // Lets the scan run to its end (a failed check must not leave the
+    // worker waiting while the window that holds it goes).
+    void ReleaseAll() {
+        std::lock_guard lock(m_mutex);
+        m_released = m_thresholds.size();
+        m_changed.notify_all();
+    }
+
+  private:
+    FolderScanHost& m_relay;
+    const std::vector<int32_t> m_thresholds;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    size_t m_next = 0;
+    size_t m_released = 0;
+};
+
+// A big folder: the picture that will be current is on screen while the list
+// is read, the status line counts the pictures listed, stepping input is
+// dropped until the list is there, and the picture keeps its place when the
+// order is final. Named at the start, it is shown at once; otherwise it is
+// the first in the order, known once the folder itself is read (before its
+// subfolders).
+TEST_F(MainWindowTest, BigFolderShowsItsPictureWhileTheListIsRead) {
+    TempFolder big{m_treeRoot.Path()};
+    // 5000 pictures in the folder, one in a subfolder below it; only the one
+    // shown is a real picture.
+    for (int i = 0; i < 5000; ++i) big.Touch("f" + std::to_string(10000 + i) + ".jpg");
+    big.Touch("sub/g.jpg");
+    const std::string named = big.Join("f12345.jpg");
+    const std::string first = big.Join("f10000.jpg");
+    WritePicture(named, 640, 480, 1);
+    WritePicture(first, 640, 480, 2);
+    struct Row {
+        const char* name;
+        bool startFile;
+        std::string shown;
+        // The status line at each hold: the count, and the picture once known.
+        QString atFirstHold;
+        QString atSecondHold;
+        int position;
+    };
+    const QString namedText = QString::fromStdString(named);
+    const QString firstText = QString::fromStdString(first);
+    for (const Row& row :
+         {Row{"named picture", true, named, "…/4096 " + namedText, "…/5000 " + namedText, 2346},
+          Row{"first in the order", false, first, "…/4096", "…/5000 " + firstText, 1}}) {
+        SCOPED_TRACE(row.name);
+        // The window of the row before goes first.
+        m_window.reset();
+        MainWindow& window = Open(m_folder.Path());
+        OpenPreviewAndWait();
+        // As the start does with a picture named on the command line.
+        ImageList& list = List();
+        if (row.startFile) {
+            list.startMode = START_PREVIEW;
+            list.currentImagePath = named;
+        }
+        window.Context().currentFolder = big.Path();
+        HeldScan held(window.Worker(), {4096, 5000});
+        ASSERT_EQ(RebuildImageList(window.Lists(), window.Context(), window, held), 0);
+        const auto release = [&](HeldScan* scan) {
+            scan->ReleaseAll();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Lists().WorkerRunning(); }));
+        };
+        const std::unique_ptr<HeldScan, decltype(release)> releaseAtEnd(&held, release);
+
+        int w = 0;
+        int h = 0;
+        const BgrPicture expected = LoadPictureBgr(row.shown, w, h, window.DecodeScale());
+        const auto shown = [&] {
+            const QRect onScreen(window.mapToGlobal(window.PictureRect().topLeft()), QSize(w, h));
+            return window.PictureRect().size() == QSize(w, h) &&
+                   ScreenDifference(onScreen, expected.get(), w, h) < 1.0;
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusLine() == row.atFirstHold; }))
+            << window.StatusLine().toStdString();
+        if (row.startFile) {
+            EXPECT_TRUE(QTest::qWaitFor(shown));
+        }
+        // Stepping before the list is complete does nothing.
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_End, Qt::Key_Return}) {
+            TypeKey(window, key);
+        }
+        EXPECT_EQ(window.StatusLine(), row.atFirstHold);
+        held.Release();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusLine() == row.atSecondHold; }))
+            << window.StatusLine().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor(shown));
+        EXPECT_TRUE(window.Lists().WorkerRunning());
+        held.Release();
+
+        const QString final =
+            QString("%1/5001 %2").arg(row.position).arg(QString::fromStdString(row.shown));
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return window.WorkerState() == 0 && window.StatusLine() == final;
+        })) << window.StatusLine().toStdString();
+        EXPECT_EQ(List().currentIndex, row.position - 1);
+        EXPECT_TRUE(shown());
+    }
 }
 
 TEST_F(MainWindowTest, ClosingDuringTheScanWaitsForTheWorker) {

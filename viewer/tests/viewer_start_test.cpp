@@ -111,9 +111,11 @@ class ViewerStartTest : public ::testing::Test {
         return viewer.Wait(20s);
     }
 
-    // Away from the busy temporary folder: folders that parallel tests create
-    // there would shift the tree's rows between its picture and a click.
-    testing::TempFolder m_temp{"/var/tmp"};
+    // The real program's tree lists every folder from "/" down: in the build
+    // folder, away from the temporary folders (/tmp, /var/tmp) where parallel
+    // tests create folders that would shift its rows between a picture and a
+    // click.
+    testing::TempFolder m_temp{fs::path(testing::BinDir()).parent_path()};
     fs::path m_root;
 };
 
@@ -163,18 +165,10 @@ void ClickRowBelowSelection(const std::string& window) {
 
 TEST_F(ViewerStartTest, FirstStartWritesTheDefaultsWithTheFolderLastSelected) {
     const std::string expected = DEFAULT_LINES_1_TO_11 + (m_root / "tree" / "beta").string() + "\n";
-    // Other programs add and remove folders in /var/tmp, an ancestor the tree
-    // lists, so its rows can move between the last picture and the click,
-    // which then selects a neighbour: another run, up to three.
-    std::string written;
-    for (int attempt = 0; attempt < 3 && written != expected; ++attempt) {
-        fs::remove_all(m_root / "config");
-        const ProgramResult result = RunViewer((m_root / "tree" / "alpha").string(),
-                                               ClickRowBelowSelection, Selection::LEFT_TO_ACT);
-        ASSERT_EQ(result.exitCode, 0) << result.err;
-        written = testing::ReadWholeFile(SettingsFile());
-    }
-    EXPECT_EQ(written, expected);
+    const ProgramResult result = RunViewer((m_root / "tree" / "alpha").string(),
+                                           ClickRowBelowSelection, Selection::LEFT_TO_ACT);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(testing::ReadWholeFile(SettingsFile()), expected);
     // Only the settings file is left in its folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(SettingsFile().parent_path()),
                             fs::directory_iterator()),

@@ -45,6 +45,13 @@ namespace {
 constexpr int INITIAL_WIDTH = 400;
 constexpr int INITIAL_HEIGHT = 340;
 
+// The status line while the subfolder scan runs: the position is not known
+// until the list is complete.
+QString ListingStatusText(int32_t listed, const std::string& path) {
+    const QString count = QStringLiteral("…/%1").arg(listed);
+    return path.empty() ? count : count + ' ' + QString::fromStdString(path);
+}
+
 // A strip of film (data/icons): the pictures Tofra shows come from videos.
 QIcon AppIcon() {
     QIcon icon;
@@ -66,7 +73,9 @@ MainWindow::MainWindow(ViewerContext& context, ImageList list, MainWindowStart s
                          [this] { OnRestored(); }}),
       m_relay(*this,
               {[this] { StepProgress(); }, [this](int32_t maximum) { SetProgressRange(maximum); },
-               [this](WorkerDone done) { OnWorkerDone(std::move(done)); }}),
+               [this](WorkerDone done) { OnWorkerDone(std::move(done)); },
+               [this](int32_t listed) { OnListGrown(listed); },
+               [this](const std::string& path) { ShowWhileListing(path); }}),
       m_lists(std::move(list)) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -493,6 +502,38 @@ void MainWindow::PrepareForWorker() {
     workerState = 1;
 }
 
+void MainWindow::PrepareForFolderScan() {
+    PrepareForWorker();
+    m_controls.progressBar->hide();
+    m_controls.status->show();
+    m_listedSoFar = 0;
+    m_listingPicture.clear();
+    UpdateListingStatus();
+}
+
+void MainWindow::ShowWhileListing(const std::string& path) {
+    // Full screen waits for the list; a shown video keeps the picture area.
+    if (workerState == 0 || !PreviewOpen() || m_fullScreenPending || HelperVideoShown()) return;
+    if (!m_preview.LoadFile(path)) {
+        // Nothing early rather than a notice the list may not confirm.
+        m_preview.Drop();
+        return;
+    }
+    m_listingPicture = path;
+    UpdateListingStatus();
+    repaint();
+}
+
+void MainWindow::OnListGrown(int32_t listed) {
+    m_listedSoFar = listed;
+    if (workerState != 0) UpdateListingStatus();
+}
+
+void MainWindow::UpdateListingStatus() {
+    m_controls.status->setText(
+        m_statusNote.isEmpty() ? ListingStatusText(m_listedSoFar, m_listingPicture) : m_statusNote);
+}
+
 void MainWindow::StepProgress() {
     QProgressBar* progressBar = m_controls.progressBar;
     if (progressBar->value() < progressBar->maximum()) {
@@ -507,6 +548,7 @@ void MainWindow::SetProgressRange(int32_t maximum) {
 
 void MainWindow::OnWorkerDone(WorkerDone done) {
     m_lists.TakeBack(std::move(done.list));
+    m_listingPicture.clear();
     if (workerState == 2) {
         workerState = 0;
         RequestClose();
@@ -752,8 +794,13 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     if (!PreviewOpen()) return;
     const bool listed = workerState == 0 && !List().Empty();
-    QPainter painter(this);
-    m_preview.Paint(painter, width(), height(), listed && !HelperVideoShown());
+    const bool listing = workerState != 0 && !m_listingPicture.empty();
+    // The status line counting up repaints only the rows above the pane.
+    if (event->region().intersects(
+            QRect(m_preview.Left(), PreviewPane::TOP, width(), height() - PreviewPane::TOP))) {
+        QPainter painter(this);
+        m_preview.Paint(painter, width(), height(), (listed || listing) && !HelperVideoShown());
+    }
     if (listed && !HelperVideoShown()) UpdateStatus();
 }
 

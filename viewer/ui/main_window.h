@@ -76,7 +76,7 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     // The list; precondition: no worker holds it (WorkerState() == 0).
     ImageList& List() { return m_lists.List(); }
     // The worker side of the hand-over, for commands that start a worker.
-    WorkerHost& Worker() { return m_relay; }
+    FolderScanHost& Worker() { return m_relay; }
     // The one X connection and message dispatcher of the viewer.
     ViewerMessages& Messages() { return m_messages; }
     // The video behind the shown frame, played by a helper. Every message a
@@ -114,7 +114,9 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
 
     // ImageListHost
     void PrepareForWorker() override;
+    void PrepareForFolderScan() override;
     void AfterFolderScan() override;
+    void ShowWhileListing(const std::string& path) override;
 
     // The title bar's boxes: minimise holds the current helper until the
     // window is restored; maximise asks the shown video for full screen, or
@@ -211,6 +213,9 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void OnWorkerDone(WorkerDone done);
     void StepProgress();
     void SetProgressRange(int32_t maximum);
+    void OnListGrown(int32_t listed);
+    // While the subfolder scan runs: the count so far and the picture shown.
+    void UpdateListingStatus();
 
     void OnEnd();
     void OnTogglePreview();
@@ -241,6 +246,11 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     QString m_statusNote;
     // The helper video asked for a re-read while a worker held the list.
     bool m_rereadAfterWorker = false;
+    // While the subfolder scan holds the list: the pictures listed so far,
+    // and the picture shown meanwhile (the one current when the list is
+    // back; empty while none is known).
+    int32_t m_listedSoFar = 0;
+    std::string m_listingPicture;
 
     MainControls m_controls;
     CommandRegistry m_commands{m_controls.buttons};

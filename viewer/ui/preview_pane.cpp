@@ -10,9 +10,12 @@
 namespace tofra {
 
 bool PreviewPane::Load(ImageList& list) {
-    m_picture.reset();
     list.currentImagePath = std::string(list.EntryAt(list.currentIndex).path);
-    const std::string& path = list.currentImagePath;
+    return LoadFile(list.currentImagePath);
+}
+
+bool PreviewPane::LoadFile(const std::string& path) {
+    m_picture.reset();
     m_decodeScale = m_previewScale;
     m_picture = LoadPictureBgr(path, m_pictureWidth, m_pictureHeight, m_decodeScale);
     if (m_picture) {

@@ -3,6 +3,8 @@
 // decoded for it at a reduced scale, and how that picture is drawn.
 #pragma once
 
+#include <string>
+
 #include <QRect>
 #include <QString>
 
@@ -35,6 +37,8 @@ class PreviewPane {
     // comes out small, and makes its path the list's currentImagePath. False
     // when the file cannot be decoded: no picture is then held.
     bool Load(ImageList& list);
+    // The same for the picture at `path`, leaving the list alone.
+    bool LoadFile(const std::string& path);
     bool HasPicture() const { return static_cast<bool>(m_picture); }
     // True after a Load that found the picture undecodable, until Drop.
     bool LoadFailed() const { return m_loadFailed; }

@@ -19,9 +19,11 @@ class VideoLengthProbe {
     // possibly after the probe has gone (never after the receiver has).
     using Report = std::function<void(std::size_t index, double seconds)>;
 
-    // Starts probing `paths` in order at once. `receiver` must outlive the
-    // probe.
-    VideoLengthProbe(std::vector<std::string> paths, QObject* receiver, Report report);
+    // Starts probing `paths` in order at once, through the lengths module in
+    // `programFolder` (the programs' folder, ending in "/"); without it no
+    // length comes, which stderr says. `receiver` must outlive the probe.
+    VideoLengthProbe(std::vector<std::string> paths, const std::string& programFolder,
+                     QObject* receiver, Report report);
     // Stops after the video being probed and waits for that.
     ~VideoLengthProbe();
     VideoLengthProbe(const VideoLengthProbe&) = delete;

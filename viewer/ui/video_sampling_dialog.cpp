@@ -210,12 +210,13 @@ void CVideoSamplingDlg::SetList(SamplingList list) {
     }
     const unsigned generation = ++m_listGeneration;
     m_lengths.reset();
-    m_lengths = std::make_unique<VideoLengthProbe>(
-        std::move(paths), this, [this, generation](std::size_t index, double seconds) {
-            if (generation == m_listGeneration) {
-                m_run.SetVideoLength(index, seconds);
-            }
-        });
+    m_lengths =
+        std::make_unique<VideoLengthProbe>(std::move(paths), m_setup.exeDirectory, this,
+                                           [this, generation](std::size_t index, double seconds) {
+                                               if (generation == m_listGeneration) {
+                                                   m_run.SetVideoLength(index, seconds);
+                                               }
+                                           });
 }
 
 bool CVideoSamplingDlg::StartHelper(const CommandLine& line) {

@@ -27,4 +27,15 @@ void WorkerRelay::OnWorkerDone(WorkerDone done) {
         Qt::QueuedConnection);
 }
 
+void WorkerRelay::OnListGrown(int32_t listed) {
+    QMetaObject::invokeMethod(
+        &m_context, [this, listed] { m_handlers.listed(listed); }, Qt::QueuedConnection);
+}
+
+void WorkerRelay::OnCurrentPictureKnown(std::string path) {
+    QMetaObject::invokeMethod(
+        &m_context, [this, path = std::move(path)]() mutable { m_handlers.known(std::move(path)); },
+        Qt::QueuedConnection);
+}
+
 }  // namespace tofra
