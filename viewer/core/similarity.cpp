@@ -3,9 +3,19 @@
 // truncating throughout: equal inputs must group the same way on every run.
 #include "viewer/core/similarity.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <bit>
 #include <cstdlib>
 #include <numeric>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tofra {
 
@@ -17,21 +27,45 @@ constexpr uint32_t HIGH_MARK_BIT = 0x8000;    // taken or unusable, of the high 
 constexpr uint32_t BRIGHTNESS_LIMIT = 16384;
 
 // Whether the summed cell distance of `seed` and `other`, shifted by
-// `offset`, stays within `budget`. The sum only grows, so testing once per
-// grid row stops early with the outcome a per-cell test would give. The sum
-// has 32 bits, so no budget up to 65535 (the re-sort dialog does not check
-// its range) can make it wrap.
+// `offset` (0–255), stays within `budget`. The sum only grows, so stopping
+// once it is over gives the outcome of the full sum; the test comes every
+// four grid rows, where it costs little beside the sums. The sum has 32 bits,
+// so no budget up to 65535 (the re-sort dialog does not check its range) can
+// make it wrap.
 bool WithinBudget(const uint8_t* seed, const uint8_t* other, int offset, uint32_t budget) {
+#if defined(__SSE2__)
+    // |a − (b − h)| is |a − max(b − h, 0)| + max(h − b, 0), both byte sums.
+    const __m128i shift = _mm_set1_epi8(static_cast<char>(offset));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    for (uint32_t block = 0; block < SIGNATURE_SIZE; block += 128) {
+        for (uint32_t k = block; k < block + 128; k += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seed + k));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(other + k));
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(a, _mm_subs_epu8(b, shift)));
+            sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_subs_epu8(shift, b), zero));
+        }
+        const auto sum = static_cast<uint32_t>(
+            _mm_cvtsi128_si32(_mm_add_epi64(sums, _mm_unpackhi_epi64(sums, sums))));
+        if (sum > budget) return false;
+    }
+    return true;
+#else
     uint32_t sum = 0;
-    for (uint32_t row = 0; row < 32; ++row) {
-        const uint8_t* a = seed + size_t{row} * 32;
-        const uint8_t* b = other + size_t{row} * 32;
-        for (uint32_t c = 0; c < 32; ++c) {
-            sum += static_cast<uint32_t>(std::abs(int{a[c]} - (int{b[c]} - offset)));
+    for (uint32_t block = 0; block < SIGNATURE_SIZE; block += 128) {
+        for (uint32_t k = block; k < block + 128; ++k) {
+            sum += static_cast<uint32_t>(std::abs(int{seed[k]} - (int{other[k]} - offset)));
         }
         if (sum > budget) return false;
     }
     return true;
+#endif
+}
+
+// The same test for a negative offset: |a − (b + h)| is |b − (a − h)|.
+bool WithinBudgetEitherWay(const uint8_t* seed, const uint8_t* other, int offset, uint32_t budget) {
+    return offset >= 0 ? WithinBudget(seed, other, offset, budget)
+                       : WithinBudget(other, seed, -offset, budget);
 }
 
 constexpr size_t COARSE_BLOCKS = 16;  // 8 × 8 cells each
@@ -42,9 +76,28 @@ constexpr size_t FINE_BLOCKS = 64;    // 4 × 4 cells each
 // pair exactly as the full comparison would.
 // Block sums and shifts stay below 2^15 apart (at most 64 cells, shifts of
 // at most 255 a cell), so 16-bit lanes hold each term.
+// Inlined: the call would cost about as much as the test.
 template <size_t BLOCKS, int CELLS>
-bool BlockBoundExceeds(const uint16_t* a, const uint16_t* c, int offset, uint32_t budget) {
+[[gnu::always_inline]] inline bool BlockBoundExceeds(const uint16_t* a, const uint16_t* c,
+                                                     int offset, uint32_t budget) {
     static_assert(CELLS * 255 * 2 < 32768);
+    static_assert(BLOCKS % 8 == 0);
+#if defined(__SSE2__)
+    const __m128i shift = _mm_set1_epi16(static_cast<int16_t>(CELLS * offset));
+    const __m128i ones = _mm_set1_epi16(1);
+    __m128i sums = _mm_setzero_si128();
+    for (size_t k = 0; k < BLOCKS; k += 8) {
+        const __m128i d =
+            _mm_add_epi16(_mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + k))),
+                          shift);
+        const __m128i magnitude = _mm_max_epi16(d, _mm_sub_epi16(_mm_setzero_si128(), d));
+        sums = _mm_add_epi32(sums, _mm_madd_epi16(magnitude, ones));
+    }
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0x4E));
+    sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, 0xB1));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(sums)) > budget;
+#else
     const auto shift = static_cast<int16_t>(CELLS * offset);
     uint32_t sum = 0;
     for (size_t k = 0; k < BLOCKS; ++k) {
@@ -52,6 +105,7 @@ bool BlockBoundExceeds(const uint16_t* a, const uint16_t* c, int offset, uint32_
         sum += static_cast<uint16_t>(d < 0 ? -d : d);
     }
     return sum > budget;
+#endif
 }
 
 inline bool BoundExceeds(const SimilarityTables& tables, size_t seed, size_t other, int offset,
@@ -89,6 +143,49 @@ struct SpreadWindow {
 SpreadWindow WindowAround(uint32_t spread, uint32_t parameter) {
     const uint32_t f = parameter / 5 + 4096;
     return {spread > f ? spread - f : 0, spread + f <= 0xFFFF ? spread + f : 0xFFFF};
+}
+
+constexpr size_t LANES = 8;
+
+// Of eight key positions: the candidates (key in reach, spread inside the
+// window) and the unmarked keys out of reach, one bit per lane.
+struct Lanes {
+    uint32_t candidates;
+    uint32_t beyond;
+};
+
+Lanes ScreenLanes(const uint16_t* highs, const uint16_t* spreads, uint16_t upper,
+                  SpreadWindow window) {
+#if defined(__SSE2__)
+    // Unsigned comparisons as signed ones of the values with the top bit flipped.
+    const __m128i flip = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(highs));
+    const __m128i spread =
+        _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(spreads)), flip);
+    const __m128i reach = _mm_set1_epi16(static_cast<int16_t>(upper));
+    const __m128i outOfReach =
+        _mm_cmpgt_epi16(_mm_xor_si128(high, flip), _mm_xor_si128(reach, flip));
+    // upper < 0x8000: as signed values the marked keys are negative.
+    const __m128i beyond = _mm_cmpgt_epi16(high, reach);
+    const __m128i inWindow = _mm_and_si128(
+        _mm_cmpgt_epi16(spread, _mm_set1_epi16(static_cast<int16_t>(window.lo ^ 0x8000))),
+        _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<int16_t>(window.hi ^ 0x8000)), spread));
+    const __m128i candidates = _mm_andnot_si128(outOfReach, inWindow);
+    const auto bits = [](__m128i mask) {
+        return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(mask, mask))) & 0xFF;
+    };
+    return {bits(candidates), bits(beyond)};
+#else
+    Lanes lanes{0, 0};
+    for (uint32_t k = 0; k < LANES; ++k) {
+        if (highs[k] > upper) {
+            if (!(highs[k] & HIGH_MARK_BIT)) lanes.beyond |= 1u << k;
+        } else if (window.Contains(spreads[k])) {
+            lanes.candidates |= 1u << k;
+        }
+    }
+    return lanes;
+#endif
 }
 
 // The first videoPrefixLength bytes of the seed's path, when frames of one
@@ -129,8 +226,9 @@ void SimilarityTables::Release() {
 bool WithinBudgetAt(const SimilarityTables& tables, size_t seed, size_t other, int offset,
                     uint32_t budget) {
     return !BoundExceeds(tables, seed, other, offset, budget) &&
-           WithinBudget(SignatureOf(tables, tables.sortKeys[seed] & 0xFFFF),
-                        SignatureOf(tables, tables.sortKeys[other] & 0xFFFF), offset, budget);
+           WithinBudgetEitherWay(SignatureOf(tables, tables.sortKeys[seed] & 0xFFFF),
+                                 SignatureOf(tables, tables.sortKeys[other] & 0xFFFF), offset,
+                                 budget);
 }
 
 uint32_t ComputeSignature(const uint8_t* grey, uint8_t* signature, int width, int height) {
@@ -245,61 +343,286 @@ bool ComputeSignatures(SimilarityTables& tables, size_t count, const SignatureSo
     return true;
 }
 
+namespace {
+
+// What the comparisons of one seed read. While helper threads run them, the
+// calling thread changes none of it; it marks and unmarks keys only between
+// rounds.
+struct Scan {
+    const SimilarityTables& tables;
+    const ImageTable& entries;
+    const GroupingOptions& options;
+    const std::vector<uint16_t>& highs;    // key high halves, marks included; padded
+    const std::vector<uint16_t>& spreads;  // spreadTable, padded
+
+    // The positions after seed position t, ascending, whose pictures match
+    // the seed's when the keys marked now are left out. A key marked later
+    // can only drop out of this list, never join it: the marks of a pass
+    // only grow ahead of it.
+    void MatchesOf(size_t t, std::vector<uint32_t>& found) const;
+};
+
+void Scan::MatchesOf(size_t t, std::vector<uint32_t>& found) const {
+    found.clear();
+    const size_t n = tables.sortKeys.size();
+    const uint32_t key = tables.sortKeys[t];
+    const auto seed = static_cast<uint16_t>(key & 0xFFFF);
+    const uint32_t high = key >> 16;
+    const uint32_t brightness = high & BRIGHTNESS_MASK;
+    const uint32_t spread = tables.spreadTable[t];
+    const SpreadWindow window = WindowAround(spread, options.parameter);
+    const std::string_view prefix = SameVideoPrefix(entries, options, seed);
+    const uint32_t budget = SortBudget(options.parameter, spread, brightness);
+    uint32_t upper = brightness + (budget + 15) / 16;
+    if (upper >= BRIGHTNESS_LIMIT) upper = BRIGHTNESS_LIMIT - 1;
+    upper |= high & ORIENTATION_BIT;
+    const uint8_t* seedSignature = SignatureOf(tables, seed);
+    // Plain pointers: the appends to `found` would otherwise make the
+    // compiler read the tables' vectors anew for every candidate.
+    const uint32_t* keys = tables.sortKeys.data();
+    const uint16_t* coarse = tables.coarseSums.data();
+    const uint16_t* fine = tables.blockSums.data();
+    const uint8_t* signatures = tables.signatureTable.data();
+    const uint16_t* seedCoarse = coarse + t * COARSE_BLOCKS;
+    const uint16_t* seedFine = fine + t * FINE_BLOCKS;
+
+    for (size_t lane0 = t + 1; lane0 < n; lane0 += LANES) {
+        const Lanes lanes =
+            ScreenLanes(&highs[lane0], &spreads[lane0], static_cast<uint16_t>(upper), window);
+        // Keys are ascending, so only a marked key may hide a reachable one:
+        // the first unmarked key out of reach ends the run.
+        uint32_t candidates = lanes.candidates;
+        if (lanes.beyond != 0) candidates &= (lanes.beyond & (0u - lanes.beyond)) - 1;
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const size_t j = lane0 + static_cast<size_t>(std::countr_zero(candidates));
+            // Never negative: keys ascend and the orientation is the seed's.
+            const auto shift = static_cast<int>(((highs[j] & BRIGHTNESS_MASK) - brightness) / 64);
+            const auto index = static_cast<uint16_t>(keys[j] & 0xFFFF);
+            // Every test only skips j, so the cheap ones go first; frames of
+            // one video look alike and would pass to the long comparison.
+            if (BlockBoundExceeds<COARSE_BLOCKS, 64>(seedCoarse, coarse + j * COARSE_BLOCKS, shift,
+                                                     budget) ||
+                BlockBoundExceeds<FINE_BLOCKS, 16>(seedFine, fine + j * FINE_BLOCKS, shift,
+                                                   budget)) {
+                continue;
+            }
+            if (IsSameVideo(entries, prefix, index)) continue;
+            if (!WithinBudget(seedSignature, signatures + size_t{index} * SIGNATURE_SIZE, shift,
+                              budget)) {
+                continue;
+            }
+            found.push_back(static_cast<uint32_t>(j));
+        }
+        if (lanes.beyond != 0) break;
+    }
+}
+
+// Runs the comparisons of a round of seeds on the calling thread and on
+// helpers of its own, which live as long as this object and see the tables
+// only inside Run().
+class SeedRounds {
+  public:
+    SeedRounds(const Scan& scan, size_t helpers)
+        : m_scan(scan),
+          m_found(MAX_ROUND),
+          m_compared(MAX_ROUND, 0),
+          m_likelyTaken(MAX_ROUND),
+          m_sync(static_cast<std::ptrdiff_t>(helpers + 1)),
+          m_minimum(helpers == 0 ? 1 : 2 * (helpers + 1)),
+          m_round(m_minimum) {
+        for (size_t k = 0; k < helpers; ++k) {
+            m_helpers.emplace_back([this] {
+                for (;;) {
+                    m_sync.arrive_and_wait();
+                    if (m_finished) return;
+                    Work();
+                    m_sync.arrive_and_wait();
+                }
+            });
+        }
+    }
+    ~SeedRounds() {
+        m_finished = true;
+        m_sync.arrive_and_wait();
+    }
+    SeedRounds(const SeedRounds&) = delete;
+    SeedRounds& operator=(const SeedRounds&) = delete;
+
+    // The seeds of the next round: they start at `first` and end before the
+    // returned position (at most `n`).
+    size_t RoundEnd(size_t first, size_t n) const { return std::min(n, first + m_round); }
+
+    // Compares ahead the seeds among positions [first, last) from RoundEnd()
+    // that are unmarked and not already found by an earlier seed of the
+    // round. The first seed goes alone: the seeds it finds, often the next
+    // ones, need no comparing.
+    void Run(size_t first, size_t last) {
+        m_first = first;
+        m_last = last;
+        for (size_t slot = 0; slot < last - first; ++slot) {
+            m_likelyTaken[slot].store(false, std::memory_order_relaxed);
+        }
+        CompareAhead(first);
+        if (last - first == 1) return;
+        m_next.store(first + 1, std::memory_order_relaxed);
+        m_sync.arrive_and_wait();
+        Work();
+        m_sync.arrive_and_wait();
+    }
+
+    // The matches of seed t of this round under the marks when it was
+    // compared, which is now when the round skipped it.
+    const std::vector<uint32_t>& Found(size_t t) {
+        const size_t slot = t - m_first;
+        if (!m_compared[slot]) m_scan.MatchesOf(t, m_found[slot]);
+        return m_found[slot];
+    }
+
+    // The work of seed t of this round done ahead, 0 when none: its
+    // matches, each a full comparison, plus one for its scan.
+    size_t Cost(size_t t) const {
+        return m_compared[t - m_first] ? m_found[t - m_first].size() + 1 : 0;
+    }
+
+    // After a round, with `wasted` the work done ahead for seeds that an
+    // earlier seed of the same round took. Rounds shrink while much is
+    // wasted (pictures that group widely), down to one seed at a time for a
+    // stretch that doubles while it does not pay, and grow while little is,
+    // to keep the helpers busy between two waits.
+    void Adapt(size_t wasted) {
+        const size_t seeds = m_last - m_first;
+        if (m_round == 1) {
+            if (m_minimum > 1 && (m_alone += seeds) >= m_stretch) m_round = m_minimum;
+            return;
+        }
+        size_t work = 0;
+        for (size_t t = m_first; t < m_last; ++t) work += Cost(t);
+        if (wasted * 4 <= work) {
+            m_round = std::min(MAX_ROUND, m_round * 2);
+            m_stretch = FIRST_STRETCH;
+        } else if (m_round > m_minimum) {
+            m_round = std::max(m_minimum, m_round / 2);
+        } else {
+            m_round = 1;
+            m_alone = 0;
+            m_stretch = std::min(LAST_STRETCH, m_stretch * 2);
+        }
+    }
+
+  private:
+    static constexpr size_t MAX_ROUND = 256;
+    static constexpr size_t FIRST_STRETCH = 256;
+    static constexpr size_t LAST_STRETCH = 32768;
+
+    void Work() {
+        for (size_t t; (t = m_next.fetch_add(1, std::memory_order_relaxed)) < m_last;) {
+            CompareAhead(t);
+        }
+    }
+
+    void CompareAhead(size_t t) {
+        const size_t slot = t - m_first;
+        // A seed an earlier one found is most likely taken by it: left to the
+        // pass, which compares it only if it is not.
+        m_compared[slot] = !(m_scan.highs[t] & HIGH_MARK_BIT) &&
+                           !m_likelyTaken[slot].load(std::memory_order_relaxed);
+        if (!m_compared[slot]) return;
+        m_scan.MatchesOf(t, m_found[slot]);
+        for (const uint32_t j : m_found[slot]) {
+            if (j >= m_last) break;
+            m_likelyTaken[j - m_first].store(true, std::memory_order_relaxed);
+        }
+    }
+
+    const Scan& m_scan;
+    // By round slot (position − m_first); each slot is written by the one
+    // thread that took its seed, and read after the round.
+    std::vector<std::vector<uint32_t>> m_found;
+    std::vector<uint8_t> m_compared;
+    std::vector<std::atomic<bool>> m_likelyTaken;
+    std::barrier<> m_sync;
+    std::atomic<size_t> m_next{0};
+    const size_t m_minimum;
+    size_t m_round;
+    size_t m_alone = 0;  // seeds run alone since the last wasteful round
+    size_t m_stretch = FIRST_STRETCH;
+    size_t m_first = 0;
+    size_t m_last = 0;
+    bool m_finished = false;
+    std::vector<std::jthread> m_helpers;
+};
+
+// Helpers for the comparisons: one fewer than the processors this thread
+// may run on, at most seven; none for lists too small to be worth it.
+size_t HelperCount(size_t pictures) {
+    if (pictures < 1024) return 0;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 0;
+    const int processors = CPU_COUNT(&set);
+    return static_cast<size_t>(std::clamp(processors - 1, 0, 7));
+}
+
+}  // namespace
+
 std::optional<Grouping> GroupAll(SimilarityTables& tables, const ImageTable& entries,
                                  const GroupingOptions& options, SimilarityProgress& progress) {
     std::vector<uint32_t>& keys = tables.sortKeys;
     const size_t n = keys.size();
+    // The keys' high halves and the spreads side by side in 16-bit lanes, so
+    // that a run of candidates is screened eight at a time; the padding is
+    // marked and so never a candidate nor the end of a run.
+    std::vector<uint16_t> highs(n + LANES, 0xFFFF);
+    std::vector<uint16_t> spreads(n + LANES, 0);
+    for (size_t k = 0; k < n; ++k) highs[k] = static_cast<uint16_t>(keys[k] >> 16);
+    std::copy(tables.spreadTable.begin(), tables.spreadTable.end(), spreads.begin());
     std::vector<uint16_t> remaining(n);
     std::iota(remaining.begin(), remaining.end(), uint16_t{0});
     Grouping grouping;
     grouping.order.reserve(n);
 
-    for (size_t t = 0; t < n; ++t) {
-        progress.Step();
-        if (progress.StopRequested()) return std::nullopt;
-        const uint32_t key = keys[t];
-        if (key & KEY_TAKEN) {
-            if ((key >> 16) != 0xFFFF) keys[t] = key & ~KEY_TAKEN;
-            continue;
-        }
-        const auto seed = static_cast<uint16_t>(key & 0xFFFF);
-        const uint32_t high = key >> 16;
-        const uint32_t brightness = high & BRIGHTNESS_MASK;
-        const uint32_t spread = tables.spreadTable[t];
-        const SpreadWindow window = WindowAround(spread, options.parameter);
-        const std::string_view prefix = SameVideoPrefix(entries, options, seed);
-        const uint32_t budget = SortBudget(options.parameter, spread, brightness);
-        uint32_t upper = brightness + (budget + 15) / 16;
-        if (upper >= BRIGHTNESS_LIMIT) upper = BRIGHTNESS_LIMIT - 1;
-        upper |= high & ORIENTATION_BIT;
-        const uint8_t* seedSignature = SignatureOf(tables, seed);
-        bool seedPlaced = false;
-
-        for (size_t j = t + 1; j < n; ++j) {
-            const uint32_t other = keys[j] >> 16;
-            if (other > upper) {
-                // Keys are ascending, so only a marked key may hide a reachable one.
-                if (!(other & HIGH_MARK_BIT)) break;
+    // A round compares its seeds ahead, in parallel, against the marks it
+    // starts with; the pass then takes each seed's matches in key order and
+    // leaves out what an earlier seed took meanwhile, as one seed after the
+    // other would. Marks only grow ahead of the pass, so a match found
+    // ahead is a match now unless it was taken.
+    const Scan scan{tables, entries, options, highs, spreads};
+    SeedRounds rounds(scan, HelperCount(n));
+    for (size_t first = 0, last = 0; first < n; first = last) {
+        last = rounds.RoundEnd(first, n);
+        rounds.Run(first, last);
+        size_t wasted = 0;
+        for (size_t t = first; t < last; ++t) {
+            progress.Step();
+            if (progress.StopRequested()) return std::nullopt;
+            const uint32_t key = keys[t];
+            if (key & KEY_TAKEN) {
+                if ((key >> 16) != 0xFFFF) {
+                    // Compared, so unmarked when the round began: taken by
+                    // one of its own seeds.
+                    wasted += rounds.Cost(t);
+                    keys[t] = key & ~KEY_TAKEN;
+                    highs[t] = static_cast<uint16_t>(keys[t] >> 16);
+                }
                 continue;
             }
-            if (!window.Contains(tables.spreadTable[j])) continue;
-            const int shift =
-                (static_cast<int>(other & BRIGHTNESS_MASK) - static_cast<int>(brightness)) / 64;
-            const auto index = static_cast<uint16_t>(keys[j] & 0xFFFF);
-            // Every test only skips j, so the cheap ones go first; frames of
-            // one video look alike and would pass to the long comparison.
-            if (BoundExceeds(tables, t, j, shift, budget)) continue;
-            if (IsSameVideo(entries, prefix, index)) continue;
-            if (!WithinBudget(seedSignature, SignatureOf(tables, index), shift, budget)) continue;
-            if (!seedPlaced) {
-                grouping.order.push_back(seed);
-                remaining[seed] = NO_ENTRY;
-                seedPlaced = true;
+            const auto seed = static_cast<uint16_t>(key & 0xFFFF);
+            bool seedPlaced = false;
+            for (const uint32_t j : rounds.Found(t)) {
+                if (keys[j] & KEY_TAKEN) continue;
+                if (!seedPlaced) {
+                    grouping.order.push_back(seed);
+                    remaining[seed] = NO_ENTRY;
+                    seedPlaced = true;
+                }
+                const auto index = static_cast<uint16_t>(keys[j] & 0xFFFF);
+                grouping.order.push_back(index);
+                remaining[index] = NO_ENTRY;
+                keys[j] |= KEY_TAKEN;
+                highs[j] |= HIGH_MARK_BIT;
             }
-            grouping.order.push_back(index);
-            remaining[index] = NO_ENTRY;
-            keys[j] |= KEY_TAKEN;
         }
+        rounds.Adapt(wasted);
     }
     AppendRemaining(grouping, remaining);
     return grouping;
@@ -348,7 +671,8 @@ AroundResult GroupAroundCurrent(const SimilarityTables& tables, const ImageTable
         const int offset = i < p ? -shift : shift;
         if (BoundExceeds(tables, p, i, offset, budget)) continue;
         if (IsSameVideo(entries, prefix, index)) continue;
-        if (!WithinBudget(shownSignature, SignatureOf(tables, index), offset, budget)) continue;
+        if (!WithinBudgetEitherWay(shownSignature, SignatureOf(tables, index), offset, budget))
+            continue;
         if (grouping.order.empty()) {
             grouping.order.push_back(shown);
             remaining[shown] = NO_ENTRY;

@@ -111,6 +111,9 @@ struct Grouping {
 // index order. One Step() and stop test per key position before it is looked
 // at; nullopt when stopped, with taken marks possibly left in the keys (the
 // caller releases the tables). A finished pass leaves the keys as they were.
+// Lists of 1024 pictures or more are compared on helper threads as well,
+// which GroupAll starts and ends itself: they read `tables` and `entries`
+// only while it runs, and `progress` is used on the calling thread alone.
 std::optional<Grouping> GroupAll(SimilarityTables& tables, const ImageTable& entries,
                                  const GroupingOptions& options, SimilarityProgress& progress);
 

@@ -548,7 +548,11 @@ void MainWindow::SetProgressRange(int32_t maximum) {
 
 void MainWindow::OnWorkerDone(WorkerDone done) {
     m_lists.TakeBack(std::move(done.list));
-    m_listingPicture.clear();
+    if (done.worker == WorkerKind::FOLDER_SCAN) {
+        // The count is over; a picture shown below puts its own status.
+        m_listingPicture.clear();
+        m_controls.status->setText(m_statusNote);
+    }
     if (workerState == 2) {
         workerState = 0;
         RequestClose();
