@@ -356,6 +356,8 @@ TEST_F(MainWindowTest, MinimumSizeKeepsEveryControlReachable) {
 // The window's icon is the installed icon's drawing, in every size.
 TEST_F(MainWindowTest, IconComesFromTheOneDrawing) {
     MainWindow& window = Open(m_folder.Path());
+    // Set once the first paint is on the screen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.windowIcon().isNull(); }));
     const QList<QSize> sizes = window.windowIcon().availableSizes();
     for (const int size : {16, 32, 48, 256}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
     const QImage icon = window.windowIcon().pixmap(QSize(32, 32)).toImage();

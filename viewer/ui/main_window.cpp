@@ -80,7 +80,6 @@ MainWindow::MainWindow(ViewerContext& context, ImageList list, MainWindowStart s
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle("Tofra");
-    setWindowIcon(AppIcon());
     setAcceptDrops(true);
     resize(INITIAL_WIDTH, INITIAL_HEIGHT);
     UpdateMinimumSize();
@@ -795,6 +794,12 @@ void MainWindow::UpdateStatus() {
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
+    if (m_iconPending) {
+        // Once the first paint is on the screen: setting the icon decodes its
+        // eight sizes, which would keep the first picture waiting.
+        m_iconPending = false;
+        QTimer::singleShot(0, this, [this] { setWindowIcon(AppIcon()); });
+    }
     QDialog::paintEvent(event);
     if (!PreviewOpen()) return;
     const bool listed = workerState == 0 && !List().Empty();

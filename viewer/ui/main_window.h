@@ -241,6 +241,7 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     bool m_keepSelectionInView = true;
     bool m_fullScreenOpen = false;
     bool m_listening = false;
+    bool m_iconPending = true;
     // A note on what just failed; the status line shows it until the next
     // picture.
     QString m_statusNote;
