@@ -71,7 +71,7 @@ void Decode(benchmark::State& state) {
     for (auto _ : state) {
         int w = 0;
         int h = 0;
-        BgrPicture picture = LoadPictureBgr(path, w, h, mode);
+        DisplayPicture picture = LoadDisplayPicture(path, w, h, mode);
         benchmark::DoNotOptimize(picture.get());
         if (!picture) state.SkipWithError("decode failed");
     }
@@ -116,7 +116,7 @@ void DecodeAndFitFullScreen(benchmark::State& state) {
     for (auto _ : state) {
         int w = 0;
         int h = 0;
-        const BgrPicture picture = LoadPictureBgr(path, w, h, 0);
+        const DisplayPicture picture = LoadDisplayPicture(path, w, h, 0);
         QPainter painter(&screen);
         Canvas canvas(painter, 1024, 1280, 1024, 1280);
         canvas.SetPen(1, PEN_NONE, 0);
@@ -129,17 +129,17 @@ BENCHMARK(DecodeAndFitFullScreen)->Unit(benchmark::kMillisecond);
 
 // The fit alone, covering 1280 × 720 of the screen each way: the toolkit
 // (its own scaler), Qt's smooth scaling as the toolkit would use it (area
-// averaging, then mirrored for the bottom-up rows), and, for reference, Qt's
+// averaging), and, for reference, Qt's
 // bilinear drawImage (which aliases on strong reductions).
 struct Fitted {
-    BgrPicture picture;
+    DisplayPicture picture;
     int width = 0;
     int height = 0;
 };
 const Fitted& FullHdPicture() {
     static Fitted fitted = [] {
         Fitted f;
-        f.picture = LoadPictureBgr(Files().Frame(1920, 1080), f.width, f.height, 0);
+        f.picture = LoadDisplayPicture(Files().Frame(1920, 1080), f.width, f.height, 0);
         return f;
     }();
     return fitted;
@@ -163,18 +163,18 @@ void FitDeviceSmooth(benchmark::State& state, bool decode) {
     const Fitted& f = FullHdPicture();
     QImage screen(1280, 1024, QImage::Format_RGB32);
     for (auto _ : state) {
-        BgrPicture decoded;
-        const uint8_t* pixels = f.picture.get();
+        DisplayPicture decoded;
+        const uint32_t* pixels = f.picture.get();
         if (decode) {
             int w = 0;
             int h = 0;
-            decoded = LoadPictureBgr(Files().Frame(1920, 1080), w, h, 0);
+            decoded = LoadDisplayPicture(Files().Frame(1920, 1080), w, h, 0);
             pixels = decoded.get();
         }
-        const QImage upsideDown(pixels, f.width, f.height, f.width * 3, QImage::Format_BGR888);
+        const QImage picture(reinterpret_cast<const uchar*>(pixels), f.width, f.height, f.width * 4,
+                             QImage::Format_RGB32);
         const QImage scaled =
-            upsideDown.scaled(1280, 720, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                .mirrored();
+            picture.scaled(1280, 720, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QPainter painter(&screen);
         painter.fillRect(screen.rect(), Qt::black);
         painter.drawImage(QPoint(0, 152), scaled);
@@ -187,14 +187,13 @@ BENCHMARK_CAPTURE(FitDeviceSmooth, decodeAndFit, true)->Unit(benchmark::kMillise
 void FitPainterBilinear(benchmark::State& state) {
     const Fitted& f = FullHdPicture();
     QImage screen(1280, 1024, QImage::Format_RGB32);
-    const QImage source(f.picture.get(), f.width, f.height, f.width * 3, QImage::Format_BGR888);
+    const QImage source(reinterpret_cast<const uchar*>(f.picture.get()), f.width, f.height,
+                        f.width * 4, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter painter(&screen);
         painter.fillRect(screen.rect(), Qt::black);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.translate(0, 152 + 720);
-        painter.scale(1, -1);
-        painter.drawImage(QRectF(0, 0, 1280, 720), source);
+        painter.drawImage(QRectF(0, 152, 1280, 720), source);
         benchmark::DoNotOptimize(screen.constBits());
     }
 }

@@ -2,7 +2,7 @@
 // One operation per process, for timing against command-line peers:
 //   frame PATH WIDTH HEIGHT   write a benchmark frame
 //   folder DIR COUNT          fill DIR with COUNT empty frame files
-//   decode PATH MODE          LoadPictureBgr once
+//   decode PATH MODE          LoadDisplayPicture once
 //   grey PATH DENOMINATOR     LoadGreyPicture once
 //   scan DIR                  ScanFolder once, prints the count
 //   none                      nothing: the start-up that the timings take off
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     if (command == "decode" && argc == 4) {
         int width = 0;
         int height = 0;
-        return tofra::LoadPictureBgr(path, width, height, Number(argv[3])) ? 0 : 1;
+        return tofra::LoadDisplayPicture(path, width, height, Number(argv[3])) ? 0 : 1;
     }
     if (command == "grey" && argc == 4) {
         int width = 0;

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The viewer's two decoders over libjpeg, and the row padding of pictures.
-// Each decoder's setjmp stays in one function whose locals have trivial
-// destructors; owning wrappers live only in the callers around it.
+// The viewer's decoders over libjpeg. The one setjmp stays in RunDecoder,
+// over locals with trivial destructors; owning wrappers live only in the
+// callers around it.
 #include "viewer/jpeg/jpeg_loader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -77,57 +79,125 @@ void StartDecoder(j_decompress_ptr decoder, FILE* file, DecodeBudget& budget) {
     }
 }
 
-uint8_t* DecodeBgr(FILE* file, int mode, int& outWidth, int& outHeight) {
+// A decoding's output, bytes or 32-bit words; freed by the error path.
+struct OutputBlock {
+    uint8_t* bytes = nullptr;
+    uint32_t* words = nullptr;
+};
+
+// Runs `decode(decoder, block)` on a decoder over `file` with the silent
+// errors armed; `decode` stores its output in `block` as soon as it has it,
+// so that a decoder failure frees it, and returns false when memory ran out.
+// The locals of `decode` must have trivial destructors.
+template <typename Decode>
+OutputBlock RunDecoder(FILE* file, Decode decode) {
     jpeg_decompress_struct decoder;
     std::memset(&decoder, 0, sizeof decoder);
     SilentJpegErrors error;
     DecodeBudget budget{};
-    uint8_t* volatile block = nullptr;
+    volatile OutputBlock block;
     decoder.err = InitSilentJpegErrors(error);
     if (setjmp(error.jump) != 0) {
         jpeg_destroy_decompress(&decoder);
-        delete[] block;
-        return nullptr;
+        delete[] block.bytes;
+        delete[] block.words;
+        return {};
     }
     StartDecoder(&decoder, file, budget);
+    if (!decode(&decoder, block)) {
+        jpeg_destroy_decompress(&decoder);
+        return {};
+    }
+    jpeg_finish_decompress(&decoder);
+    jpeg_destroy_decompress(&decoder);
+    return {block.bytes, block.words};
+}
+
+// How a colour picture's rows lie in its block.
+enum class Layout {
+    BGR_BOTTOM_UP,  // BgrPicture
+    WORDS,          // DisplayPicture
+};
+
+// The byte order of a 0xFFRRGGBB word in memory, which the decoder can write
+// straight (its filler byte is 0xFF).
+constexpr J_COLOR_SPACE WORD_COLOUR_SPACE =
+    std::endian::native == std::endian::little ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+
+// Rows the decoder is asked for at once: its own output group, so that it
+// needs no spare row of its own.
+constexpr int MAX_ROWS_AT_ONCE = 4;
+
+bool DecodeColour(j_decompress_ptr decoder, int mode, Layout layout, volatile OutputBlock& block,
+                  int& outWidth, int& outHeight) {
+    const bool words = layout == Layout::WORDS;
     if ((mode & LOAD_GREY) != 0) {
-        decoder.out_color_space = JCS_GRAYSCALE;
-    } else if (decoder.out_color_space == JCS_RGB) {
-        // The decoder writes blue, green, red itself: no exchange pass.
-        decoder.out_color_space = JCS_EXT_BGR;
+        decoder->out_color_space = JCS_GRAYSCALE;
+    } else if (decoder->out_color_space == JCS_RGB) {
+        // The decoder writes the pixels in place itself: no exchange pass.
+        decoder->out_color_space = words ? WORD_COLOUR_SPACE : JCS_EXT_BGR;
     }
     if ((mode & LOAD_SCALE_MASK) != 0) {
-        decoder.scale_num = 1;
-        decoder.scale_denom = static_cast<unsigned>(mode & LOAD_SCALE_MASK);
+        decoder->scale_num = 1;
+        decoder->scale_denom = static_cast<unsigned>(mode & LOAD_SCALE_MASK);
     }
-    jpeg_start_decompress(&decoder);
+    jpeg_start_decompress(decoder);
 
-    const size_t width = decoder.output_width;
-    const size_t height = decoder.output_height;
-    const size_t rowBytes = width * 3;
-    block = new (std::nothrow) uint8_t[rowBytes * height];
-    if (block == nullptr) {
-        jpeg_destroy_decompress(&decoder);
-        return nullptr;
+    const size_t width = decoder->output_width;
+    const size_t height = decoder->output_height;
+    const size_t pixelBytes = words ? 4 : 3;
+    const size_t rowBytes = width * pixelBytes;
+    uint8_t* pixels = nullptr;
+    if (words) {
+        uint32_t* const allocated = new (std::nothrow) uint32_t[width * height];
+        block.words = allocated;
+        pixels = reinterpret_cast<uint8_t*>(allocated);
+    } else {
+        pixels = new (std::nothrow) uint8_t[rowBytes * height];
+        block.bytes = pixels;
     }
+    if (pixels == nullptr) return false;
     outWidth = static_cast<int>(width);
     outHeight = static_cast<int>(height);
-    const int components = decoder.output_components;
-    if (components != 1 && components != 3) std::memset(block, 0, rowBytes * height);
-    JSAMPARRAY scratch = (*decoder.mem->alloc_sarray)(
-        reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE,
+    const auto rowAt = [&](size_t y) { return pixels + (words ? y : height - 1 - y) * rowBytes; };
+    const bool direct =
+        decoder->out_color_space == JCS_EXT_BGR || decoder->out_color_space == WORD_COLOUR_SPACE;
+    const int components = decoder->output_components;
+    if (!direct && components != 1 && components != 3) {
+        if (words) {
+            std::fill_n(reinterpret_cast<uint32_t*>(pixels), width * height, OPAQUE_BLACK);
+        } else {
+            std::memset(pixels, 0, rowBytes * height);
+        }
+    }
+    JSAMPARRAY scratch = (*decoder->mem->alloc_sarray)(
+        reinterpret_cast<j_common_ptr>(decoder), JPOOL_IMAGE,
         static_cast<JDIMENSION>(width * static_cast<size_t>(components)), 1);
+    const int group = std::clamp(decoder->rec_outbuf_height, 1, MAX_ROWS_AT_ONCE);
 
-    while (decoder.output_scanline < decoder.output_height) {
-        uint8_t* row = block + (height - 1 - decoder.output_scanline) * rowBytes;
-        if (decoder.out_color_space == JCS_EXT_BGR) {
-            JSAMPROW target = row;
-            jpeg_read_scanlines(&decoder, &target, 1);
+    while (decoder->output_scanline < decoder->output_height) {
+        const size_t y = decoder->output_scanline;
+        if (direct) {
+            JSAMPROW targets[MAX_ROWS_AT_ONCE];
+            const size_t count = std::min(static_cast<size_t>(group), height - y);
+            for (size_t i = 0; i < count; ++i) targets[i] = rowAt(y + i);
+            jpeg_read_scanlines(decoder, targets, static_cast<JDIMENSION>(count));
             continue;
         }
-        jpeg_read_scanlines(&decoder, scratch, 1);
+        jpeg_read_scanlines(decoder, scratch, 1);
         const uint8_t* source = scratch[0];
-        if (components == 3) {
+        uint8_t* row = rowAt(y);
+        if (words) {
+            auto* word = reinterpret_cast<uint32_t*>(row);
+            if (components == 3) {
+                for (size_t x = 0; x < width; ++x, source += 3) {
+                    word[x] = OPAQUE_BLACK | uint32_t{source[0]} << 16 | uint32_t{source[1]} << 8 |
+                              source[2];
+                }
+            } else if (components == 1) {
+                for (size_t x = 0; x < width; ++x) word[x] = OPAQUE_BLACK | source[x] * 0x010101u;
+            }
+        } else if (components == 3) {
             for (size_t x = 0; x < width; ++x, source += 3, row += 3) {
                 row[0] = source[2];
                 row[1] = source[1];
@@ -137,85 +207,70 @@ uint8_t* DecodeBgr(FILE* file, int mode, int& outWidth, int& outHeight) {
             for (size_t x = 0; x < width; ++x, row += 3) row[0] = row[1] = row[2] = source[x];
         }
     }
-    jpeg_finish_decompress(&decoder);
-    jpeg_destroy_decompress(&decoder);
-    return block;
+    return true;
 }
 
-uint8_t* DecodeGrey(FILE* file, int scaleDenominator, int& outWidth, int& outHeight) {
-    jpeg_decompress_struct decoder;
-    std::memset(&decoder, 0, sizeof decoder);
-    SilentJpegErrors error;
-    DecodeBudget budget{};
-    uint8_t* volatile block = nullptr;
-    decoder.err = InitSilentJpegErrors(error);
-    if (setjmp(error.jump) != 0) {
-        jpeg_destroy_decompress(&decoder);
-        delete[] block;
-        return nullptr;
-    }
-    StartDecoder(&decoder, file, budget);
-    decoder.out_color_space = JCS_GRAYSCALE;
-    decoder.scale_num = 1;
-    decoder.scale_denom = static_cast<unsigned>(scaleDenominator);
-    decoder.dct_method = JDCT_IFAST;
-    decoder.do_block_smoothing = FALSE;
-    decoder.dither_mode = JDITHER_ORDERED;
-    jpeg_start_decompress(&decoder);
+bool DecodeGrey(j_decompress_ptr decoder, int scaleDenominator, volatile OutputBlock& block,
+                int& outWidth, int& outHeight) {
+    decoder->out_color_space = JCS_GRAYSCALE;
+    decoder->scale_num = 1;
+    decoder->scale_denom = static_cast<unsigned>(scaleDenominator);
+    decoder->dct_method = JDCT_IFAST;
+    decoder->do_block_smoothing = FALSE;
+    decoder->dither_mode = JDITHER_ORDERED;
+    jpeg_start_decompress(decoder);
 
-    const size_t width = decoder.output_width;
-    const size_t height = decoder.output_height;
-    block = new (std::nothrow) uint8_t[width * height];
-    if (block == nullptr) {
-        jpeg_destroy_decompress(&decoder);
-        return nullptr;
-    }
+    const size_t width = decoder->output_width;
+    const size_t height = decoder->output_height;
+    uint8_t* const pixels = new (std::nothrow) uint8_t[width * height];
+    block.bytes = pixels;
+    if (pixels == nullptr) return false;
     outWidth = static_cast<int>(width);
     outHeight = static_cast<int>(height);
     // Down to the bottom of the centred square: the signature needs no more.
     const size_t rows = height > width ? width + (height - width) / 2 : height;
-    while (decoder.output_scanline < rows) {
-        JSAMPROW target = block + decoder.output_scanline * width;
-        jpeg_read_scanlines(&decoder, &target, 1);
+    while (decoder->output_scanline < rows) {
+        JSAMPROW target = pixels + decoder->output_scanline * width;
+        jpeg_read_scanlines(decoder, &target, 1);
     }
-    decoder.output_scanline = decoder.output_height;
-    jpeg_finish_decompress(&decoder);
-    jpeg_destroy_decompress(&decoder);
-    return block;
+    decoder->output_scanline = decoder->output_height;
+    return true;
+}
+
+// Opens `path` and runs `decode` on it.
+template <typename Decode>
+OutputBlock Load(const std::string& path, int& outWidth, int& outHeight, Decode decode) {
+    outWidth = 0;
+    outHeight = 0;
+    const FileHandle file = OpenPictureFile(path);
+    if (!file) return {};
+    return RunDecoder(file.get(), decode);
+}
+
+OutputBlock LoadColour(const std::string& path, int& outWidth, int& outHeight, int mode,
+                       Layout layout) {
+    return Load(path, outWidth, outHeight, [&](auto decoder, auto& block) {
+        return DecodeColour(decoder, mode, layout, block, outWidth, outHeight);
+    });
 }
 
 }  // namespace
 
 BgrPicture LoadPictureBgr(const std::string& path, int& outWidth, int& outHeight, int mode) {
-    outWidth = 0;
-    outHeight = 0;
-    const FileHandle file = OpenPictureFile(path);
-    if (!file) return nullptr;
-    return BgrPicture(DecodeBgr(file.get(), mode, outWidth, outHeight));
+    return BgrPicture(LoadColour(path, outWidth, outHeight, mode, Layout::BGR_BOTTOM_UP).bytes);
+}
+
+DisplayPicture LoadDisplayPicture(const std::string& path, int& outWidth, int& outHeight,
+                                  int mode) {
+    return DisplayPicture(LoadColour(path, outWidth, outHeight, mode, Layout::WORDS).words);
 }
 
 GreyPicture LoadGreyPicture(const std::string& path, int& outWidth, int& outHeight,
                             int scaleDenominator) {
-    outWidth = 0;
-    outHeight = 0;
     if (scaleDenominator < 1) scaleDenominator = 1;
-    const FileHandle file = OpenPictureFile(path);
-    if (!file) return nullptr;
-    return GreyPicture(DecodeGrey(file.get(), scaleDenominator, outWidth, outHeight));
-}
-
-std::unique_ptr<uint8_t[]> PadRowsToDib(const uint8_t* picture, int width, int height) {
-    if (picture == nullptr || width <= 0 || height <= 0) return nullptr;
-    const size_t rowBytes = static_cast<size_t>(width) * 3;
-    const size_t stride = BitmapStride(static_cast<uint32_t>(width));
-    if (stride == rowBytes) return nullptr;
-    std::unique_ptr<uint8_t[]> padded(new (std::nothrow)
-                                          uint8_t[stride * static_cast<size_t>(height)]);
-    if (!padded) return nullptr;
-    for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
-        std::memcpy(padded.get() + y * stride, picture + y * rowBytes, rowBytes);
-    }
-    return padded;
+    return GreyPicture(Load(path, outWidth, outHeight, [&](auto decoder, auto& block) {
+                           return DecodeGrey(decoder, scaleDenominator, block, outWidth, outHeight);
+                       }).bytes);
 }
 
 }  // namespace tofra

@@ -1,24 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Decoding of JPEG files for display and for the similarity signatures, and
-// the row padding of display pictures. Thread-safe (no shared state); every
-// decoder error gives null, silently.
+// Decoding of JPEG files for display and for the similarity signatures.
+// Thread-safe (no shared state); every decoder error gives null, silently.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "common/bitmap.h"
-
 namespace tofra {
 
 // width × height × 3 bytes, blue-green-red, rows bottom-up (decoded row y at
 // byte (height − 1 − y) × width × 3), no row padding. Owned by the caller.
 using BgrPicture = std::unique_ptr<uint8_t[]>;
+// width × height 32-bit words 0xFFRRGGBB (the toolkit's 32-bit RGB pixel, so
+// that it is drawn without a conversion), rows top-down, no padding. Owned by
+// the caller.
+using DisplayPicture = std::unique_ptr<uint32_t[]>;
+inline constexpr uint32_t OPAQUE_BLACK = 0xFF000000;
 // width × height bytes of luminance, rows top-down, no padding.
 using GreyPicture = std::unique_ptr<uint8_t[]>;
 
-// Bits of LoadPictureBgr's mode.
+// Bits of LoadPictureBgr's and LoadDisplayPicture's mode.
 inline constexpr int LOAD_GREY = 1;           // every pixel's three bytes equal
 inline constexpr int LOAD_SCALE_MASK = 0x0E;  // 2, 4 or 8: decode at 1/2, 1/4, 1/8
 
@@ -33,16 +35,15 @@ inline constexpr uint64_t MAX_PICTURE_PIXELS = uint64_t{1} << 26;
 // Pictures with neither one nor three colour components come back black.
 BgrPicture LoadPictureBgr(const std::string& path, int& outWidth, int& outHeight, int mode);
 
+// The same picture as LoadPictureBgr gives, pixel for pixel, as a
+// DisplayPicture; black pictures are OPAQUE_BLACK.
+DisplayPicture LoadDisplayPicture(const std::string& path, int& outWidth, int& outHeight, int mode);
+
 // Decodes `path` as grey at 1/scaleDenominator (1, 2, 4 or 8) with the fast
 // integer transform. For a picture taller than wide only the rows down to the
 // bottom of its centred square (width + (height − width) / 2) are filled; the
 // rest of the block is unspecified. Sizes as for LoadPictureBgr.
 GreyPicture LoadGreyPicture(const std::string& path, int& outWidth, int& outHeight,
                             int scaleDenominator);
-
-// A copy of a BgrPicture with each row padded to a multiple of 4 bytes (the
-// padding bytes undefined), or null when the rows are aligned already, when
-// `picture` is null or when memory runs out.
-std::unique_ptr<uint8_t[]> PadRowsToDib(const uint8_t* picture, int width, int height);
 
 }  // namespace tofra

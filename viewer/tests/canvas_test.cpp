@@ -45,19 +45,19 @@ QImage Target(int width, int height, QRgb fill = 0xFF808080) {
     return image;
 }
 
-// A BgrPicture whose top `topRows` rows are red and the rest blue, with a
-// green left column: enough to tell every turn and flip apart.
-std::vector<uint8_t> MarkedPicture(int width, int height, int topRows) {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width * height * 3));
+// A DisplayPicture whose top `topRows` rows are red and the rest blue, with
+// a green left column: enough to tell every turn and flip apart.
+std::vector<uint32_t> MarkedPicture(int width, int height, int topRows) {
+    std::vector<uint32_t> pixels(static_cast<size_t>(width * height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            uint8_t* p = &pixels[static_cast<size_t>(((height - 1 - y) * width + x) * 3)];
+            uint32_t& p = pixels[static_cast<size_t>(y * width + x)];
             if (x < width / 10) {
-                p[1] = 255;  // green
+                p = 0xFF00FF00;
             } else if (y < topRows) {
-                p[2] = 255;  // red
+                p = 0xFFFF0000;
             } else {
-                p[0] = 255;  // blue
+                p = 0xFF0000FF;
             }
         }
     }
@@ -130,7 +130,7 @@ TEST_F(CanvasTest, PictureGeometry) {
             SCOPED_TRACE(::testing::Message()
                          << row.label << (device ? ", device scaling" : ", own scaler"));
             const int topRows = row.height / 4;
-            const std::vector<uint8_t> pixels = MarkedPicture(row.width, row.height, topRows);
+            const std::vector<uint32_t> pixels = MarkedPicture(row.width, row.height, topRows);
             QImage target = Target(1300, 800);
             DeviceRect covered;
             {
@@ -176,8 +176,8 @@ TEST_F(CanvasTest, PictureGeometry) {
 TEST_F(CanvasTest, ReducedPictureIsAreaAveraged) {
     // One-pixel stripes average to a flat grey; point or bilinear sampling
     // would keep stripes.
-    std::vector<uint8_t> pixels(static_cast<size_t>(1600 * 1200 * 3));
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = ((i / 3) % 2 == 0) ? 255 : 0;
+    std::vector<uint32_t> pixels(static_cast<size_t>(1600 * 1200));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 2 == 0 ? WHITE : BLACK;
     QImage target = Target(1024, 768);
     {
         QPainter painter(&target);
@@ -196,7 +196,10 @@ TEST_F(CanvasTest, ReducedPictureIsAreaAveraged) {
 }
 
 TEST_F(CanvasTest, SmallPictureIsCopiedPixelForPixel) {
-    const std::vector<uint8_t> pixels = MarkedPicture(30, 20, 5);
+    std::vector<uint32_t> pixels = MarkedPicture(30, 20, 5);
+    // Every pixel its own colour, to show each lands where it belongs.
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] ^= static_cast<uint32_t>(i * 0x010305) & 0xFFFFFF;
     QImage target = Target(100, 100);
     {
         QPainter painter(&target);
@@ -208,8 +211,8 @@ TEST_F(CanvasTest, SmallPictureIsCopiedPixelForPixel) {
     }
     for (int y = 0; y < 20; ++y) {
         for (int x = 0; x < 30; ++x) {
-            const uint8_t* p = &pixels[static_cast<size_t>(((19 - y) * 30 + x) * 3)];
-            ASSERT_EQ(target.pixel(33 + x, 38 + y), qRgb(p[2], p[1], p[0])) << x << "," << y;
+            ASSERT_EQ(target.pixel(33 + x, 38 + y), pixels[static_cast<size_t>(y * 30 + x)])
+                << x << "," << y;
         }
     }
     // The background reaches the inflated edges, and no further.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The two decoders and the row padding: layouts, reduced sizes, the grey
-// loader's early stop, and every kind of bad file giving null without a crash.
+// The decoders: layouts, reduced sizes, the grey loader's early stop, and
+// every kind of bad file giving null without a crash.
 #include "viewer/jpeg/jpeg_loader.h"
 
 #include <sys/stat.h>
@@ -311,31 +311,71 @@ TEST_F(JpegLoaderTest, FourComponentPictureComesBackBlack) {
     for (int i = 0; i < 64 * 3; ++i) ASSERT_EQ(picture[static_cast<size_t>(i)], 0);
 }
 
-TEST(PadRowsToDibTest, PadsOnlyUnalignedRows) {
+// The display picture is the BGR picture, pixel for pixel, in the words the
+// screen takes: whatever kind of file and mode.
+TEST_F(JpegLoaderTest, DisplayPictureHoldsTheSamePixels) {
     struct Row {
+        const char* label;
         int width;
         int height;
-        bool copied;
-        size_t stride;
+        int components;
+        bool progressive;
     };
-    const Row rows[] = {{4, 2, false, 12}, {5, 2, true, 16}, {1, 3, true, 4},
-                        {2, 3, true, 8},   {3, 1, true, 12}, {8, 2, false, 24}};
+    const Row rows[] = {{"colour, odd size", 37, 23, 3, false},
+                        {"colour, progressive", 64, 40, 3, true},
+                        {"grey", 21, 30, 1, false},
+                        {"cmyk", 16, 8, 4, false}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.width);
-        EXPECT_EQ(BitmapStride(static_cast<uint32_t>(row.width)), row.stride);
-        std::vector<uint8_t> picture(static_cast<size_t>(row.width * row.height * 3));
-        for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i + 1);
-        const auto padded = PadRowsToDib(picture.data(), row.width, row.height);
-        ASSERT_EQ(padded != nullptr, row.copied);
-        if (!padded) continue;
-        const size_t rowBytes = static_cast<size_t>(row.width) * 3;
-        for (size_t y = 0; y < static_cast<size_t>(row.height); ++y) {
-            for (size_t i = 0; i < rowBytes; ++i) {
-                ASSERT_EQ(padded[y * row.stride + i], picture[y * rowBytes + i]);
+        JpegSpec spec;
+        spec.width = row.width;
+        spec.height = row.height;
+        spec.components = row.components;
+        spec.progressive = row.progressive;
+        spec.quality = 85;
+        spec.sample = [](int x, int y, int c) {
+            return static_cast<uint8_t>((x * 37 + y * 11 + c * 90 + (x * y) % 17) & 0xFF);
+        };
+        const std::string path = Write(std::string(row.label) + ".jpg", spec);
+        for (const int mode : {0, 2, 4, 8, LOAD_GREY, 4 | LOAD_GREY}) {
+            SCOPED_TRACE(::testing::Message() << row.label << ", mode " << mode);
+            int width = 0;
+            int height = 0;
+            const BgrPicture expected = LoadPictureBgr(path, width, height, mode);
+            int displayWidth = 0;
+            int displayHeight = 0;
+            const DisplayPicture picture =
+                LoadDisplayPicture(path, displayWidth, displayHeight, mode);
+            // No grey from four components: both refuse.
+            ASSERT_EQ(static_cast<bool>(picture), static_cast<bool>(expected));
+            ASSERT_EQ(!expected, row.components == 4 && (mode & LOAD_GREY) != 0);
+            if (!expected) continue;
+            ASSERT_EQ(displayWidth, width);
+            ASSERT_EQ(displayHeight, height);
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const uint8_t* bgr =
+                        expected.get() + (static_cast<size_t>(height - 1 - y) * width + x) * 3;
+                    const uint32_t word =
+                        0xFF000000u | uint32_t{bgr[2]} << 16 | uint32_t{bgr[1]} << 8 | bgr[0];
+                    ASSERT_EQ(picture[static_cast<size_t>(y) * width + x], word)
+                        << "x " << x << " y " << y;
+                }
             }
         }
     }
-    EXPECT_EQ(PadRowsToDib(nullptr, 5, 2), nullptr);
+}
+
+TEST_F(JpegLoaderTest, DisplayPictureOfBadFilesIsNull) {
+    const std::string empty = WriteBytes("empty.jpg", {});
+    const std::string text = WriteBytes("text.jpg", {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'});
+    for (const std::string& path : {empty, text, m_folder.Join("missing.jpg")}) {
+        SCOPED_TRACE(path);
+        int width = -1;
+        int height = -1;
+        EXPECT_FALSE(LoadDisplayPicture(path, width, height, 0));
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(height, 0);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFontMetricsF>
 #include <QPen>
+#include <QRegion>
 #include <QString>
 
 #include <algorithm>
@@ -37,23 +38,17 @@ QColor ColourOf(uint32_t value) {
                   static_cast<int>((value >> 16) & 0xFF));
 }
 
-// The picture turned 90 degrees counter-clockwise, as a BgrPicture of
-// height × width: source pixel (x, y from the top) lands at (y, width − 1 − x).
-std::unique_ptr<uint8_t[]> TurnCounterClockwise(int width, int height, const uint8_t* pixels) {
+// The picture turned 90 degrees counter-clockwise, as a DisplayPicture of
+// height × width: pixel (x, y) lands at (y, width − 1 − x).
+DisplayPicture TurnCounterClockwise(int width, int height, const uint32_t* pixels) {
     const auto w = static_cast<size_t>(width);
     const auto h = static_cast<size_t>(height);
-    std::unique_ptr<uint8_t[]> turned(new (std::nothrow) uint8_t[w * h * 3]);
+    DisplayPicture turned(new (std::nothrow) uint32_t[w * h]);
     if (!turned) return nullptr;
-    // Source row r (bottom-up) is picture row h − 1 − r, which becomes turned
-    // column h − 1 − r; source column x becomes turned bottom-up row x.
-    for (size_t r = 0; r < h; ++r) {
-        const uint8_t* source = pixels + r * w * 3;
-        uint8_t* target = turned.get() + (h - 1 - r) * 3;
-        for (size_t x = 0; x < w; ++x, source += 3, target += h * 3) {
-            target[0] = source[0];
-            target[1] = source[1];
-            target[2] = source[2];
-        }
+    for (size_t y = 0; y < h; ++y) {
+        const uint32_t* source = pixels + y * w;
+        uint32_t* target = turned.get() + (w - 1) * h + y;
+        for (size_t x = 0; x < w; ++x, target -= h) *target = source[x];
     }
     return turned;
 }
@@ -340,7 +335,7 @@ void Canvas::Rectangle(int top, int left, int bottom, int right, bool fill) {
     }
 }
 
-void Canvas::DrawPicture(int width, int height, const uint8_t* pixels, const DeviceRect& room,
+void Canvas::DrawPicture(int width, int height, const uint32_t* pixels, const DeviceRect& room,
                          int inflate, bool mayTurn) {
     if (pixels == nullptr || width <= 0 || height <= 0) return;
     const double x0 = room.left * m_scaleX + m_offsetX;
@@ -368,50 +363,46 @@ void Canvas::DrawPicture(int width, int height, const uint8_t* pixels, const Dev
     const int left = Round(x0) + std::max(0, (Round(roomWidth) - drawnWidth) / 2);
     const int top = Round(y0) + std::max(0, (Round(roomHeight) - drawnHeight) / 2);
 
-    const int fillLeft = Round(x0);
-    const int fillTop = Round(y0);
-    const int fillRight = Round((room.right + inflate) * m_scaleX + m_offsetX);
-    const int fillBottom = Round((room.bottom + inflate) * m_scaleY + m_offsetY);
-    if (m_brush.style() != Qt::NoBrush) {
-        m_target.fillRect(QRect(fillLeft, fillTop, fillRight - fillLeft, fillBottom - fillTop),
-                          m_brush);
-    }
-
-    std::unique_ptr<uint8_t[]> turned;
+    DisplayPicture turned;
     int pictureWidth = width;
     int pictureHeight = height;
     if (turn) {
         turned = TurnCounterClockwise(width, height, pixels);
-        if (!turned) return;
         pixels = turned.get();
         pictureWidth = height;
         pictureHeight = width;
     }
     const bool resize = drawnWidth != pictureWidth || drawnHeight != pictureHeight;
     QImage image;
-    if (!resize) {
-        // Pixel for pixel through the device; Qt takes rows padded to 4
-        // bytes, and sees the bottom-up rows upside down until mirrored.
-        const std::unique_ptr<uint8_t[]> padded = PadRowsToDib(pixels, pictureWidth, pictureHeight);
-        const bool aligned = BitmapStride(static_cast<uint32_t>(pictureWidth)) ==
-                             static_cast<size_t>(pictureWidth) * 3;
-        if (!padded && !aligned) return;  // out of memory
-        const uint8_t* rows = padded ? padded.get() : pixels;
-        image = QImage(rows, pictureWidth, pictureHeight,
-                       static_cast<qsizetype>(BitmapStride(static_cast<uint32_t>(pictureWidth))),
-                       QImage::Format_BGR888)
-                    .mirrored();
+    if (pixels == nullptr) {
+        // Out of memory for the turn: the background alone.
+    } else if (!resize) {
+        // The picture's own words are the device's pixel format: drawn as
+        // they are, without a copy.
+        image = QImage(reinterpret_cast<const uchar*>(pixels), pictureWidth, pictureHeight,
+                       static_cast<qsizetype>(pictureWidth) * 4, QImage::Format_RGB32);
     } else {
-        // The own scaler rather than Qt's smooth scaling: measured faster for
-        // a decoded frame on one core (the full-screen step), and it
-        // averages areas as halftone stretching does.
+        // The own scaler rather than Qt's smooth scaling: it averages areas
+        // as halftone stretching does, and gives the same pixels on every
+        // platform.
         image = QImage(drawnWidth, drawnHeight, QImage::Format_RGB32);
         if (!image.isNull()) {
-            // Bottom-up source rows, so the scaled rows are written upwards.
-            AreaAverageScale(
-                pixels, pictureWidth, pictureHeight, static_cast<ptrdiff_t>(pictureWidth) * 3,
-                image.scanLine(drawnHeight - 1), drawnWidth, drawnHeight, -image.bytesPerLine(), 4);
+            AreaAverageScale(pixels, pictureWidth, pictureHeight, pictureWidth,
+                             reinterpret_cast<uint32_t*>(image.bits()), drawnWidth, drawnHeight,
+                             image.bytesPerLine() / 4);
         }
+    }
+
+    const int fillLeft = Round(x0);
+    const int fillTop = Round(y0);
+    const int fillRight = Round((room.right + inflate) * m_scaleX + m_offsetX);
+    const int fillBottom = Round((room.bottom + inflate) * m_scaleY + m_offsetY);
+    if (m_brush.style() != Qt::NoBrush) {
+        QRegion background(QRect(fillLeft, fillTop, fillRight - fillLeft, fillBottom - fillTop));
+        // The opaque picture covers its own part: a full screen is not
+        // filled only to be painted over.
+        if (!image.isNull()) background -= QRect(left, top, drawnWidth, drawnHeight);
+        for (const QRect& part : background) m_target.fillRect(part, m_brush);
     }
     if (image.isNull()) return;
     m_target.drawImage(QPoint(left, top), image);

@@ -89,7 +89,7 @@ class Canvas {
     void SetCulling(int top, int left, int bottom, int right);
     // Edges inclusive: fill with the brush, then outline with the pen.
     void Rectangle(int top, int left, int bottom, int right, bool fill);
-    // A BgrPicture (bottom-up rows, no padding) fitted into the room
+    // A DisplayPicture (0xFFRRGGBB words, rows top-down) fitted into the room
     // (left, top)–(right, bottom): never enlarged, centred, turned
     // counter-clockwise (its top edge to the left) when `mayTurn` (the
     // viewer's FLAG_ROTATE_FULLSCREEN, off in the preview) and that shows it
@@ -98,7 +98,7 @@ class Canvas {
     // top == bottom means a room of the picture's own size. A reduced
     // picture is resampled by the toolkit's own area-averaging scaler. Sets
     // pictureRect.
-    void DrawPicture(int width, int height, const uint8_t* pixels, const DeviceRect& room,
+    void DrawPicture(int width, int height, const uint32_t* pixels, const DeviceRect& room,
                      int inflate, bool mayTurn);
 
     // The device rectangle the last picture covered.

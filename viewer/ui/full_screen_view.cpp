@@ -48,7 +48,7 @@ void FullScreenView::LoadAndShowCurrent() {
     const int count = m_list.Count();
     if (count == 0 || m_list.currentIndex < 0 || m_list.currentIndex >= count) return;
     m_list.currentImagePath = std::string(m_list.EntryAt(m_list.currentIndex).path);
-    m_picture = LoadPictureBgr(m_list.currentImagePath, m_pictureWidth, m_pictureHeight, 0);
+    m_picture = LoadDisplayPicture(m_list.currentImagePath, m_pictureWidth, m_pictureHeight, 0);
     setAccessibleDescription(m_picture ? StatusText()
                                        : StatusText() + QStringLiteral(" — ") +
                                              QString::fromUtf8(UNDECODABLE_PICTURE_TEXT));

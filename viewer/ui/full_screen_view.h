@@ -74,7 +74,7 @@ class FullScreenView : public QDialog {
     ViewHost m_host;
     WindowTimers m_timers{this};
     Navigator m_navigator;
-    BgrPicture m_picture;
+    DisplayPicture m_picture;
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
     int m_paintCount = 0;

@@ -17,14 +17,14 @@ bool PreviewPane::Load(ImageList& list) {
 bool PreviewPane::LoadFile(const std::string& path) {
     m_picture.reset();
     m_decodeScale = m_previewScale;
-    m_picture = LoadPictureBgr(path, m_pictureWidth, m_pictureHeight, m_decodeScale);
+    m_picture = LoadDisplayPicture(path, m_pictureWidth, m_pictureHeight, m_decodeScale);
     if (m_picture) {
         const int retryBelow = m_previewScale == 4 ? 80 : 160;
         if (m_pictureHeight <= retryBelow) {
             m_picture.reset();
             m_decodeScale = m_previewScale == 4 ? 2 : 1;
-            m_picture = LoadPictureBgr(path, m_pictureWidth, m_pictureHeight,
-                                       m_decodeScale == 1 ? 0 : m_decodeScale);
+            m_picture = LoadDisplayPicture(path, m_pictureWidth, m_pictureHeight,
+                                           m_decodeScale == 1 ? 0 : m_decodeScale);
         }
     }
     m_loadFailed = !m_picture;

@@ -64,7 +64,7 @@ class PreviewPane {
     int m_left = 0;
     int m_previewScale = 4;
     int m_decodeScale = 4;
-    BgrPicture m_picture;
+    DisplayPicture m_picture;
     bool m_loadFailed = false;
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
