@@ -4,8 +4,6 @@
 // names the video) and the viewer (main window, video area, path carrier),
 // on generated RealMedia files.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
 
@@ -13,11 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/command_line.h"
@@ -28,9 +24,7 @@
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
 #include "sampling/tests/test_videos.h"
-#include "tests/support/harness.h"
-
-extern char** environ;
+#include "tests/support/viewer_stand_in.h"
 
 namespace tofra {
 namespace {
@@ -56,7 +50,7 @@ struct Videos {
 
 Videos* videos = nullptr;
 
-class BexmoTest : public ::testing::Test {
+class BexmoTest : public ::testing::Test, protected testing::ViewerStandIn {
   protected:
     static void SetUpTestSuite() { videos = new Videos; }
     static void TearDownTestSuite() {
@@ -66,64 +60,11 @@ class BexmoTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(videos->ok) << "test videos could not be made";
-        m_connection = x11::Connection::Open();
-        ASSERT_TRUE(m_connection);
-        m_dispatcher = std::make_unique<x11::MessageDispatcher>(*m_connection);
-        xcb_connection_t* conn = m_connection->Raw();
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
-        m_viewer = xcb_generate_id(conn);
-        const uint32_t black[] = {screen->black_pixel};
-        xcb_create_window(conn, XCB_COPY_FROM_PARENT, m_viewer, screen->root, 300, 300, 800, 500, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
-                          black);
-        m_host = xcb_generate_id(conn);
-        const uint32_t grey[] = {0x808080};
-        xcb_create_window(conn, XCB_COPY_FROM_PARENT, m_host, m_viewer, 10, 40, 640, 360, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
-                          grey);
-        xcb_map_window(conn, m_host);
-        xcb_map_window(conn, m_viewer);
-        m_carrier = x11::CreateHiddenWindow(*m_connection, "TofraCarrier");
-        m_connection->Flush();
-        m_dispatcher->SetMessageHandler(
-            m_viewer, [this](const x11::Message& message) { m_received.push_back(message); });
-        ASSERT_TRUE(WaitUntil([this] { return Viewable(m_host); }, 5s));
-    }
-
-    void TearDown() override {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
+        ASSERT_TRUE(OpenViewerWindows(300, 300));
     }
 
     void Start(const std::string& tail) {
-        const std::string program = testing::BinDir() + "/bexmo";
-        std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(tail.c_str()),
-                                nullptr};
-        ASSERT_EQ(posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-    }
-
-    void Pump() {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->Raw())) {
-            m_dispatcher->Dispatch(event);
-            free(event);
-        }
-    }
-
-    // Polls: several conditions are the server's window state, which no
-    // event of ours announces.
-    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-        return tofra::testing::RunUntil(
-            [&] {
-                Pump();
-                return done();
-            },
-            [](std::chrono::milliseconds left) {
-                std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(left, 10ms));
-                return true;
-            },
-            limit);
+        ASSERT_TRUE(StartHelper(testing::BinDir() + "/bexmo", tail));
     }
 
     // The index of the first message `number` (with wParam, lParam when given)
@@ -151,15 +92,6 @@ class BexmoTest : public ::testing::Test {
         x11::PostMessage(*m_connection, target, number, wParam, lParam);
     }
 
-    bool Viewable(uint32_t window) {
-        xcb_connection_t* conn = m_connection->Raw();
-        xcb_get_window_attributes_reply_t* reply =
-            xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, window), nullptr);
-        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-        free(reply);
-        return viewable;
-    }
-
     uint32_t ParentOf(uint32_t window) {
         xcb_connection_t* conn = m_connection->Raw();
         xcb_query_tree_reply_t* reply =
@@ -167,23 +99,6 @@ class BexmoTest : public ::testing::Test {
         const uint32_t parent = reply ? reply->parent : 0;
         free(reply);
         return parent;
-    }
-
-    // One pixel of what a window shows on screen, children included.
-    Rgb PixelOf(uint32_t window, int x, int y) {
-        xcb_connection_t* conn = m_connection->Raw();
-        xcb_get_image_reply_t* reply = xcb_get_image_reply(
-            conn,
-            xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(x),
-                          static_cast<int16_t>(y), 1, 1, 0xffffffff),
-            nullptr);
-        Rgb rgb{-1000, -1000, -1000};
-        if (reply && xcb_get_image_data_length(reply) >= 4) {
-            const uint8_t* data = xcb_get_image_data(reply);
-            rgb = {data[2], data[1], data[0]};
-        }
-        free(reply);
-        return rgb;
     }
 
     std::vector<x11::Message> All(uint32_t number, size_t from = 0) const {
@@ -196,10 +111,8 @@ class BexmoTest : public ::testing::Test {
 
     // The process ends within a few seconds, with exit code 0.
     void ExpectEndsCleanly() {
-        int status = 0;
-        ASSERT_TRUE(WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, 10s));
-        m_pid = 0;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        const testing::Ending ending = EndOfHelper(10s);
+        EXPECT_TRUE(ending.Exited(0)) << static_cast<int>(ending.how) << " " << ending.code;
     }
 
     bool Alive() { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
@@ -230,14 +143,6 @@ class BexmoTest : public ::testing::Test {
         from = static_cast<size_t>(done) + 1;
         return progress;
     }
-
-    std::unique_ptr<x11::Connection> m_connection;
-    std::unique_ptr<x11::MessageDispatcher> m_dispatcher;
-    uint32_t m_viewer = 0;
-    uint32_t m_host = 0;
-    uint32_t m_carrier = 0;
-    pid_t m_pid = 0;
-    std::vector<x11::Message> m_received;
 };
 
 TEST_F(BexmoTest, SamplingWritesTheFramesOfTheirInstants) {

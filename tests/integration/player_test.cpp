@@ -3,10 +3,6 @@
 // place: its main window, its video area (the host) and its path carrier,
 // speaking the protocol over the real message layer.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -15,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,153 +24,86 @@
 #include "platform/x11/messages.h"
 #include "platform/x11/window_text.h"
 #include "platform/x11/windows.h"
-#include "tests/support/harness.h"
-
-extern char** environ;
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_jpeg.h"
+#include "tests/support/test_video.h"
+#include "tests/support/viewer_stand_in.h"
 
 namespace tofra {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::Near;
+using testing::Rgb;
+using testing::TopColourOfSecond;
 
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-bool Run(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Containers whose first picture comes after their start (sound first):
-// playing, capturing and sampling must agree on them.
+// The files whose clocks and seeks differ: sound before the first picture
+// (MKV, AVI), a 10 s group of pictures with sound (TS), M2TS with sound, MPEG-2
+// TS, and program streams at VCD and DVD size, whose first group is big
+// enough for a seek to the start to land on the second. Each is looked at at
+// the start, inside a group of pictures and near its end.
 struct TableVideo {
     const char* file;
     const char* kind;
-    const char* options[2];
+    const char* options;
     int seconds;
     const char* size;
     int gop;
+    uint32_t positions[3];
 };
 constexpr TableVideo TABLE[] = {
-    {"delayed.mkv", "h264-mkv", {"--video-delay", "0.54"}, 4, "160x128", 50},
-    {"delayed.avi", "mpeg4", {"--video-delay", "0.54"}, 4, "160x128", 50},
-    {"sound.ts", "h264-ts", {"--audio", nullptr}, 4, "160x128", 50},
+    {"delayed.mkv", "h264-mkv", "--video-delay 0.54", 4, "160x128", 50, {0, 150, 390}},
+    {"delayed.avi", "mpeg4", "--video-delay 0.54", 4, "160x128", 50, {0, 150, 390}},
+    {"sound.ts", "h264-ts", "--audio", 4, "160x128", 50, {0, 150, 390}},
+    {"gap.ts", "h264-ts", "--audio", 12, "160x128", 250, {0, 600, 1190}},
+    {"sound.m2ts", "h264-m2ts", "--audio", 4, "160x128", 50, {0, 150, 390}},
+    {"mpeg2.ts", "mpeg2-ts", "", 4, "160x128", 50, {0, 150, 390}},
+    {"vcd.mpg", "mpeg1", "", 4, "640x480", 12, {0, 170, 390}},
+    {"dvd.mpg", "mpeg2", "", 4, "640x480", 15, {0, 150, 390}},
 };
 
-// Test videos whose top half has one colour per whole second (second s: red
-// = bit 0, green = bit 1, blue = bit 2) and whose bottom half is grey at 10 ×
-// the frame within the second, 25 frames a second.
+// The test videos (see tests/support/test_video.h), 25 frames a second.
 class Videos {
   public:
     Videos() {
-        char pattern[] = "/tmp/tofra-player-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) return;
-        folder = pattern;
-        const std::string make = Env("TOFRA_SOURCE_DIR") + "/scripts/make-test-video";
         // With sound where playback is watched: a sound output is probed
         // then, which the sanitizer build must survive.
-        ok = Run({make, "--audio", "h264", Clip(), "4", "160x128", "25"}) &&
-             Run({make, "h264", Other(), "3", "160x128", "25"}) &&
-             Run({make, "h264", Long(), "10", "160x128", "25"}) &&
-             Run({make, "audio", Audio(), "3"}) &&
-             Run({make, "m2v", Raw(), "3", "160x128", "25"}) &&
-             Run({make, "mpeg1", Program(), "3", "160x128", "25"});
+        ok = testing::MakeTestVideo("h264", Clip(), 4, "160x128", 25, "--audio") &&
+             testing::MakeTestVideo("h264", Other(), 3, "160x128", 25) &&
+             testing::MakeTestVideo("h264", Long(), 10, "160x128", 25) &&
+             testing::MakeTestVideo("audio", Audio(), 3) &&
+             testing::MakeTestVideo("m2v", Raw(), 3, "160x128", 25) &&
+             testing::MakeTestVideo("mpeg1", Program(), 3, "160x128", 25);
         for (const TableVideo& video : TABLE) {
-            std::vector<std::string> command{make};
-            for (const char* option : video.options) {
-                if (option != nullptr) command.push_back(option);
-            }
-            for (const std::string& argument :
-                 {std::string(video.kind), Table(video), std::to_string(video.seconds),
-                  std::string(video.size), std::to_string(video.gop)}) {
-                command.push_back(argument);
-            }
-            ok = ok && Run(command);
+            ok = ok && testing::MakeTestVideo(video.kind, Table(video), video.seconds, video.size,
+                                              video.gop, video.options);
         }
     }
-    ~Videos() {
-        if (!folder.empty()) fs::remove_all(folder);
-    }
-    std::string Clip() const { return folder + "/clip one.mp4"; }
-    std::string Other() const { return folder + "/other.mp4"; }
-    std::string Long() const { return folder + "/long.mp4"; }
-    std::string Audio() const { return folder + "/tone.mpg"; }
-    std::string Raw() const { return folder + "/raw.m2v"; }
-    std::string Program() const { return folder + "/program.mpg"; }
-    std::string Table(const TableVideo& video) const { return folder + "/" + video.file; }
-    std::string folder;
+    std::string Clip() const { return folder.Join("clip one.mp4"); }
+    std::string Other() const { return folder.Join("other.mp4"); }
+    std::string Long() const { return folder.Join("long.mp4"); }
+    std::string Audio() const { return folder.Join("tone.mpg"); }
+    std::string Raw() const { return folder.Join("raw.m2v"); }
+    std::string Program() const { return folder.Join("program.mpg"); }
+    std::string Table(const TableVideo& video) const { return folder.Join(video.file); }
+    std::string Frames() const { return folder.Join("jpg"); }
+    testing::TempFolder folder;
     bool ok = false;
 };
 
 Videos* videos = nullptr;
 
-struct Rgb {
-    int r, g, b;
-};
-
 // The colour of the top half at a position in hundredths.
-Rgb SecondColour(int hundredths) {
-    const int second = hundredths / 100;
-    return {(second & 1) ? 255 : 0, (second & 2) ? 255 : 0, (second & 4) ? 255 : 0};
-}
+Rgb SecondColour(int hundredths) { return TopColourOfSecond(hundredths / 100); }
 
 // A position shows the last frame that starts at or before it, as the media
 // detector decodes it: 25 frames a second, so hundredths that are multiples
 // of 4.
 uint32_t FrameAt(uint32_t hundredths) { return hundredths / 4 * 4; }
 
-bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-struct Jpeg {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    Rgb At(int x, int y) const {
-        const size_t at = (static_cast<size_t>(y) * width + x) * 3;
-        return {rgb[at], rgb[at + 1], rgb[at + 2]};
-    }
-};
-
-Jpeg ReadJpeg(const std::string& path) {
-    Jpeg result;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return result;
-    jpeg_decompress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file);
-    jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
-    result.width = static_cast<int>(info.output_width);
-    result.height = static_cast<int>(info.output_height);
-    result.rgb.resize(static_cast<size_t>(result.width) * result.height * 3);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row =
-            result.rgb.data() + static_cast<size_t>(info.output_scanline) * result.width * 3;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    std::fclose(file);
-    return result;
-}
-
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public ::testing::Test, protected testing::ViewerStandIn {
   protected:
     static void SetUpTestSuite() { videos = new Videos; }
     static void TearDownTestSuite() {
@@ -183,67 +113,13 @@ class PlayerTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(videos->ok) << "test videos could not be made";
-        m_connection = x11::Connection::Open();
-        ASSERT_TRUE(m_connection);
-        m_dispatcher = std::make_unique<x11::MessageDispatcher>(*m_connection);
-        xcb_connection_t* conn = m_connection->Raw();
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
-        m_viewer = xcb_generate_id(conn);
-        const uint32_t black[] = {screen->black_pixel};
-        xcb_create_window(conn, XCB_COPY_FROM_PARENT, m_viewer, screen->root, 0, 0, 800, 500, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
-                          black);
-        m_host = xcb_generate_id(conn);
-        const uint32_t grey[] = {0x808080};
-        xcb_create_window(conn, XCB_COPY_FROM_PARENT, m_host, m_viewer, 10, 40, 640, 360, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL,
-                          grey);
-        xcb_map_window(conn, m_host);
-        xcb_map_window(conn, m_viewer);
-        m_carrier = x11::CreateHiddenWindow(*m_connection, "TofraCarrier");
-        m_connection->Flush();
-        m_dispatcher->SetMessageHandler(
-            m_viewer, [this](const x11::Message& message) { m_received.push_back(message); });
-        // Mapped and placed before the player comes.
-        ASSERT_TRUE(WaitUntil([this] { return Viewable(m_host); }, 5s));
-    }
-
-    void TearDown() override {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
+        ASSERT_TRUE(OpenViewerWindows(0, 0));
     }
 
     void StartPlayer(const std::string& path, int position, bool embedded) {
         const CommandLine line =
             BuildPlayCommandLine(HelperKind::PLAYER, path, position, m_viewer, m_host, embedded);
-        const std::string program = Env("TOFRA_BIN_DIR") + "/" + line.program;
-        std::vector<char*> argv{const_cast<char*>(program.c_str()),
-                                const_cast<char*>(line.tail.c_str()), nullptr};
-        ASSERT_EQ(posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), environ), 0);
-    }
-
-    void Pump() {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->Raw())) {
-            m_dispatcher->Dispatch(event);
-            free(event);
-        }
-    }
-
-    // Polls, since most conditions here are the server's window state, which
-    // no event of ours announces.
-    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-        return testing::RunUntil(
-            [&] {
-                Pump();
-                return done();
-            },
-            [](std::chrono::milliseconds left) {
-                std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(left, 10ms));
-                return true;
-            },
-            limit);
+        ASSERT_TRUE(StartHelper(testing::BinDir() + "/" + line.program, line.tail));
     }
 
     // Waits for a message from the player after index `from`; returns its
@@ -295,15 +171,6 @@ class PlayerTest : public ::testing::Test {
         ASSERT_GE(WaitForMessage(WM_HELPER_NAVIGATE, With(0, 0), static_cast<size_t>(hello)), 0);
     }
 
-    bool Viewable(uint32_t window) {
-        xcb_connection_t* conn = m_connection->Raw();
-        xcb_get_window_attributes_reply_t* reply =
-            xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, window), nullptr);
-        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-        free(reply);
-        return viewable;
-    }
-
     std::vector<uint32_t> Children(uint32_t window) {
         xcb_connection_t* conn = m_connection->Raw();
         std::vector<uint32_t> children;
@@ -329,23 +196,6 @@ class PlayerTest : public ::testing::Test {
         return geometry;
     }
 
-    // One pixel of what a window shows on screen, children included.
-    Rgb PixelOf(uint32_t window, int x, int y) {
-        xcb_connection_t* conn = m_connection->Raw();
-        xcb_get_image_reply_t* reply = xcb_get_image_reply(
-            conn,
-            xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(x),
-                          static_cast<int16_t>(y), 1, 1, 0xffffffff),
-            nullptr);
-        Rgb rgb{-1000, -1000, -1000};
-        if (reply && xcb_get_image_data_length(reply) >= 4) {
-            const uint8_t* data = xcb_get_image_data(reply);
-            rgb = {data[2], data[1], data[0]};
-        }
-        free(reply);
-        return rgb;
-    }
-
     // The TIME messages received from index `from` on.
     std::vector<x11::Message> Times(size_t from) {
         std::vector<x11::Message> times;
@@ -357,9 +207,16 @@ class PlayerTest : public ::testing::Test {
 
     // Answers the player's message box (question or warning) with a key.
     void AnswerQuestion(const char* key) {
-        ASSERT_EQ(std::system("xdotool search --sync --onlyvisible --name '^Tofra Player$' "
-                              "windowactivate --sync >/dev/null 2>&1"),
-                  0);
+        // Activating fails while the window manager has not yet taken the new
+        // box on (a loaded machine): tried again until the box is active.
+        ASSERT_TRUE(WaitUntil(
+            [] {
+                return std::system(
+                           "xdotool search --onlyvisible --name '^Tofra Player$' "
+                           "windowactivate --sync >/dev/null 2>&1") == 0;
+            },
+            20s))
+            << "no message box to answer";
         ASSERT_EQ(std::system(("xdotool key " + std::string(key)).c_str()), 0);
         // Gone before the next question, which the search would otherwise
         // take for this one.
@@ -374,12 +231,7 @@ class PlayerTest : public ::testing::Test {
     }
 
     // The player process ends within a few seconds, with exit code 0.
-    void ExpectPlayerEndsCleanly() {
-        int status = 0;
-        ASSERT_TRUE(WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, 5s));
-        m_pid = 0;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    void ExpectPlayerEndsCleanly() { EXPECT_TRUE(EndOfHelper(5s).Exited(0)); }
 
     // Tells the player to quit: RUNSTATE (0) comes back and the process ends.
     void QuitPlayer() {
@@ -393,7 +245,7 @@ class PlayerTest : public ::testing::Test {
     std::vector<fs::path> FramesOf(const std::string& videoName) {
         std::vector<fs::path> frames;
         std::error_code error;
-        for (const auto& entry : fs::directory_iterator(videos->folder + "/jpg", error)) {
+        for (const auto& entry : fs::directory_iterator(videos->Frames(), error)) {
             if (entry.path().filename().string().starts_with(videoName + ".")) {
                 frames.push_back(entry.path());
             }
@@ -462,14 +314,7 @@ class PlayerTest : public ::testing::Test {
         return moved;
     }
 
-    std::unique_ptr<x11::Connection> m_connection;
-    std::unique_ptr<x11::MessageDispatcher> m_dispatcher;
-    uint32_t m_viewer = 0;
-    uint32_t m_host = 0;
-    uint32_t m_carrier = 0;
     uint32_t m_player = 0;
-    pid_t m_pid = 0;
-    std::vector<x11::Message> m_received;
 };
 
 TEST_F(PlayerTest, EmbeddedPlaybackFollowsTheViewer) {
@@ -577,7 +422,7 @@ TEST_F(PlayerTest, DisplayModesMoveTheVideoContainer) {
     EXPECT_TRUE(WaitUntil(
         [&] {
             for (const Rgb corner : {PixelOf(root, 4, 4), PixelOf(root, 1275, 4)}) {
-                if (std::max({corner.r, corner.g, corner.b}) <= 200) return false;
+                if (std::max({corner.red, corner.green, corner.blue}) <= 200) return false;
             }
             return true;
         },
@@ -699,7 +544,7 @@ TEST_F(PlayerTest, TheEndOfAnEmbeddedVideoIsReported) {
 }
 
 TEST_F(PlayerTest, AFileThatCannotBePlayedIsReported) {
-    const std::string bogus = videos->folder + "/bogus.avi";
+    const std::string bogus = videos->folder.Join("bogus.avi");
     FILE* file = std::fopen(bogus.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fputs("not a video at all", file);
@@ -744,13 +589,14 @@ TEST_F(PlayerTest, CaptureWritesTheFrameAtThePosition) {
     EXPECT_GE(video->position, 148);  // the picture shown at 1.50 starts at 1.48
     EXPECT_LT(video->position, 200);
     EXPECT_NEAR(video->position, *still * 100, 1.0) << "the frame where playback rests";
-    const Jpeg picture = ReadJpeg(name);
-    ASSERT_EQ(picture.width, 160);
-    ASSERT_EQ(picture.height, 128);
-    EXPECT_TRUE(Near(picture.At(80, 30), SecondColour(video->position), 40));
+    const std::optional<testing::DecodedJpeg> picture = testing::ReadJpeg(name);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 160);
+    ASSERT_EQ(picture->height, 128);
+    EXPECT_TRUE(Near(picture->At(80, 30), SecondColour(video->position), 40));
     // The frame within the second, as the bottom half's grey tells it.
     const int frame = (video->position % 100) / 4;
-    EXPECT_NEAR(picture.At(80, 100).r, 10 * frame, 14);
+    EXPECT_NEAR(picture->At(80, 100).red, testing::BottomGreyOfFrame(frame), 14);
 
     // The same position again leaves the file alone and still reports.
     const auto written = fs::last_write_time(name);
@@ -767,28 +613,39 @@ TEST_F(PlayerTest, CaptureWritesTheFrameAtThePosition) {
     Send(WM_KEYDOWN, vk::Function(4), 0);
     AnswerQuestion("Escape");
     EXPECT_EQ(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from, 1s), -1);
-    fs::remove_all(videos->folder + "/jpg");
+    fs::remove_all(videos->Frames());
 }
 
 // Which frame a picture is, by its colours: the second's colour (mod 8) and
 // the grey of the frame within it.
 int FrameOfPicture(const Rgb& top, const Rgb& bottom) {
-    const int second = (top.r > 128 ? 1 : 0) | (top.g > 128 ? 2 : 0) | (top.b > 128 ? 4 : 0);
-    return second * 25 + (bottom.g + 5) / 10;
+    const int second =
+        (top.red > 128 ? 1 : 0) | (top.green > 128 ? 2 : 0) | (top.blue > 128 ? 4 : 0);
+    return second * testing::TEST_VIDEO_FPS + (bottom.green + 5) / 10;
 }
 
-// At the start and inside a group of pictures: the picture of frame N that
-// `sampling` writes, the picture the player shows at N and the picture it
-// captures there are one frame.
+// The frame a JPEG file holds; -1 when there is none.
+int FrameOfJpeg(const std::string& path) {
+    const std::optional<testing::DecodedJpeg> picture = testing::ReadJpeg(path);
+    if (!picture) return -1;
+    return FrameOfPicture(picture->At(picture->width / 2, picture->height / 4),
+                          picture->At(picture->width / 2, picture->height * 3 / 4));
+}
+
+// At the start, inside a group of pictures and near the end: the picture of
+// frame N that `sampling` writes, the picture the player shows at N and the
+// picture it captures there are one frame. One player per file, started at 0,
+// is sent each position in turn.
 TEST_F(PlayerTest, ShowsAndCapturesThePictureSamplingWritesForAPosition) {
-    const fs::path sampled = fs::path(videos->folder) / "sampled";
+    const fs::path sampled = videos->folder.Join("sampled");
     fs::create_directories(sampled);
     for (const TableVideo& video : TABLE) {
         SCOPED_TRACE(video.file);
         const std::string path = videos->Table(video);
-        fs::copy_file(path, sampled / video.file, fs::copy_options::overwrite_existing);
+        const std::string copy = (sampled / video.file).string();
+        fs::copy_file(path, copy, fs::copy_options::overwrite_existing);
         StartAndWaitForPlay(path, 0, true);
-        for (const uint32_t position : {0u, 150u}) {
+        for (const uint32_t position : video.positions) {
             SCOPED_TRACE("at " + std::to_string(position));
             size_t from = m_received.size();
             Send(WM_HELPER_NAVIGATE, position, 0);
@@ -805,48 +662,46 @@ TEST_F(PlayerTest, ShowsAndCapturesThePictureSamplingWritesForAPosition) {
                            times[times.size() - 2].wParam == n;
                 },
                 10s);
-            ASSERT_TRUE(rests) << "rests on the frame shown at the position, " << n;
-            const std::optional<uint32_t> still = n;
+            ASSERT_TRUE(rests) << "rests on the frame shown at the position, " << n << [&] {
+                std::string seen = "; TIME:";
+                for (const x11::Message& time : Times(static_cast<size_t>(answer) + 1))
+                    seen += " " + std::to_string(time.wParam);
+                return seen;
+            }();
             const int expected = static_cast<int>(n) / 4 % 200;
             // At rest, the picture is drawn a little later.
             int shown = -1;
+            int firstShown = -1;
             WaitUntil(
                 [&] {
                     shown = FrameOfPicture(PixelOf(m_host, 320, 90), PixelOf(m_host, 320, 270));
+                    if (firstShown < 0) firstShown = shown;
                     return shown == expected;
                 },
-                3s);
+                10s);
 
             from = m_received.size();
             Send(WM_HELPER_CAPTURE, 0, 0);
             AnswerQuestion("Return");
             ASSERT_GE(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from), 0);
-            const std::string name = FrameFileNameOf(path, static_cast<Hundredths>(*still));
-            const Jpeg captured = ReadJpeg(name);
-            ASSERT_GT(captured.width, 0) << name;
-            const int capturedFrame =
-                FrameOfPicture(captured.At(captured.width / 2, captured.height / 4),
-                               captured.At(captured.width / 2, captured.height * 3 / 4));
+            const int captured = FrameOfJpeg(FrameFileNameOf(path, static_cast<Hundredths>(n)));
 
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, "%.2f", n / 100.0);
-            ASSERT_TRUE(
-                tofra::Run({Env("TOFRA_BIN_DIR") + "/sampling", "--from", seconds, "--every", "1",
-                            "--to", seconds, (sampled / video.file).string()}));
-            const Jpeg sampledPicture = ReadJpeg(
-                FrameFileNameOf((sampled / video.file).string(), static_cast<Hundredths>(n)));
-            ASSERT_GT(sampledPicture.width, 0);
-            const int sampledFrame = FrameOfPicture(
-                sampledPicture.At(sampledPicture.width / 2, sampledPicture.height / 4),
-                sampledPicture.At(sampledPicture.width / 2, sampledPicture.height * 3 / 4));
+            const testing::ProgramResult sampling =
+                testing::RunProgram({testing::BinDir() + "/sampling", "--from", seconds, "--every",
+                                     "1", "--to", seconds, copy},
+                                    {}, 60s);
+            ASSERT_EQ(sampling.exitCode, std::optional<int>(0)) << sampling.err;
+            const int sampledFrame = FrameOfJpeg(FrameFileNameOf(copy, static_cast<Hundredths>(n)));
             EXPECT_EQ(sampledFrame, expected);
-            EXPECT_EQ(shown, sampledFrame) << "shown";
-            EXPECT_EQ(capturedFrame, sampledFrame) << "captured";
+            EXPECT_EQ(shown, sampledFrame) << "shown (at rest first " << firstShown << ")";
+            EXPECT_EQ(captured, sampledFrame) << "captured";
             std::printf("frame table: %s N=%u sampled=%d shown=%d captured=%d\n", video.file, n,
-                        sampledFrame, shown, capturedFrame);
+                        sampledFrame, shown, captured);
         }
         QuitPlayer();
-        fs::remove_all(videos->folder + "/jpg");
+        fs::remove_all(videos->Frames());
     }
 }
 
@@ -862,13 +717,14 @@ TEST_F(PlayerTest, NotSeekableCaptureIsTheWindowsPicture) {
     ASSERT_GE(WaitForMessage(WM_HELPER_FRAME_SAVED, {}, from), 0);
     const std::vector<fs::path> frames = FramesOf("raw.m2v");
     ASSERT_EQ(frames.size(), 1u);
-    const Jpeg picture = ReadJpeg(frames.front().string());
+    const std::optional<testing::DecodedJpeg> picture = testing::ReadJpeg(frames.front().string());
+    ASSERT_TRUE(picture);
     // The host's size, with the black bars the window shows.
-    EXPECT_EQ(picture.width, 640);
-    EXPECT_EQ(picture.height, 360);
-    EXPECT_TRUE(Near(picture.At(20, 100), {0, 0, 0}, 12));
-    EXPECT_TRUE(Near(picture.At(320, 60), PixelOf(m_host, 320, 60), 40));
-    fs::remove_all(videos->folder + "/jpg");
+    EXPECT_EQ(picture->width, 640);
+    EXPECT_EQ(picture->height, 360);
+    EXPECT_TRUE(Near(picture->At(20, 100), {0, 0, 0}, 12));
+    EXPECT_TRUE(Near(picture->At(320, 60), PixelOf(m_host, 320, 60), 40));
+    fs::remove_all(videos->Frames());
 }
 
 TEST_F(PlayerTest, AnotherVideoWhileInFullScreenKeepsThePlayerAlive) {
@@ -912,7 +768,7 @@ TEST_F(PlayerTest, ErrorBoxesComeOneAtATimeAndTheLatestNavigateWins) {
     std::vector<uint32_t> carriers;
     for (int i = 0; i < 12; ++i) {
         carriers.push_back(x11::CreateHiddenWindow(*m_connection, "TofraCarrier"));
-        const std::string path = i % 2 == 0 ? videos->folder + "/missing.mp4"
+        const std::string path = i % 2 == 0 ? videos->folder.Join("missing.mp4")
                                  : i == 11  ? videos->Long()
                                             : videos->Other();
         x11::SetWindowText(*m_connection, carriers.back(), path);
