@@ -10,6 +10,7 @@
 
 #include "common/atomic_file.h"
 #include "common/frame_names.h"
+#include "common/helper_keys.h"
 #include "common/jpeg_frame_writer.h"
 #include "common/protocol.h"
 
@@ -440,58 +441,30 @@ void BexmoController::CaptureFrame() { SampleSinglePicture(); }
 
 void BexmoController::OnKey(uint32_t virtualKey) {
     StopContinuousSeek();
-    switch (virtualKey) {
-        case vk::F1:
-            m_gate.With([this] { m_host.ShowAbout(); });
-            break;
-        case vk::BACK:
-            Step(-STEP_MS);
-            break;
-        case vk::RETURN:
-            Step(STEP_MS);
-            break;
-        case vk::SPACE:
-            TogglePlay();
-            break;
-        case vk::PRIOR:
-            ToggleContinuousSeek(-CONTINUOUS_STEP_MS);
-            break;
-        case vk::NEXT:
-            ToggleContinuousSeek(CONTINUOUS_STEP_MS);
-            break;
-        case vk::ESCAPE:
-            if (fullScreen) LeaveFullScreen();
-            break;
-        case vk::HOME:
-            if (m_host.ShiftHeld() && !fullScreen) {
-                SizeCommand(false);
-            } else {
-                ToggleFullScreen();
-            }
-            break;
-        case vk::END:
-            if (!fullScreen) ToggleEmbedding();
-            break;
-        case vk::INSERT:
-            PostToViewer(WM_HELPER_NAVIGATE, 2, 0);
-            break;
-        case vk::DELETE_KEY:
-            PostToViewer(WM_HELPER_NAVIGATE, 1, 0);
-            break;
-        // Each letter also answers to the code 32 above it: keypad minus is
-        // M and F4 is S.
-        case vk::Letter('M'):
-        case vk::Letter('M') + 0x20:
-            ToggleMute();
-            break;
-        case vk::Letter('S'):
-        case vk::Letter('S') + 0x20:
-            SampleSinglePicture();
-            break;
-        default:
-            break;
-    }
+    HandleHelperKey(virtualKey, m_host.ShiftHeld(), fullScreen, *this);
 }
+
+void BexmoController::ShowAboutBox() {
+    m_gate.With([this] { m_host.ShowAbout(); });
+}
+
+void BexmoController::StepKey(int direction) { Step(direction * STEP_MS); }
+
+void BexmoController::PlayKey() { TogglePlay(); }
+
+void BexmoController::RunKey(int direction) {
+    ToggleContinuousSeek(direction * CONTINUOUS_STEP_MS);
+}
+
+void BexmoController::LeaveFullScreenKey() { LeaveFullScreen(); }
+
+void BexmoController::SizeKey() { SizeCommand(false); }
+
+void BexmoController::FullScreenKey() { ToggleFullScreen(); }
+
+void BexmoController::EmbeddingKey() { ToggleEmbedding(); }
+
+void BexmoController::AskForVideo(uint32_t which) { PostToViewer(WM_HELPER_NAVIGATE, which, 0); }
 
 void BexmoController::OnMouse(MouseMessage message, uint32_t buttons, int x) {
     if (m_gate.Shown()) return;

@@ -12,6 +12,7 @@
 #include "bexmo/bexmo_host.h"
 #include "common/box_gate.h"
 #include "common/command_line.h"
+#include "common/helper_keys.h"
 #include "common/helper_messages.h"
 #include "common/helper_window_input.h"
 #include "platform/media/real_media_control.h"
@@ -25,7 +26,8 @@ inline constexpr char SAMPLE_QUESTION_TEXT[] = "サンプル画像を出力し�
 
 class BexmoController final : public RealMediaEvents,
                               public HelperWindowInput,
-                              private HelperCommands {
+                              private HelperCommands,
+                              private HelperKeyActions {
   public:
     BexmoController(RealMediaControl& control, BexmoHost& host);
     ~BexmoController() override;
@@ -81,6 +83,16 @@ class BexmoController final : public RealMediaEvents,
     void ToggleEmbedding();
     void SizeCommand(bool withFullScreen);
     void TogglePlay();
+    // HelperKeyActions (ToggleMute and CaptureFrame serve HelperCommands too)
+    void ShowAboutBox() override;
+    void StepKey(int direction) override;
+    void PlayKey() override;
+    void RunKey(int direction) override;
+    void LeaveFullScreenKey() override;
+    void SizeKey() override;
+    void FullScreenKey() override;
+    void EmbeddingKey() override;
+    void AskForVideo(uint32_t which) override;
     // HelperCommands
     void ChangeRunState(RunStateRequest request) override;
     void StopPlayback() override;

@@ -12,6 +12,7 @@
 
 #include "common/atomic_file.h"
 #include "common/frame_names.h"
+#include "common/helper_keys.h"
 #include "common/jpeg_frame_writer.h"
 #include "common/protocol.h"
 
@@ -430,59 +431,33 @@ void PlayerController::OnExtraButton(int which) {
 }
 
 void PlayerController::OnKey(uint32_t virtualKey) {
-    if (virtualKey == vk::F1) {
-        m_gate.With([this] { m_host.ShowAbout(); });
-        return;
-    }
-    // Folded to upper case as if the code were a character: keypad minus is M
-    // and F4 is S.
-    const uint32_t key = virtualKey >= 0x61 && virtualKey <= 0x7A ? virtualKey - 0x20 : virtualKey;
-    switch (key) {
-        case vk::BACK:
-            Step(-STEP_SECONDS);
-            break;
-        case vk::RETURN:
-            Step(STEP_SECONDS);
-            break;
-        case vk::ESCAPE:
-            if (fullScreen) ToggleFullScreen();
-            break;
-        case vk::SPACE:
-            m_scanMode = SCAN_OFF;
-            TogglePlay();
-            break;
-        case vk::PRIOR:
-            ToggleScan(SCAN_BACKWARD);
-            break;
-        case vk::NEXT:
-            ToggleScan(SCAN_FORWARD);
-            break;
-        case vk::END:
-            if (!fullScreen) ToggleEmbedding();
-            break;
-        case vk::HOME:
-            if (m_host.ShiftHeld() && !fullScreen) {
-                ToggleSize();
-            } else {
-                ToggleFullScreen();
-            }
-            break;
-        case vk::INSERT:
-            PostToViewer(WM_HELPER_NAVIGATE, 2, 0);
-            break;
-        case vk::DELETE_KEY:
-            PostToViewer(WM_HELPER_NAVIGATE, 1, 0);
-            break;
-        case vk::Letter('M'):
-            ToggleMute();
-            break;
-        case vk::Letter('S'):
-            CaptureFrame();
-            break;
-        default:
-            break;
-    }
+    HandleHelperKey(virtualKey, m_host.ShiftHeld(), fullScreen, *this);
 }
+
+void PlayerController::ShowAboutBox() {
+    m_gate.With([this] { m_host.ShowAbout(); });
+}
+
+void PlayerController::StepKey(int direction) { Step(direction * STEP_SECONDS); }
+
+void PlayerController::PlayKey() {
+    m_scanMode = SCAN_OFF;
+    TogglePlay();
+}
+
+void PlayerController::RunKey(int direction) {
+    ToggleScan(direction < 0 ? SCAN_BACKWARD : SCAN_FORWARD);
+}
+
+void PlayerController::LeaveFullScreenKey() { ToggleFullScreen(); }
+
+void PlayerController::SizeKey() { ToggleSize(); }
+
+void PlayerController::FullScreenKey() { ToggleFullScreen(); }
+
+void PlayerController::EmbeddingKey() { ToggleEmbedding(); }
+
+void PlayerController::AskForVideo(uint32_t which) { PostToViewer(WM_HELPER_NAVIGATE, which, 0); }
 
 void PlayerController::CaptureFrame() {
     if (fullScreen || m_playerState == PLAYER_CLOSED) return;

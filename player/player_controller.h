@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/box_gate.h"
+#include "common/helper_keys.h"
 #include "common/helper_messages.h"
 #include "common/helper_window_input.h"
 #include "platform/media/playback_graph.h"
@@ -33,7 +34,9 @@ inline constexpr char NOT_SUPPORTED_TEXT[] = "ファイルが存在しないか�
 inline constexpr char PLAYBACK_ERROR_TEXT[] = "再生エラー";
 inline constexpr char CAPTURE_QUESTION_TEXT[] = "サンプル画像を出力しますか？";
 
-class PlayerController final : public HelperWindowInput, private HelperCommands {
+class PlayerController final : public HelperWindowInput,
+                               private HelperCommands,
+                               private HelperKeyActions {
   public:
     PlayerController(PlaybackGraph& graph, PlayerHost& host);
 
@@ -88,6 +91,16 @@ class PlayerController final : public HelperWindowInput, private HelperCommands 
     void LeaveFullScreenWindow();
     void ToggleSize();
     void ToggleEmbedding();
+    // HelperKeyActions (ToggleMute and CaptureFrame serve HelperCommands too)
+    void ShowAboutBox() override;
+    void StepKey(int direction) override;
+    void PlayKey() override;
+    void RunKey(int direction) override;
+    void LeaveFullScreenKey() override;
+    void SizeKey() override;
+    void FullScreenKey() override;
+    void EmbeddingKey() override;
+    void AskForVideo(uint32_t which) override;
     // HelperCommands
     void ChangeRunState(RunStateRequest request) override;
     void StopPlayback() override;
