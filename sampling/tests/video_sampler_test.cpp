@@ -56,6 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
         RangeRow{"MidGroupOfPicturesMpeg1", "mpeg1", 4, {0.5, 1.25, 4}, {50, 175, 300}},
         RangeRow{"HundredthsRoundUp", "h264", 4, {0.29, 1, 0.29}, {29}},
         RangeRow{"TenthsReachTheEnd", "mpeg4", 4, {0, 0.1, 0.3}, {0, 10, 20, 30}},
+        // No picture is passed over: every VP9 frame is a reference.
+        RangeRow{"DenseVp9", "vp9", 4, {0.5, 0.44, 4}, {50, 94, 138, 182, 226, 270, 314, 358}},
         RangeRow{"StartPastTheLength", "h264", 4, {5, 1, 10}, {}},
         RangeRow{"EndBeforeStart", "h264", 4, {2, 1, 1}, {}},
         RangeRow{"NotSeekableGivesOnlyZero", "m2v", 3, {1, 0.5, 2}, {0}},

@@ -15,8 +15,8 @@ namespace tofra::testing {
 
 inline constexpr int TEST_VIDEO_FPS = 25;
 
-// Writes a video of KIND (h264, mpeg4, mpeg1, mpeg2, wmv, rv10, rv20, m2v,
-// audio; see the script) to `out`, making its folder when missing; `gop` 0
+// Writes a video of KIND (h264, mpeg4, mpeg1, mpeg2, wmv, rv10, rv20, vp9,
+// m2v, audio; see the script) to `out`, making its folder when missing; `gop` 0
 // keeps the script's key-frame distance; `options` are the script's leading
 // options ("--audio", "--video-delay 0.54"). False when the script failed.
 bool MakeTestVideo(const std::string& kind, const std::filesystem::path& out, int seconds = 4,

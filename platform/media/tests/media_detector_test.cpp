@@ -157,10 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
         ContainerRow{"Mpeg4Avi", {"mpeg4"}}, ContainerRow{"Mpeg1", {"mpeg1"}},
         ContainerRow{"Mpeg2ProgramStream", {"mpeg2"}}, ContainerRow{"Wmv2Asf", {"wmv"}},
         ContainerRow{"RealVideo10", {"rv10"}}, ContainerRow{"RealVideo20", {"rv20"}},
+        ContainerRow{"Vp9Webm", {"vp9"}},
         // Sound first, the first picture 0.54 s later (a camera, a cut made by
         // stream copy).
         ContainerRow{"MkvAudioBeforeVideo", {"h264-mkv", "160x128", "--video-delay 0.54"}},
         ContainerRow{"AviAudioBeforeVideo", {"mpeg4", "160x128", "--video-delay 0.54"}},
+        ContainerRow{"WebmAudioBeforeVideo", {"vp9", "160x128", "--video-delay 0.54"}},
         // One keyframe in 10 s, with sound, as TV recorders write.
         ContainerRow{"H264TsLongKeyframeGap", {"h264-ts", "160x128", "--audio", 12, 250}},
         ContainerRow{"H264M2tsWithAudio", {"h264-m2ts", "160x128", "--audio"}},
