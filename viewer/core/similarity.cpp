@@ -358,12 +358,14 @@ struct Scan {
     // The positions after seed position t, ascending, whose pictures match
     // the seed's when the keys marked now are left out. A key marked later
     // can only drop out of this list, never join it: the marks of a pass
-    // only grow ahead of it.
-    void MatchesOf(size_t t, std::vector<uint32_t>& found) const;
+    // only grow ahead of it. Returns the effort: screened lanes and tested
+    // candidates, eight to a lane, about the cost of each.
+    size_t MatchesOf(size_t t, std::vector<uint32_t>& found) const;
 };
 
-void Scan::MatchesOf(size_t t, std::vector<uint32_t>& found) const {
+size_t Scan::MatchesOf(size_t t, std::vector<uint32_t>& found) const {
     found.clear();
+    size_t effort = 0;
     const size_t n = tables.sortKeys.size();
     const uint32_t key = tables.sortKeys[t];
     const auto seed = static_cast<uint16_t>(key & 0xFFFF);
@@ -393,6 +395,7 @@ void Scan::MatchesOf(size_t t, std::vector<uint32_t>& found) const {
         // the first unmarked key out of reach ends the run.
         uint32_t candidates = lanes.candidates;
         if (lanes.beyond != 0) candidates &= (lanes.beyond & (0u - lanes.beyond)) - 1;
+        effort += LANES + static_cast<size_t>(std::popcount(candidates)) * LANES;
         for (; candidates != 0; candidates &= candidates - 1) {
             const size_t j = lane0 + static_cast<size_t>(std::countr_zero(candidates));
             // Never negative: keys ascend and the orientation is the seed's.
@@ -415,6 +418,7 @@ void Scan::MatchesOf(size_t t, std::vector<uint32_t>& found) const {
         }
         if (lanes.beyond != 0) break;
     }
+    return effort;
 }
 
 // Runs the comparisons of a round of seeds on the calling thread and on
@@ -426,6 +430,7 @@ class SeedRounds {
         : m_scan(scan),
           m_found(MAX_ROUND),
           m_compared(MAX_ROUND, 0),
+          m_effort(MAX_ROUND, 0),
           m_likelyTaken(MAX_ROUND),
           m_sync(static_cast<std::ptrdiff_t>(helpers + 1)),
           m_minimum(helpers == 0 ? 1 : 2 * (helpers + 1)),
@@ -486,33 +491,43 @@ class SeedRounds {
 
     // After a round, with `wasted` the work done ahead for seeds that an
     // earlier seed of the same round took. Rounds shrink while much is
-    // wasted (pictures that group widely), down to one seed at a time for a
-    // stretch that doubles while it does not pay, and grow while little is,
-    // to keep the helpers busy between two waits.
+    // wasted (pictures that group widely) and grow while little is, to keep
+    // the helpers busy between two waits. Where the smallest round still
+    // wastes, or a round is too light to outweigh its two waits (short
+    // scans, most seeds already taken), seeds go one at a time for a stretch
+    // of effort that doubles while trying again does not pay.
     void Adapt(size_t wasted) {
-        const size_t seeds = m_last - m_first;
+        size_t work = 0;
+        size_t effort = 0;
+        for (size_t t = m_first; t < m_last; ++t) {
+            work += Cost(t);
+            if (m_compared[t - m_first]) effort += m_effort[t - m_first];
+        }
         if (m_round == 1) {
-            if (m_minimum > 1 && (m_alone += seeds) >= m_stretch) m_round = m_minimum;
+            if (m_minimum > 1 && (m_aloneEffort += effort) >= m_stretch) m_round = m_minimum;
             return;
         }
-        size_t work = 0;
-        for (size_t t = m_first; t < m_last; ++t) work += Cost(t);
-        if (wasted * 4 <= work) {
+        const bool heavy = effort >= LEAST_EFFORT;
+        if (heavy && wasted * 4 <= work) {
             m_round = std::min(MAX_ROUND, m_round * 2);
             m_stretch = FIRST_STRETCH;
-        } else if (m_round > m_minimum) {
+        } else if (heavy && m_round > m_minimum) {
             m_round = std::max(m_minimum, m_round / 2);
         } else {
             m_round = 1;
-            m_alone = 0;
+            m_aloneEffort = 0;
             m_stretch = std::min(LAST_STRETCH, m_stretch * 2);
         }
     }
 
   private:
     static constexpr size_t MAX_ROUND = 256;
-    static constexpr size_t FIRST_STRETCH = 256;
-    static constexpr size_t LAST_STRETCH = 32768;
+    // Efforts (screened lanes and tested candidates): a round lighter than
+    // LEAST_EFFORT (a few hundred microseconds) does not pay its waits; a
+    // stretch alone runs from FIRST_STRETCH up to LAST_STRETCH.
+    static constexpr size_t LEAST_EFFORT = size_t{1} << 17;
+    static constexpr size_t FIRST_STRETCH = size_t{1} << 19;
+    static constexpr size_t LAST_STRETCH = size_t{1} << 26;
 
     void Work() {
         for (size_t t; (t = m_next.fetch_add(1, std::memory_order_relaxed)) < m_last;) {
@@ -527,7 +542,7 @@ class SeedRounds {
         m_compared[slot] = !(m_scan.highs[t] & HIGH_MARK_BIT) &&
                            !m_likelyTaken[slot].load(std::memory_order_relaxed);
         if (!m_compared[slot]) return;
-        m_scan.MatchesOf(t, m_found[slot]);
+        m_effort[slot] = m_scan.MatchesOf(t, m_found[slot]);
         for (const uint32_t j : m_found[slot]) {
             if (j >= m_last) break;
             m_likelyTaken[j - m_first].store(true, std::memory_order_relaxed);
@@ -539,12 +554,13 @@ class SeedRounds {
     // thread that took its seed, and read after the round.
     std::vector<std::vector<uint32_t>> m_found;
     std::vector<uint8_t> m_compared;
+    std::vector<size_t> m_effort;
     std::vector<std::atomic<bool>> m_likelyTaken;
     std::barrier<> m_sync;
     std::atomic<size_t> m_next{0};
     const size_t m_minimum;
     size_t m_round;
-    size_t m_alone = 0;  // seeds run alone since the last wasteful round
+    size_t m_aloneEffort = 0;  // of the seeds run alone since the last round
     size_t m_stretch = FIRST_STRETCH;
     size_t m_first = 0;
     size_t m_last = 0;
