@@ -264,6 +264,11 @@ int RunBatch(const BatchOptions& options, std::FILE* errors, bool showProgress,
         reporter.NoVideoIn(folder);
     }
     const auto stopping = [&stopRequested] { return stopRequested && stopRequested(); };
+    const size_t threads = std::min<size_t>(static_cast<size_t>(options.jobs), videos.size());
+    // The videos sampled at once share the cores: a long one gets its share
+    // for its segments.
+    SampleSplit split;
+    split.cores = std::max(1, UsableCores() / static_cast<int>(std::max<size_t>(threads, 1)));
     std::atomic<size_t> next{0};
     std::atomic<size_t> failed{0};
     auto work = [&] {
@@ -275,7 +280,7 @@ int RunBatch(const BatchOptions& options, std::FILE* errors, bool showProgress,
             hooks.progress = [&](Hundredths position, int written) {
                 reporter.Progress(index, name, position, written);
             };
-            const SampleReport report = SampleVideo(video, options.range, hooks);
+            const SampleReport report = SampleVideo(video, options.range, hooks, split);
             if (report.outcome == SampleOutcome::NOT_SAMPLED ||
                 report.outcome == SampleOutcome::STOPPED) {
                 ++failed;
@@ -283,7 +288,6 @@ int RunBatch(const BatchOptions& options, std::FILE* errors, bool showProgress,
             reporter.Finished(video, report);
         }
     };
-    const size_t threads = std::min<size_t>(static_cast<size_t>(options.jobs), videos.size());
     // Fewer helpers when the system has no more threads to give: this one
     // works through whatever is left.
     std::vector<std::unique_ptr<JoinableThread>> pool;

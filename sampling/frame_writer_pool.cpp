@@ -15,19 +15,20 @@ namespace tofra::sampling {
 namespace {
 
 constexpr int JPEG_QUALITY = 90;
-// Three workers keep up with a decoder that keeps one frame in a dozen; a
-// short queue lets the decoder run ahead a little while both are busy.
-constexpr int WORKERS = 3;
-constexpr size_t QUEUED = 3;
 
 }  // namespace
 
-FrameWriterPool::FrameWriterPool(size_t bitmapSize, int width, int height)
-    : m_bitmapSize(bitmapSize), m_width(width), m_height(height) {
+FrameWriterPool::FrameWriterPool(size_t bitmapSize, int width, int height, int workers)
+    // A short queue, one picture per worker, lets the decoders run ahead a
+    // little while all are busy.
+    : m_bitmapSize(bitmapSize),
+      m_width(width),
+      m_height(height),
+      m_queued(static_cast<size_t>(workers > 1 ? workers : 1)) {
     // Fewer workers when the system has no more threads to give; none is a
     // failed write, and the video stops.
-    m_workers.reserve(WORKERS);
-    for (int i = 0; i < WORKERS; ++i) {
+    m_workers.reserve(m_queued);
+    for (size_t i = 0; i < m_queued; ++i) {
         std::unique_ptr<JoinableThread> worker = JoinableThread::Start([this] { Work(); });
         if (!worker) break;
         m_workers.push_back(std::move(worker));
@@ -50,7 +51,7 @@ void FrameWriterPool::Submit(std::unique_ptr<media::MediaPicture> picture, std::
     {
         std::unique_lock lock(m_mutex);
         if (m_workers.empty()) return;  // nobody would ever write it
-        m_changed.wait(lock, [this] { return m_jobs.size() < QUEUED; });
+        m_changed.wait(lock, [this] { return m_jobs.size() < m_queued; });
         m_jobs.push_back({std::move(picture), std::move(path)});
     }
     m_changed.notify_all();

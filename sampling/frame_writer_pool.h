@@ -19,11 +19,16 @@
 
 namespace tofra::sampling {
 
-// Fed by one sampling thread; the workers are its own.
+// Fed by one sampling thread, or by the segments of one video at once; the
+// workers are its own.
 class FrameWriterPool {
   public:
-    // Pictures whose bitmaps take `bitmapSize` bytes, `width` × `height`.
-    FrameWriterPool(size_t bitmapSize, int width, int height);
+    // A video's decoders feed it in step: three workers keep up with one
+    // decoder that keeps one frame in a dozen.
+    static constexpr int WORKERS_PER_DECODER = 3;
+    // Pictures whose bitmaps take `bitmapSize` bytes, `width` × `height`,
+    // written by `workers` threads.
+    FrameWriterPool(size_t bitmapSize, int width, int height, int workers = WORKERS_PER_DECODER);
     // Writes what was handed over, then stops the workers.
     ~FrameWriterPool();
     FrameWriterPool(const FrameWriterPool&) = delete;
@@ -58,6 +63,7 @@ class FrameWriterPool {
     const size_t m_bitmapSize;
     const int m_width;
     const int m_height;
+    const size_t m_queued;  // pictures waiting at most
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Job> m_jobs;

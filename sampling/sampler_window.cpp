@@ -79,7 +79,10 @@ class SamplerWindow {
         hooks.progress = [this](Hundredths frame, int) {
             PostToViewer(WM_SAMPLE_PROGRESS, static_cast<uint32_t>(frame));
         };
-        SampleVideo(*path, {m_command.startSec, m_command.intervalSec, m_command.endSec}, hooks);
+        SampleSplit split;
+        split.cores = UsableCores();
+        SampleVideo(*path, {m_command.startSec, m_command.intervalSec, m_command.endSec}, hooks,
+                    split);
     }
 
     void PostToViewer(uint32_t number, uint32_t wParam) {

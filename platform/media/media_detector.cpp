@@ -682,6 +682,21 @@ int MediaDetector::Height() const { return m_state->height; }
 double MediaDetector::Length() const { return m_state->length; }
 bool MediaDetector::Seekable() const { return m_state->seekable; }
 bool MediaDetector::SeeksLandExactly() const { return m_state->indexTrusted; }
+std::vector<double> MediaDetector::KeyframeTimes() const {
+    std::vector<double> times;
+    if (!HasVideo() || !m_state->indexTrusted) {
+        return times;
+    }
+    const int entries = avformat_index_get_entries_count(m_state->stream);
+    for (int i = 0; i < entries; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(m_state->stream, i);
+        if (entry != nullptr && (entry->flags & AVINDEX_KEYFRAME) != 0) {
+            const double at = m_state->Seconds(entry->timestamp);
+            if (times.empty() || at > times.back()) times.push_back(at);
+        }
+    }
+    return times;
+}
 double MediaDetector::VideoStart() const {
     if (!HasVideo()) {
         return 0;

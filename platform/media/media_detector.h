@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/bitmap.h"
 #include "common/failure_text.h"
@@ -67,6 +68,10 @@ class MediaDetector {
     // Seeking by time lands where it was asked to: false for MPEG program
     // and transport streams, whose index holds only the packets read so far.
     bool SeeksLandExactly() const;
+    // Where the file's index says keyframes begin, in seconds, rising; empty
+    // when it has no index or one that only comes near (MPEG program and
+    // transport streams). A decoder started there needs nothing before.
+    std::vector<double> KeyframeTimes() const;
 
     // Bytes a grabbed bitmap needs: the 40-byte header and rows of
     // 3 × Width() bytes padded to 4, Height() rows. 0 without video.

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The sampling program under faults: short memory, a kill in the middle of a
-// write, a video name near the file system's limit.
+// write, a stop while a video is split, a video name near the file system's
+// limit.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -139,6 +143,61 @@ TEST(SamplingProgram, TemporariesOfAKilledRunAreRemovedByTheNext) {
         ++written;
     }
     EXPECT_EQ(written, 201u);
+}
+
+// The frame numbers in a folder, rising; hidden files are left out.
+std::vector<int> FrameNumbers(const fs::path& folder) {
+    std::vector<int> numbers;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.front() != '.' && name.size() > 11) {
+            numbers.push_back(std::stoi(name.substr(name.size() - 11, 7)));
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+TEST(SamplingProgram, InterruptedSplitRunLeavesWholeFramesOnly) {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    ASSERT_EQ(sched_getaffinity(0, sizeof cores, &cores), 0);
+    if (CPU_COUNT(&cores) < 2) GTEST_SKIP() << "one core: a video is never split";
+    TempFolder folder;
+    const fs::path video = fs::path(folder.Path()) / "long.mp4";
+    // Two minutes with a keyframe every 10 s: long enough to be split.
+    ASSERT_TRUE(Ffmpeg("testsrc2=size=320x240:rate=25:duration=120", video));
+    const fs::path frames = fs::path(folder.Path()) / "jpg";
+    const pid_t pid =
+        StartSampling({"--from", "0", "--every", "0.04", "--to", "120", video.string()}, 0);
+    // A frame past the first 40 s before the run is done: a later segment
+    // is under way.
+    int status = 0;
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline && !ended) {
+        const std::vector<int> numbers = FrameNumbers(frames);
+        if (!numbers.empty() && numbers.back() >= 4000) break;
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    if (!ended) {
+        kill(pid, SIGINT);
+        status = WaitStatus(pid);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+    EXPECT_TRUE(HiddenFiles(frames).empty());
+    const std::vector<int> numbers = FrameNumbers(frames);
+    ASSERT_FALSE(numbers.empty());
+    // Instants every 4 hundredths: a missing one below the last written
+    // shows that segments ran side by side and were stopped.
+    EXPECT_LT(numbers.size(), static_cast<size_t>(numbers.back() / 4 + 1));
+    for (const int number : numbers) {
+        char name[32];
+        std::snprintf(name, sizeof name, "long.mp4.%07d.jpg", number);
+        EXPECT_TRUE(ReadJpeg(frames / name).has_value()) << name;
+    }
 }
 
 TEST(SamplingProgram, AVideoNameNearTheLimitGetsItsFrames) {

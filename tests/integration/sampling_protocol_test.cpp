@@ -275,6 +275,28 @@ TEST_F(SamplingDialogPeer, StartPastTheLengthPostsOnlyDone) {
     QuitSampler(sampler);
 }
 
+// Long enough to be cut into segments sampled side by side (where there
+// are cores for them): the progress still comes in the order of the instants.
+TEST_F(SamplingDialogPeer, ALongVideoReportsItsInstantsInOrder) {
+    const fs::path video = fs::path(m_folder.Path()) / "long.mp4";
+    ASSERT_TRUE(MakeTestVideo("h264", video, 45));
+    const x11::WindowId sampler = StartSampler(0, 0.5, 45);
+    ASSERT_NE(sampler, 0u);
+    std::vector<int> expected;
+    std::vector<std::string> names;
+    for (int frame = 0; frame <= 4500; frame += 50) {
+        expected.push_back(frame);
+        names.push_back(FrameName("long.mp4", frame));
+    }
+    EXPECT_EQ(SampleOne(sampler, video), expected);
+    EXPECT_EQ(NamesIn(fs::path(m_folder.Path()) / "jpg"), names);
+    for (const int frame : {0, 2050, 2250, 4500}) {
+        ExpectFrameShows(fs::path(m_folder.Path()) / "jpg" / FrameName("long.mp4", frame), frame,
+                         45 * 25 - 1);
+    }
+    QuitSampler(sampler);
+}
+
 TEST_F(SamplingDialogPeer, ABlankPathTextStopsTheVideoAndTheNextIsServed) {
     const fs::path video = fs::path(m_folder.Path()) / "long.mp4";
     ASSERT_TRUE(MakeTestVideo("h264", video, 20));
