@@ -4,7 +4,6 @@
 // alone, decode and fit onto a smaller screen, and the scaler alone. Run by
 // bench/draw-vs-qt, which picks the screen size for each pair.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
@@ -14,20 +13,18 @@
 #include <QTest>
 #include <QWidget>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "bench/bench_frames.h"
 #include "platform/qt/qt_application.h"
+#include "tests/support/temp_folder.h"
 #include "viewer/core/area_scaler.h"
 #include "viewer/jpeg/jpeg_loader.h"
 #include "viewer/ui/canvas.h"
 
 namespace tofra {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int FRAME_WIDTH = 1920;
 constexpr int FRAME_HEIGHT = 1080;
@@ -41,20 +38,14 @@ QApplication* App() {
 class Frame {
   public:
     Frame() {
-        std::string pattern = (fs::temp_directory_path() / "tofra-draw-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return;
-        m_folder = pattern;
-        m_path = m_folder + "/clip.avi.0000100.jpg";
+        if (m_folder.Path().empty()) return;
+        m_path = m_folder.Join("clip.avi.0000100.jpg");
         if (!bench::WriteBenchFrame(m_path, FRAME_WIDTH, FRAME_HEIGHT)) m_path.clear();
-    }
-    ~Frame() {
-        std::error_code ignored;
-        if (!m_folder.empty()) fs::remove_all(m_folder, ignored);
     }
     const std::string& Path() const { return m_path; }
 
   private:
-    std::string m_folder;
+    testing::TempFolder m_folder;
     std::string m_path;
 };
 
