@@ -29,6 +29,7 @@
 #include "tests/support/test_jpeg.h"
 #include "tests/support/test_video.h"
 #include "tests/support/viewer_stand_in.h"
+#include "tests/support/waiting.h"
 
 namespace tofra {
 namespace {
@@ -387,7 +388,7 @@ TEST_F(PlayerTest, TheFirstPictureOnScreenIsTheOneAtTheStart) {
         const uint32_t window = embedded ? m_host : m_player;
         std::vector<Rgb> wrong;
         // Looked at often: a wrong picture may show for a few frames only.
-        ASSERT_TRUE(testing::RunUntil(
+        ASSERT_TRUE(testing::PollUntil(
             [&] {
                 Pump();
                 const Geometry geometry = GeometryOf(window);
@@ -400,11 +401,7 @@ TEST_F(PlayerTest, TheFirstPictureOnScreenIsTheOneAtTheStart) {
                 wrong.push_back(pixel);
                 return false;
             },
-            [](std::chrono::milliseconds) {
-                std::this_thread::sleep_for(1ms);
-                return true;
-            },
-            10s))
+            10s, 1ms))
             << "the picture at the start never showed";
         for (const Rgb& pixel : wrong) {
             ADD_FAILURE() << "shown before the start picture: " << pixel.red << "," << pixel.green
