@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "common/tests/comma_locale.h"
 #include "tests/support/program_runner.h"
@@ -139,9 +140,11 @@ void ClickRowBelowSelection(const std::string& window) {
     std::optional<testing::WindowPicture> previous;
     int unchanged = 0;
     int width = 0;
-    const auto atRest = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (unchanged < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(200ms);
         std::optional<testing::WindowPicture> picture = testing::TakeWindowPicture(window);
-        if (!picture) return false;
+        if (!picture) continue;
         // The tree starts 28 pixels down; its scroll bar is on the right.
         selected = testing::FindHighlight(*picture, 10, picture->width - 40, 28, picture->height);
         width = picture->width;
@@ -152,10 +155,8 @@ void ClickRowBelowSelection(const std::string& window) {
         }
         unchanged = selected && previous && previous->rgb == picture->rgb ? unchanged + 1 : 0;
         previous = std::move(picture);
-        return unchanged == 2;
-    };
-    ASSERT_TRUE(testing::PollUntil(atRest, 30s, 200ms))
-        << "the tree showed no highlighted row with a row below it at rest";
+    }
+    ASSERT_EQ(unchanged, 2) << "the tree showed no highlighted row with a row below it at rest";
     const int rowHeight = selected->bottom - selected->top;
     Xdotool({"mousemove", "--window", window, std::to_string(width / 2),
              std::to_string(selected->bottom + rowHeight / 2)});
