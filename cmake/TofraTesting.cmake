@@ -11,6 +11,11 @@
 if(TOFRA_TESTS AND TOFRA_TSAN)
   add_custom_target(tofra_thread_tests)
 endif()
+# The tests' temporary folders go below the build folder, not into the
+# system's: the viewer's tree lists every folder on the way to the one it
+# shows, and other tests' folders appearing there would move its rows.
+set(TOFRA_TEST_TMPDIR ${CMAKE_BINARY_DIR}/tmp)
+file(MAKE_DIRECTORY ${TOFRA_TEST_TMPDIR})
 
 function(tofra_add_test target)
   if(NOT TOFRA_TESTS)
@@ -45,7 +50,7 @@ function(tofra_add_test target)
   set_tests_properties(${target} PROPERTIES
     LABELS ${T_LABEL}
     TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "TOFRA_BIN_DIR=${TOFRA_BIN_DIR};TOFRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp")
+    ENVIRONMENT "TMPDIR=${TOFRA_TEST_TMPDIR};TOFRA_BIN_DIR=${TOFRA_BIN_DIR};TOFRA_SOURCE_DIR=${CMAKE_SOURCE_DIR};LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp")
   if(TOFRA_TSAN)
     add_dependencies(tofra_thread_tests ${target})
   endif()
