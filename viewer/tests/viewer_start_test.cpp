@@ -111,11 +111,11 @@ class ViewerStartTest : public ::testing::Test {
         return viewer.Wait(20s);
     }
 
-    // The real program's tree lists every folder from "/" down: in the build
-    // folder, away from the temporary folders (/tmp, /var/tmp) where parallel
-    // tests create folders that would shift its rows between a picture and a
-    // click.
-    testing::TempFolder m_temp{fs::path(testing::BinDir()).parent_path()};
+    // The real program's tree lists every folder from "/" down: in /var/tmp,
+    // which holds few folders (a long list on the way, as a build folder under
+    // /tmp can have, keeps the rows moving while they load) and where the
+    // tests, whose temporary folders are below the build folder, add none.
+    testing::TempFolder m_temp{"/var/tmp"};
     fs::path m_root;
 };
 
