@@ -95,11 +95,13 @@ TEST_P(SplitSampling, WritesTheFilesAndProgressOfOneDecoder) {
 
 // Each frame file is the detector's picture of its instant as libjpeg
 // writes it from red-green-blue rows with its defaults at quality 90, byte
-// for byte, on one decoder and split; the odd width pads every row.
+// for byte, on one decoder and split. (The writer's own test pads rows: at
+// widths that are no multiple of 16, FFmpeg 5.1's x86 conversion to
+// blue-green-red writes short of or past the rows' ends.)
 TEST(SplitSamplingFiles, AreTheLibrarysFileOfTheDecodedPicture) {
     TempFolder folder;
     const fs::path video = fs::path(folder.Path()) / "clip.mp4";
-    ASSERT_TRUE(MakeTestVideo("h264", video, 4, "322x240", 25));
+    ASSERT_TRUE(MakeTestVideo("h264", video, 4, "336x240", 25));
     auto detector = media::MediaDetector::Open(video.string());
     ASSERT_NE(detector, nullptr);
     const int width = detector->Width();
@@ -270,7 +272,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, SegmentsWorth,
                                            WorthRow{"OneCore", 600, 1201, 1, 1},
                                            WorthRow{"ShortVideo", 30, 751, 15, 1},
                                            WorthRow{"FewInstants", 600, 12, 15, 1},
-                                           WorthRow{"LengthLimits", 100, 2501, 15, 5},
+                                           WorthRow{"LengthLimits", 100, 501, 15, 5},
+                                           // Most frames kept: shorter segments pay.
+                                           WorthRow{"ManyFramesKept", 100, 2501, 15, 12},
+                                           WorthRow{"EveryFrameAllCores", 120, 3001, 15, 15},
                                            WorthRow{"NeverMoreThanSixtyFour", 1e6, 1e8, 128, 64}),
                          [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
