@@ -803,11 +803,13 @@ void MainWindow::UpdateStatus() {
 void MainWindow::paintEvent(QPaintEvent* event) {
     if (m_firstPaintPending) {
         // Once the first paint is on the screen: setting the icon decodes its
-        // eight sizes, and unfolding the tree lists the folders above the
-        // selection; either would keep the first picture waiting.
+        // eight sizes, and listing the tree's folders looks up a file type
+        // per name, and unfolding it watches every folder above the
+        // selection; each would keep the first picture waiting.
         m_firstPaintPending = false;
         QTimer::singleShot(0, this, [this] {
             setWindowIcon(AppIcon());
+            m_controls.ListFolders();
             if (m_keepSelectionInView) ScrollToSelection();
         });
     }
