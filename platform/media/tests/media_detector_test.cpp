@@ -235,7 +235,7 @@ TEST_P(MediaDetectorWidths, BothEdgesOfEveryRowAreWhole) {
         for (int y = 0; y < height; ++y) {
             const uint8_t* row =
                 bitmap.data() + BITMAP_HEADER_SIZE + stride * static_cast<size_t>(height - 1 - y);
-            const auto at = static_cast<ptrdiff_t>(y * 48);
+            const ptrdiff_t at = static_cast<ptrdiff_t>(y) * 48;
             EXPECT_TRUE(std::equal(row, row + 48, left.begin() + at)) << "row " << y << " left";
             EXPECT_TRUE(std::equal(row + static_cast<size_t>(width - 16) * 3,
                                    row + static_cast<size_t>(width) * 3, right.begin() + at))
