@@ -283,6 +283,25 @@ TEST_F(MainWindowTest, ControlsAtStart) {
     EXPECT_LT(subfolders->geometry().right(), Button(CMD_SETTINGS)->x());
 }
 
+// The tree unfolds to the start folder only after the first paint; once the
+// window is up it shows that folder's row, with rows above it that push it
+// out of view unless the tree scrolls to it.
+TEST_F(MainWindowTest, TreeUnfoldsToTheStartFolderAndKeepsItInView) {
+    for (int i = 0; i < 60; ++i) fs::create_directory(m_treeRoot.Join("a" + std::to_string(i)));
+    const fs::path start = m_treeRoot.Join("z/deep/start");
+    fs::create_directories(start);
+    Open(start);
+    QTreeView* tree = Tree();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        const QModelIndex current = tree->currentIndex();
+        return current.isValid() &&
+               current.data(QFileSystemModel::FilePathRole).toString().toStdString() ==
+                   fs::canonical(start).string() &&
+               tree->isExpanded(current.parent()) && tree->isExpanded(current.parent().parent()) &&
+               tree->viewport()->rect().contains(tree->visualRect(current));
+    }));
+}
+
 // What assistive technology reads (through Qt's accessibility, which AT-SPI
 // serves): every button names its command, its tooltip adds the key, and its
 // enabled state shows; the status line reads as its text.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include <algorithm>
 #include <chrono>
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "common/tests/comma_locale.h"
 #include "tests/support/program_runner.h"
@@ -119,54 +119,97 @@ class ViewerStartTest : public ::testing::Test {
     fs::path m_root;
 };
 
-// Whether the band holds dark pixels between fromX and toX: a row's text.
-bool HoldsText(const testing::WindowPicture& picture, int fromX, int toX, testing::RowBand band) {
-    for (int y = std::max(band.top, 0); y < std::min(band.bottom, picture.height); ++y) {
-        for (int x = std::max(fromX, 0); x < std::min(toX, picture.width); ++x) {
+// Where a row's drawing starts: the first pixel, from fromX on, that differs
+// from the row's own background at fromX. Rows of one depth start at the
+// same place (every folder row has its expander until it is opened).
+std::optional<int> RowIndent(const testing::WindowPicture& picture, int fromX, int toX,
+                             testing::RowBand band) {
+    const int middle = (band.top + band.bottom) / 2;
+    const uint8_t* background = picture.Pixel(fromX, middle);
+    for (int x = fromX + 1; x < std::min(toX, picture.width); ++x) {
+        for (int y = std::max(band.top, 0); y < std::min(band.bottom, picture.height); ++y) {
             const uint8_t* p = picture.Pixel(x, y);
-            if (std::max({p[0], p[1], p[2]}) < 100) return true;
+            if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) +
+                    std::abs(p[2] - background[2]) >
+                120) {
+                return x;
+            }
         }
     }
-    return false;
+    return std::nullopt;
 }
 
-// Clicks the row below the tree's highlighted one. The tree lists folders in
-// the background and keeps the selection in view while rows come in above
-// it, so the rows move until every folder on the way is listed: the click
-// waits for a picture with the highlight and a row below it that three
-// pictures in a row, 200 ms apart, show unchanged.
-void ClickRowBelowSelection(const std::string& window) {
-    std::optional<testing::RowBand> selected;
-    std::optional<testing::WindowPicture> previous;
-    int unchanged = 0;
-    int width = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (unchanged < 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(200ms);
-        std::optional<testing::WindowPicture> picture = testing::TakeWindowPicture(window);
-        if (!picture) continue;
+// Chooses "beta" with the mouse. The tree lists and sorts folders in the
+// background, and a slow build can show a first, unsorted listing long
+// enough to look at rest before the sorted one moves every row, so no
+// picture proves that a row stays where it is until the click arrives.
+// What does not move is depth: the start folder "alpha" and its sibling
+// "beta" are the only rows at their depth (only the start folder's parents
+// are open), so "beta" is the lower of two rows starting where the start
+// folder's highlighted row starts. The click is repeated until a picture
+// shows the highlight on that row.
+void ClickSiblingBelowStartFolder(const std::string& window) {
+    std::optional<testing::WindowPicture> picture;
+    std::optional<testing::RowBand> highlight;
+    const auto takeHighlight = [&] {
+        picture = testing::TakeWindowPicture(window);
         // The tree starts 28 pixels down; its scroll bar is on the right.
-        selected = testing::FindHighlight(*picture, 10, picture->width - 40, 28, picture->height);
-        width = picture->width;
-        if (selected) {
-            const int rowHeight = selected->bottom - selected->top;
-            const testing::RowBand below{selected->bottom, selected->bottom + rowHeight};
-            if (!HoldsText(*picture, 10, picture->width - 40, below)) selected.reset();
+        highlight =
+            picture ? testing::FindHighlight(*picture, 10, picture->width - 40, 28, picture->height)
+                    : std::nullopt;
+        return highlight.has_value();
+    };
+    ASSERT_TRUE(testing::PollUntil(takeHighlight, 20s, 50ms)) << "the tree selected no folder";
+    const int fromX = 10;
+    const int rowHeight = highlight->bottom - highlight->top;
+    const std::optional<int> depth = RowIndent(*picture, fromX, picture->width - 40, *highlight);
+    ASSERT_TRUE(depth) << "the start folder's row shows nothing";
+
+    // The row band of the lower of two neighbours at the start folder's
+    // depth, in the picture taken last.
+    const auto siblingBelow = [&]() -> std::optional<testing::RowBand> {
+        const auto atDepth = [&](testing::RowBand band) {
+            const std::optional<int> indent = RowIndent(*picture, fromX, picture->width - 40, band);
+            return indent && std::abs(*indent - *depth) <= 2;
+        };
+        // Rows lie on the highlight's grid; the buttons below the tree are
+        // kept out by a margin of two rows.
+        int top = highlight->top;
+        while (top - rowHeight >= 28) top -= rowHeight;
+        for (; top + 3 * rowHeight <= picture->height; top += rowHeight) {
+            const testing::RowBand above{top, top + rowHeight};
+            const testing::RowBand row{top + rowHeight, top + 2 * rowHeight};
+            if (atDepth(above) && atDepth(row)) return row;
         }
-        unchanged = selected && previous && previous->rgb == picture->rgb ? unchanged + 1 : 0;
-        previous = std::move(picture);
+        return std::nullopt;
+    };
+
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::optional<testing::RowBand> sibling = siblingBelow();
+        if (sibling && sibling->top == highlight->top) return;
+        if (sibling) {
+            Xdotool({"mousemove", "--window", window, std::to_string(picture->width / 2),
+                     std::to_string(sibling->top + rowHeight / 2)});
+            Xdotool({"click", "1"});
+        }
+        // The next look is at a picture that differs from this one (the
+        // click's highlight, or rows that moved).
+        const std::vector<uint8_t> seen = picture->rgb;
+        testing::PollUntil([&] { return takeHighlight() && picture->rgb != seen; },
+                           std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::max(deadline - std::chrono::steady_clock::now(),
+                                        std::chrono::steady_clock::duration::zero())),
+                           50ms);
+        if (!highlight) break;
     }
-    ASSERT_EQ(unchanged, 2) << "the tree showed no highlighted row with a row below it at rest";
-    const int rowHeight = selected->bottom - selected->top;
-    Xdotool({"mousemove", "--window", window, std::to_string(width / 2),
-             std::to_string(selected->bottom + rowHeight / 2)});
-    Xdotool({"click", "1"});
+    FAIL() << "no picture showed the highlight on the start folder's sibling below it";
 }
 
 TEST_F(ViewerStartTest, FirstStartWritesTheDefaultsWithTheFolderLastSelected) {
     const std::string expected = DEFAULT_LINES_1_TO_11 + (m_root / "tree" / "beta").string() + "\n";
     const ProgramResult result = RunViewer((m_root / "tree" / "alpha").string(),
-                                           ClickRowBelowSelection, Selection::LEFT_TO_ACT);
+                                           ClickSiblingBelowStartFolder, Selection::LEFT_TO_ACT);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(testing::ReadWholeFile(SettingsFile()), expected);
     // Only the settings file is left in its folder.

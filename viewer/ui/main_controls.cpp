@@ -74,13 +74,12 @@ MainControls::MainControls(QWidget& window, FolderTreeOwner& treeOwner, const QS
       timeLabel(new QLabel(&window)),
       videoArea(new QWidget(&window)),
       progressBar(new QProgressBar(&window)),
-      subfolders(new QCheckBox("サブフォルダ", &window)) {
+      subfolders(new QCheckBox("サブフォルダ", &window)),
+      m_treeRoot(treeRoot) {
     model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     model->setReadOnly(true);
-    const QModelIndex root = model->setRootPath(treeRoot);
-
     tree->setModel(model);
-    if (treeRoot != QStringLiteral("/")) tree->setRootIndex(root);
+    if (treeRoot != QStringLiteral("/")) tree->setRootIndex(model->index(treeRoot));
     tree->setHeaderHidden(true);
     for (int column = 1; column < model->columnCount(); ++column) tree->hideColumn(column);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -121,6 +120,8 @@ MainControls::MainControls(QWidget& window, FolderTreeOwner& treeOwner, const QS
     }
     tree->setFocus();
 }
+
+void MainControls::ListFolders() { model->setRootPath(m_treeRoot); }
 
 void MainControls::LayOut(int width, int height, int previewLeft) {
     const int d = previewLeft != 0 ? previewLeft : width;

@@ -28,6 +28,10 @@ class MainControls {
     // system).
     MainControls(QWidget& window, FolderTreeOwner& treeOwner, const QString& treeRoot);
 
+    // Starts listing the folders below the tree's root (in the background)
+    // and watching them; until then the tree shows only the rows on the way
+    // to its current one.
+    void ListFolders();
     // Places every control for a window of width × height; previewLeft is
     // where the preview begins, 0 when it is closed.
     void LayOut(int width, int height, int previewLeft);
@@ -50,6 +54,9 @@ class MainControls {
     QProgressBar* progressBar;
     QCheckBox* subfolders;
     std::map<int, QPushButton*> buttons;  // by command identifier
+
+  private:
+    QString m_treeRoot;
 };
 
 }  // namespace tofra

@@ -113,10 +113,8 @@ void MainWindow::ConnectControls() {
             [this](const QModelIndex& current) { OnFolderChanged(current); });
     connect(m_controls.model, &QFileSystemModel::rowsInserted, this,
             [this](const QModelIndex& folder) { OnFoldersInserted(folder); });
-    connect(m_controls.model, &QFileSystemModel::layoutChanged, this, [this, tree] {
-        if (m_keepSelectionInView) {
-            tree->scrollTo(tree->currentIndex(), QAbstractItemView::PositionAtCenter);
-        }
+    connect(m_controls.model, &QFileSystemModel::layoutChanged, this, [this] {
+        if (m_keepSelectionInView) ScrollToSelection();
     });
     connect(tree->verticalScrollBar(), &QScrollBar::actionTriggered, this,
             [this] { m_keepSelectionInView = false; });
@@ -213,7 +211,16 @@ void MainWindow::SelectFolder(const std::string& path) {
     const QModelIndex index = m_controls.model->index(folder);
     if (!index.isValid()) return;
     m_controls.tree->setCurrentIndex(index);
-    m_controls.tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    ScrollToSelection();
+}
+
+void MainWindow::ScrollToSelection() {
+    // Before the first paint the tree stays folded: unfolding it lists and
+    // watches every folder above the selection (a watch on a folder with
+    // many names takes tens of milliseconds), which can wait until the
+    // picture is on the screen.
+    if (m_firstPaintPending) return;
+    m_controls.tree->scrollTo(m_controls.tree->currentIndex(), QAbstractItemView::PositionAtCenter);
 }
 
 void MainWindow::OnFoldersInserted(const QModelIndex& parent) {
@@ -224,7 +231,7 @@ void MainWindow::OnFoldersInserted(const QModelIndex& parent) {
     const QModelIndex current = m_controls.tree->currentIndex();
     for (QModelIndex above = current.parent(); above.isValid(); above = above.parent()) {
         if (above == parent) {
-            m_controls.tree->scrollTo(current, QAbstractItemView::PositionAtCenter);
+            ScrollToSelection();
             return;
         }
     }
@@ -794,11 +801,17 @@ void MainWindow::UpdateStatus() {
 }
 
 void MainWindow::paintEvent(QPaintEvent* event) {
-    if (m_iconPending) {
+    if (m_firstPaintPending) {
         // Once the first paint is on the screen: setting the icon decodes its
-        // eight sizes, which would keep the first picture waiting.
-        m_iconPending = false;
-        QTimer::singleShot(0, this, [this] { setWindowIcon(AppIcon()); });
+        // eight sizes, and listing the tree's folders looks up a file type
+        // per name, and unfolding it watches every folder above the
+        // selection; each would keep the first picture waiting.
+        m_firstPaintPending = false;
+        QTimer::singleShot(0, this, [this] {
+            setWindowIcon(AppIcon());
+            m_controls.ListFolders();
+            if (m_keepSelectionInView) ScrollToSelection();
+        });
     }
     QDialog::paintEvent(event);
     if (!PreviewOpen()) return;

@@ -206,6 +206,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void ReportProblem(const std::string& text);
     void OnFolderChanged(const QModelIndex& index);
     void OnFoldersInserted(const QModelIndex& parent);
+    // Scrolls the tree to its current row, unfolding the rows above it.
+    void ScrollToSelection();
     void RouteMessage(const x11::Message& message);
     void DestroyHandler();
     void RequestClose();
@@ -241,7 +243,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     bool m_keepSelectionInView = true;
     bool m_fullScreenOpen = false;
     bool m_listening = false;
-    bool m_iconPending = true;
+    // Until the window has been painted once (see paintEvent).
+    bool m_firstPaintPending = true;
     // A note on what just failed; the status line shows it until the next
     // picture.
     QString m_statusNote;
