@@ -77,25 +77,34 @@ class Stage : public QWidget {
     }
 };
 
+// Whether the application, the frame and a screen of this size are there;
+// skips the benchmark with the reason if not.
+bool Ready(benchmark::State& state, int screenWidth, int screenHeight) {
+    if (App() == nullptr || FramePath().empty()) {
+        state.SkipWithError("no X display or no frame");
+        return false;
+    }
+    if (QGuiApplication::primaryScreen()->size() != QSize(screenWidth, screenHeight)) {
+        state.SkipWithError("wrong screen size for this benchmark");
+        return false;
+    }
+    return true;
+}
+
+bool Show(benchmark::State& state, Stage& stage) {
+    stage.show();
+    if (QTest::qWaitForWindowExposed(&stage)) return true;
+    state.SkipWithError("window not exposed");
+    return false;
+}
+
 // Runs `paint` once per iteration through a synchronous repaint of the
 // stage: the paint and its flush to the X server.
 void PaintLoop(benchmark::State& state, int screenWidth, int screenHeight,
                const std::function<void(QPainter&)>& paint) {
-    if (App() == nullptr || FramePath().empty()) {
-        state.SkipWithError("no X display or no frame");
-        return;
-    }
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (screen != QSize(screenWidth, screenHeight)) {
-        state.SkipWithError("wrong screen size for this benchmark");
-        return;
-    }
+    if (!Ready(state, screenWidth, screenHeight)) return;
     Stage stage;
-    stage.show();
-    if (!QTest::qWaitForWindowExposed(&stage)) {
-        state.SkipWithError("window not exposed");
-        return;
-    }
+    if (!Show(state, stage)) return;
     stage.paint = paint;
     for (auto _ : state) stage.repaint();
     QApplication::processEvents();
@@ -163,26 +172,10 @@ double Median(std::vector<double> values) {
     return *middle;
 }
 
-bool OnFullHdScreen(benchmark::State& state) {
-    if (App() == nullptr || FramePath().empty()) {
-        state.SkipWithError("no X display or no frame");
-        return false;
-    }
-    if (QGuiApplication::primaryScreen()->size() != QSize(1920, 1080)) {
-        state.SkipWithError("wrong screen size for this benchmark");
-        return false;
-    }
-    return true;
-}
-
 void PairedPaints(benchmark::State& state, const std::function<void(QPainter&)>& first,
                   const std::function<void(QPainter&)>& second) {
     Stage stage;
-    stage.show();
-    if (!QTest::qWaitForWindowExposed(&stage)) {
-        state.SkipWithError("window not exposed");
-        return;
-    }
+    if (!Show(state, stage)) return;
     std::vector<double> blocks[2];
     std::vector<double> ratios;
     bool firstLeads = true;
@@ -220,7 +213,7 @@ bool DecodeBoth(A&& decodeA, B&& decodeB) {
 }
 
 void DrawOneToOne(benchmark::State& state) {
-    if (!OnFullHdScreen(state)) return;
+    if (!Ready(state, 1920, 1080)) return;
     int w = 0;
     int h = 0;
     DisplayPicture picture;
@@ -245,7 +238,7 @@ void DrawOneToOne(benchmark::State& state) {
 BENCHMARK(DrawOneToOne)->Unit(benchmark::kMillisecond);
 
 void DrawOneToOneQtAgainstItself(benchmark::State& state) {
-    if (!OnFullHdScreen(state)) return;
+    if (!Ready(state, 1920, 1080)) return;
     QImage images[2];
     const auto read = [&](QImage& image) {
         image = QImageReader(QString::fromStdString(FramePath())).read();
