@@ -136,6 +136,27 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash + 1);
 }
 
+// A new file is written without a name and linked in once synced: nothing
+// half written ever shows, a killed writer leaves nothing behind, and the
+// folder is changed once instead of three times (with many writers at once
+// the folder's lock, not the data, was what they waited for). nullopt when
+// the file system cannot do it or the name was taken meanwhile: then the
+// named temporary does the work.
+std::optional<Replacement> LinkNewFile(const std::string& target,
+                                       const std::function<bool(int fd)>& write) {
+    const std::string folder = FolderOf(target);
+    UniqueFd fd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!fd) return std::nullopt;
+    if (!write(fd.Get()) || ::fsync(fd.Get()) != 0) return Replacement::FAILED;
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd.Get());
+    if (::linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        return std::nullopt;
+    }
+    return Replacement::DONE;
+}
+
 }  // namespace
 
 bool IsTemporaryName(const std::string& name) { return ParseTemporaryName(name).has_value(); }
@@ -153,6 +174,10 @@ Replacement ReplaceFileAtomically(const std::string& path,
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && !Writable(target, existing)) return Replacement::READ_ONLY;
 
+    if (!exists) {
+        const std::optional<Replacement> linked = LinkNewFile(target, write);
+        if (linked) return *linked;
+    }
     const std::string stem = FolderOf(target) + std::string(TEMPORARY_PREFIX) + OwnerTag() + "-";
     std::string temporary;
     UniqueFd fd;

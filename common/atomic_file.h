@@ -18,7 +18,10 @@ enum class Replacement {
 // Writes a new version of the file at `path`: `write` fills a new temporary
 // file beside it through the descriptor it is given (which stays the
 // caller's to close) and returns whether everything was written; the
-// temporary is then synced and renamed over `path`. A symbolic link at
+// temporary is then synced and renamed over `path`. Where `path` does not
+// exist yet, the temporary has no name until it is synced and linked there;
+// should that fail (the name was taken meanwhile, no /proc), `write` is
+// called a second time for a named temporary. A symbolic link at
 // `path` is followed. A file replaced keeps its permission bits; a new one
 // gets 0666 less the umask. The folder is not created. On any failure the
 // temporary is removed and `path` is as it was. Any thread.

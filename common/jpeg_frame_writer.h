@@ -17,9 +17,13 @@ namespace tofra {
 // dimension does nothing and still returns 1).
 int SwapRedBlue(uint8_t* pixels, int width, int height);
 
-// Compresses the bottom-up red-green-blue picture at `pixels` (rows padded to
-// 4 bytes, first memory row = bottom row) into the JPEG file `path` with the
-// library's defaults, `quality` (0-100) and baseline tables, and returns 1.
+// The order of a pixel's three bytes.
+enum class PixelOrder { RGB, BGR };
+
+// Compresses the bottom-up picture at `pixels` (pixels in `order`, rows
+// padded to 4 bytes, first memory row = bottom row) into the JPEG file
+// `path` with the library's defaults, `quality` (0-100) and baseline tables,
+// and returns 1. Both orders of the same colours give the same file.
 // The file is written through ReplaceFileAtomically (atomic_file.h), so an
 // existing file is replaced unless it is read-only, and a failure leaves
 // `path` as it was. Returns 0, with nothing new on disk, when `pixels` is
@@ -29,6 +33,6 @@ int SwapRedBlue(uint8_t* pixels, int width, int height);
 // read-only file, 0 when the cause was not the system's). No message is
 // printed. Safe to call from several threads at once.
 int WriteJpegFrame(const std::string& path, const uint8_t* pixels, int width, int height,
-                   int quality);
+                   int quality, PixelOrder order = PixelOrder::RGB);
 
 }  // namespace tofra

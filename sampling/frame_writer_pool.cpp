@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The frame writer pool: a short queue of grabbed pictures and workers that
-// convert, swap and compress them.
+// convert and compress them.
 #include "sampling/frame_writer_pool.h"
 
 #include <cerrno>
@@ -97,13 +97,12 @@ void FrameWriterPool::Work() {
         lock.unlock();
         if (!bitmap) bitmap.reset(new (std::nothrow) uint8_t[m_bitmapSize]);
         uint8_t* pixels = bitmap ? bitmap.get() + BITMAP_HEADER_SIZE : nullptr;
-        const bool converted = bitmap &&
-                               converter.Convert(*job.picture, bitmap.get(), m_bitmapSize) &&
-                               SwapRedBlue(pixels, m_width, m_height) == 1;
-        const bool written =
-            converted && WriteJpegFrame(job.path, pixels, m_width, m_height, JPEG_QUALITY) == 1;
+        const bool converted =
+            bitmap && converter.Convert(*job.picture, bitmap.get(), m_bitmapSize);
+        job.picture.reset();  // the decoder may reuse it while the frame is compressed
+        const bool written = converted && WriteJpegFrame(job.path, pixels, m_width, m_height,
+                                                         JPEG_QUALITY, PixelOrder::BGR) == 1;
         const int reason = errno;
-        job.picture.reset();  // the decoded frame goes back before the lock is taken
         lock.lock();
         --m_busy;
         if (written) {

@@ -36,6 +36,9 @@ constexpr double LIMIT_SLACK = 1e-9;
 constexpr double MIN_SEGMENT_SECONDS = 20;
 // Fewer instants than this each give the segments too little to share.
 constexpr double MIN_SEGMENT_INSTANTS = 8;
+// This many frames written take longer than a segment's start (opening,
+// and decoding from the keyframe before it) even when the segment is short.
+constexpr double WORTH_A_SEGMENT_INSTANTS = 200;
 constexpr int MAX_SEGMENTS = 64;
 // An index may give the time a keyframe is decoded, a few frames before it
 // is shown: a segment begins a little after it, so that its first instant
@@ -367,9 +370,16 @@ int UsableCores() {
 }
 
 int SegmentsWorthRunning(double seconds, double instants, int cores) {
+    const double bySeconds = std::floor(seconds / MIN_SEGMENT_SECONDS);
+    if (bySeconds < 2) {
+        return 1;
+    }
+    // Where most frames are kept, writing them outweighs a segment's start
+    // long before its length does.
+    const double byWork = std::max(bySeconds, std::floor(instants / WORTH_A_SEGMENT_INSTANTS));
     const double worth =
-        std::min({static_cast<double>(cores), std::floor(seconds / MIN_SEGMENT_SECONDS),
-                  std::floor(instants / MIN_SEGMENT_INSTANTS), static_cast<double>(MAX_SEGMENTS)});
+        std::min({static_cast<double>(cores), byWork, std::floor(instants / MIN_SEGMENT_INSTANTS),
+                  static_cast<double>(MAX_SEGMENTS)});
     return worth >= 2 ? static_cast<int>(worth) : 1;
 }
 

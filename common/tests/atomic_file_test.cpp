@@ -105,7 +105,9 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
 }
 
 TEST_F(AtomicFileTest, TheTemporaryIsShortAndHiddenWhateverTheName) {
+    // Replacing a file goes through a named temporary.
     const std::string name(250, 'v');
+    { std::ofstream(folder / name) << "old"; }
     std::string seen;
     EXPECT_EQ(ReplaceFileAtomically(folder / name,
                                     [&](int) {
@@ -125,6 +127,9 @@ TEST_F(AtomicFileTest, StaleTemporariesOfKilledWritersGoAndLiveOnesStay) {
     // A writer killed in the middle of its write.
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
+    // Replacements, which have named temporaries.
+    { std::ofstream(folder / "a.jpg") << "old"; }
+    { std::ofstream(folder / "c.jpg") << "old"; }
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -142,9 +147,11 @@ TEST_F(AtomicFileTest, StaleTemporariesOfKilledWritersGoAndLiveOnesStay) {
     ::waitpid(child, nullptr, 0);
     ::close(ready[0]);
     ::close(ready[1]);
-    const std::vector<std::string> left = Names();
-    ASSERT_EQ(left.size(), 1u);
+    std::vector<std::string> left = Names();
+    ASSERT_EQ(left.size(), 3u);
     EXPECT_TRUE(IsTemporaryName(left.front())) << left.front();
+    EXPECT_EQ(Read(folder / "a.jpg"), "old");
+    left.resize(1);
 
     // Files of other patterns are never touched, and a live writer's
     // temporary stays while a second cleaner looks.
@@ -159,11 +166,58 @@ TEST_F(AtomicFileTest, StaleTemporariesOfKilledWritersGoAndLiveOnesStay) {
                                     }),
               Replacement::DONE);
     // The killed writer's temporary is gone, the cleaner's own is there.
-    ASSERT_EQ(duringWrite.size(), 3u);
+    ASSERT_EQ(duringWrite.size(), 5u);
     EXPECT_TRUE(IsTemporaryName(duringWrite[0])) << duringWrite[0];
     EXPECT_NE(duringWrite[0], left.front());
     EXPECT_EQ(duringWrite[1], ".tofra-notes.tmp");
-    EXPECT_EQ(Names(), (std::vector<std::string>{".tofra-notes.tmp", "b.jpg", "c.jpg"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{".tofra-notes.tmp", "a.jpg", "b.jpg", "c.jpg"}));
+}
+
+TEST_F(AtomicFileTest, ANewFileShowsOnlyWholeAndAKilledWriterLeavesNothing) {
+    std::vector<std::string> duringWrite{"not called"};
+    EXPECT_EQ(ReplaceFileAtomically(folder / "a.jpg",
+                                    [&](int fd) {
+                                        duringWrite = Names();
+                                        return WriteText(fd, "whole");
+                                    }),
+              Replacement::DONE);
+    EXPECT_TRUE(duringWrite.empty());
+    EXPECT_EQ(Read(folder / "a.jpg"), "whole");
+
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ReplaceFileAtomically(folder / "b.jpg", [&](int fd) {
+            WriteText(fd, "partial");
+            WriteText(ready[1], "x");
+            for (;;) ::pause();
+            return true;
+        });
+        ::_exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    EXPECT_EQ(Names(), std::vector<std::string>{"a.jpg"});
+}
+
+TEST_F(AtomicFileTest, ANameTakenDuringTheWriteIsReplaced) {
+    const fs::path path = folder / "frame.jpg";
+    int calls = 0;
+    EXPECT_EQ(ReplaceFileAtomically(path,
+                                    [&](int fd) {
+                                        if (++calls == 1) std::ofstream(path) << "other's";
+                                        return WriteText(fd, "mine");
+                                    }),
+              Replacement::DONE);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Read(path), "mine");
+    EXPECT_EQ(Names(), std::vector<std::string>{"frame.jpg"});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_folder.h"
@@ -87,6 +88,39 @@ TEST_F(JpegFrameWriterTest, OddWidthComesOutUnsheared) {
             SCOPED_TRACE(::testing::Message() << "block centre " << x << "," << y);
             ExpectNear(decoded->Data(x, y), colour(x, y), 30);
         }
+    }
+}
+
+// The files are those of libjpeg fed the picture's rows in red-green-blue
+// order with its defaults, byte for byte, from either order of the bytes.
+TEST_F(JpegFrameWriterTest, BothPixelOrdersGiveTheLibrarysOwnFile) {
+    for (const auto& [width, height] : {std::pair{322, 241}, std::pair{1281, 17}}) {
+        SCOPED_TRACE(::testing::Message() << width << "x" << height);
+        // Noise over gradients: every colour conversion and rounding shows.
+        auto colour = [](int x, int y) -> std::array<uint8_t, 3> {
+            const unsigned noise =
+                (static_cast<unsigned>(x) * 2654435761u) ^ (static_cast<unsigned>(y) * 40503u);
+            return {static_cast<uint8_t>(x + (noise & 15)),
+                    static_cast<uint8_t>(y * 3 + ((noise >> 4) & 31)),
+                    static_cast<uint8_t>((x ^ y) + ((noise >> 9) & 63))};
+        };
+        testing::JpegSpec spec;
+        spec.width = width;
+        spec.height = height;
+        spec.quality = 90;
+        spec.fullChroma = false;
+        spec.sample = [&](int x, int y, int c) { return colour(x, y)[static_cast<size_t>(c)]; };
+        const std::vector<uint8_t> library = testing::EncodeJpeg(spec);
+        ASSERT_FALSE(library.empty());
+
+        auto pixels = MakePicture(width, height, colour);
+        ASSERT_EQ(WriteJpegFrame(folder / "rgb.jpg", pixels.data(), width, height, 90), 1);
+        ASSERT_EQ(SwapRedBlue(pixels.data(), width, height), 1);
+        ASSERT_EQ(
+            WriteJpegFrame(folder / "bgr.jpg", pixels.data(), width, height, 90, PixelOrder::BGR),
+            1);
+        EXPECT_TRUE(ReadBytes(folder / "rgb.jpg") == library);
+        EXPECT_TRUE(ReadBytes(folder / "bgr.jpg") == library);
     }
 }
 

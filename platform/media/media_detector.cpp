@@ -432,7 +432,11 @@ bool MediaDetector::State::ShouldSeek(int64_t wanted) const {
         if (last != nullptr && last->timestamp >= wanted) {
             const AVIndexEntry* key =
                 avformat_index_get_entry_from_timestamp(stream, wanted, AVSEEK_FLAG_BACKWARD);
-            return key != nullptr && key->timestamp > position;
+            // Index times may be decode times, up to the reordering delay
+            // before the keyframe is shown: a keyframe that near is reached
+            // by decoding on, while a seek there would land past the
+            // pictures shown before it and go back a whole group.
+            return key != nullptr && key->timestamp > position + ReorderDelay();
         }
     }
     return Seconds(wanted) - Seconds(position) > BLIND_FORWARD_SECONDS;

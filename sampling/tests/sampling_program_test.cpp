@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +81,15 @@ std::vector<std::string> HiddenFiles(const fs::path& folder) {
     return hidden;
 }
 
+size_t FrameCount(const fs::path& folder) {
+    size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().filename().string().front() != '.') ++count;
+    }
+    return count;
+}
+
 TEST(SamplingProgram, ShortMemoryStopsTheVideoAndNeverAborts) {
 #ifdef TOFRA_UNDER_ASAN
     GTEST_SKIP() << "the address sanitizer's shadow memory needs an unbounded address space";
@@ -103,24 +113,26 @@ TEST(SamplingProgram, ShortMemoryStopsTheVideoAndNeverAborts) {
     EXPECT_GT(sampled, 0) << "no limit was enough";
 }
 
-TEST(SamplingProgram, TemporariesOfAKilledRunAreRemovedByTheNext) {
+TEST(SamplingProgram, AKilledRunLeavesWholeFramesOnlyAndTheNextRemovesOldTemporaries) {
     TempFolder folder;
     const fs::path video = fs::path(folder.Path()) / "clip.mp4";
     ASSERT_TRUE(Ffmpeg("testsrc2=size=1280x720:rate=25:duration=8", video));
     const std::vector<std::string> arguments{"--from", "0", "--every",     "0.04",
                                              "--to",   "8", video.string()};
     const fs::path frames = fs::path(folder.Path()) / "jpg";
-    // Killed while one of its frames is being written. A temporary seen
-    // before the kill may have been renamed by the time the signal lands, so
-    // only the folder after the process has ended tells whether one was
-    // caught.
-    bool caught = false;
-    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+    // What a killed writer of an earlier version (or a replacement) leaves.
+    const std::string stale = ".tofra-2147483647-1-abcdefgh.tmp";
+    fs::create_directory(frames);
+    // Killed while its frames are being written, at a later frame each time:
+    // a frame is only ever there whole, and nothing hidden stays.
+    for (size_t after : {1u, 20u, 60u}) {
+        SCOPED_TRACE("killed after " + std::to_string(after) + " frames");
+        { std::ofstream(frames / stale) << "half"; }
         const pid_t pid = StartSampling(arguments, 0);
         const auto deadline = std::chrono::steady_clock::now() + 30s;
         int status = 0;
         bool ended = false;
-        while (std::chrono::steady_clock::now() < deadline && HiddenFiles(frames).empty()) {
+        while (std::chrono::steady_clock::now() < deadline && FrameCount(frames) < after) {
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 ended = true;
                 break;
@@ -130,19 +142,16 @@ TEST(SamplingProgram, TemporariesOfAKilledRunAreRemovedByTheNext) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        caught = !HiddenFiles(frames).empty();
-        if (!caught) fs::remove_all(frames);
+        EXPECT_TRUE(HiddenFiles(frames).empty());
+        for (const auto& entry : fs::directory_iterator(frames)) {
+            EXPECT_TRUE(ReadJpeg(entry.path().string()).has_value()) << entry.path();
+        }
     }
-    ASSERT_TRUE(caught) << "no write was caught in the middle";
+    { std::ofstream(frames / stale) << "half"; }
     const int status = WaitStatus(StartSampling(arguments, 0));
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_TRUE(HiddenFiles(frames).empty());
-    size_t written = 0;
-    for (const auto& entry : fs::directory_iterator(frames)) {
-        (void)entry;
-        ++written;
-    }
-    EXPECT_EQ(written, 201u);
+    EXPECT_EQ(FrameCount(frames), 201u);
 }
 
 // The frame numbers in a folder, rising; hidden files are left out.

@@ -4,10 +4,14 @@
 // cut pays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
+#include "common/bitmap.h"
+#include "platform/media/media_detector.h"
 #include "sampling/tests/test_videos.h"
 #include "sampling/video_sampler.h"
+#include "tests/support/test_jpeg.h"
 
 namespace tofra::sampling {
 namespace {
@@ -86,6 +90,55 @@ TEST_P(SplitSampling, WritesTheFilesAndProgressOfOneDecoder) {
         const auto it = got.find(name);
         ASSERT_NE(it, got.end()) << name;
         EXPECT_TRUE(it->second == bytes) << name << " differs";
+    }
+}
+
+// Each frame file is the detector's picture of its instant as libjpeg
+// writes it from red-green-blue rows with its defaults at quality 90, byte
+// for byte, on one decoder and split. (The writer's own test pads rows: at
+// widths that are no multiple of 16, FFmpeg 5.1's x86 conversion to
+// blue-green-red writes short of or past the rows' ends.)
+TEST(SplitSamplingFiles, AreTheLibrarysFileOfTheDecodedPicture) {
+    TempFolder folder;
+    const fs::path video = fs::path(folder.Path()) / "clip.mp4";
+    ASSERT_TRUE(MakeTestVideo("h264", video, 4, "336x240", 25));
+    auto detector = media::MediaDetector::Open(video.string());
+    ASSERT_NE(detector, nullptr);
+    const int width = detector->Width();
+    const int height = detector->Height();
+    const size_t stride = BitmapStride(static_cast<uint32_t>(width));
+    std::vector<uint8_t> bitmap(detector->BitmapSize());
+    for (const int segments : {1, 3}) {
+        SCOPED_TRACE(::testing::Message() << segments << " segments");
+        fs::remove_all(fs::path(folder.Path()) / "jpg");
+        SampleSplit cut;
+        cut.cores = segments;
+        cut.segments = segments;
+        const SampleReport report = SampleVideo(video.string(), {0, 0.04, 3.96}, {}, cut);
+        ASSERT_EQ(report.outcome, SampleOutcome::FINISHED);
+        EXPECT_EQ(report.segments, segments);
+        ASSERT_EQ(report.framesWritten, 100);
+        for (int frame = 0; frame < 400; frame += 4) {
+            ASSERT_TRUE(detector->GetBitmapBits(frame / 100.0, bitmap.data(), bitmap.size()));
+            const uint8_t* pixels = bitmap.data() + BITMAP_HEADER_SIZE;
+            JpegSpec spec;
+            spec.width = width;
+            spec.height = height;
+            spec.quality = 90;
+            spec.fullChroma = false;
+            spec.sample = [&](int x, int y, int c) {
+                // Bottom-up blue-green-red.
+                return pixels[static_cast<size_t>(height - 1 - y) * stride +
+                              static_cast<size_t>(x) * 3 + static_cast<size_t>(2 - c)];
+            };
+            const std::vector<uint8_t> expected = EncodeJpeg(spec);
+            const std::string name = FrameFileNameOf(video.string(), frame);
+            const std::string got = ReadWhole(name);
+            EXPECT_TRUE(got.size() == expected.size() &&
+                        std::equal(expected.begin(), expected.end(), got.begin(),
+                                   [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }))
+                << name << " differs";
+        }
     }
 }
 
@@ -219,7 +272,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, SegmentsWorth,
                                            WorthRow{"OneCore", 600, 1201, 1, 1},
                                            WorthRow{"ShortVideo", 30, 751, 15, 1},
                                            WorthRow{"FewInstants", 600, 12, 15, 1},
-                                           WorthRow{"LengthLimits", 100, 2501, 15, 5},
+                                           WorthRow{"LengthLimits", 100, 501, 15, 5},
+                                           // Most frames kept: shorter segments pay.
+                                           WorthRow{"ManyFramesKept", 100, 2501, 15, 12},
+                                           WorthRow{"EveryFrameAllCores", 120, 3001, 15, 15},
                                            WorthRow{"NeverMoreThanSixtyFour", 1e6, 1e8, 128, 64}),
                          [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 

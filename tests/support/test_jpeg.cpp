@@ -28,7 +28,7 @@ std::vector<uint8_t> EncodeJpeg(const JpegSpec& spec) {
     jpeg_set_defaults(&encoder);
     jpeg_set_quality(&encoder, spec.quality, TRUE);
     // Full chroma resolution, so that single pixels keep their colour.
-    for (int c = 0; c < encoder.num_components; ++c) {
+    for (int c = 0; spec.fullChroma && c < encoder.num_components; ++c) {
         encoder.comp_info[c].h_samp_factor = 1;
         encoder.comp_info[c].v_samp_factor = 1;
     }

@@ -17,6 +17,8 @@ struct JpegSpec {
     int components = 3;  // 1 grey, 3 RGB, 4 CMYK
     int quality = 100;
     bool progressive = false;
+    // False: the library's default chroma subsampling, as the frame writer.
+    bool fullChroma = true;
     // Sample of component c at (x, y), y = 0 at the top.
     std::function<uint8_t(int x, int y, int c)> sample = [](int x, int y, int c) {
         return static_cast<uint8_t>((x * 16 + y * 4 + c * 80) & 0xFF);
