@@ -799,7 +799,11 @@ TEST_F(MainWindowTest, StartModeTwoOpensFullScreenOnTheStartFile) {
     CheckModal([&](QWidget* modal) {
         auto* view = qobject_cast<FullScreenView*>(modal);
         EXPECT_NE(view, nullptr) << modal->metaObject()->className();
-        if (view != nullptr) status = view->StatusText();
+        // The view may open while the list is read: its status then counts.
+        if (view != nullptr) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->StatusText() == Status(3); }));
+            status = view->StatusText();
+        }
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     MainWindow& window = Open(m_folder.Path());
@@ -1099,6 +1103,67 @@ TEST_F(MainWindowTest, BigFolderShowsItsPictureWhileTheListIsRead) {
         EXPECT_EQ(List().currentIndex, row.position - 1);
         EXPECT_TRUE(shown());
     }
+}
+
+// Full screen on the start file (start mode 2) in a big folder: the picture
+// is on the screen while the list is read, the status counts, stepping waits
+// for the list, and then the view steps through it from that picture.
+TEST_F(MainWindowTest, FullScreenShowsTheStartFileWhileTheListIsRead) {
+    TempFolder big{m_treeRoot.Path()};
+    for (int i = 0; i < 5000; ++i) big.Touch("f" + std::to_string(10000 + i) + ".jpg");
+    const std::string named = big.Join("f12345.jpg");
+    const std::string next = big.Join("f12346.jpg");
+    WritePicture(named, 640, 480, 1);
+    WritePicture(next, 640, 480, 2);
+    MainWindow& window = Open(m_folder.Path());
+    // As the start does with a picture named for full screen.
+    ImageList& list = List();
+    list.startMode = START_FULL_SCREEN;
+    list.currentImagePath = named;
+    window.Context().currentFolder = big.Path();
+    HeldScan held(window.Worker(), {4096});
+    const auto release = [&](HeldScan* scan) {
+        scan->ReleaseAll();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Lists().WorkerRunning(); }));
+    };
+    const std::unique_ptr<HeldScan, decltype(release)> releaseAtEnd(&held, release);
+    bool checked = false;
+    // The view runs a loop of its own: it is looked at from inside it.
+    CheckModal([&](QWidget* modal) {
+        auto* view = qobject_cast<FullScreenView*>(modal);
+        ASSERT_NE(view, nullptr) << modal->metaObject()->className();
+        const QString namedText = QString::fromStdString(named);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->StatusText() == "…/4096 " + namedText; }))
+            << view->StatusText().toStdString();
+        int w = 0;
+        int h = 0;
+        const BgrPicture expected = LoadPictureBgr(named, w, h, 0);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect middle((screen.width() - w) / 2, (screen.height() - h) / 2, w, h);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return ScreenDifference(middle, expected.get(), w, h) < 1.0; }));
+        for (const Qt::Key key :
+             {Qt::Key_Return, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_PageDown}) {
+            TypeKey(*view, key);
+        }
+        EXPECT_EQ(view->StatusText(), "…/4096 " + namedText);
+        EXPECT_TRUE(window.Lists().WorkerRunning());
+        held.Release();
+
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return window.WorkerState() == 0 && view->StatusText() == "2346/5000 " + namedText;
+        })) << view->StatusText().toStdString();
+        EXPECT_LT(ScreenDifference(middle, expected.get(), w, h), 1.0);
+        TypeKey(*view, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return view->StatusText() == "2347/5000 " + QString::fromStdString(next);
+        })) << view->StatusText().toStdString();
+        checked = true;
+        TypeKey(*view, Qt::Key_Escape);
+    });
+    ASSERT_EQ(RebuildImageList(window.Lists(), window.Context(), window, held), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return checked; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeModalWidget() == nullptr; }));
 }
 
 TEST_F(MainWindowTest, ClosingDuringTheScanWaitsForTheWorker) {

@@ -19,8 +19,9 @@ namespace tofra {
 
 FullScreenView::FullScreenView(WorkerHandOver& lists, const ViewerContext& context, QWidget* parent)
     : QDialog(parent),
-      m_list(lists.List()),
+      m_lists(lists),
       m_context(context),
+      m_listing(lists.WorkerRunning()),
       m_host(*this, lists, context),
       m_navigator(m_host, m_timers) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -38,21 +39,45 @@ FullScreenView::FullScreenView(WorkerHandOver& lists, const ViewerContext& conte
         setGeometry(screen->geometry());
     }
     setWindowState(Qt::WindowFullScreen);
-    LoadAndShowCurrent();
+    if (!m_listing) LoadAndShowCurrent();
 }
 
 FullScreenView::~FullScreenView() { m_navigator.StopTimer(); }
 
 void FullScreenView::LoadAndShowCurrent() {
     m_picture.reset();
-    const int count = m_list.Count();
-    if (count == 0 || m_list.currentIndex < 0 || m_list.currentIndex >= count) return;
-    m_list.currentImagePath = std::string(m_list.EntryAt(m_list.currentIndex).path);
-    m_picture = LoadDisplayPicture(m_list.currentImagePath, m_pictureWidth, m_pictureHeight, 0);
+    ImageList& list = m_lists.List();
+    const int count = list.Count();
+    if (count == 0 || list.currentIndex < 0 || list.currentIndex >= count) return;
+    list.currentImagePath = std::string(list.EntryAt(list.currentIndex).path);
+    m_picture = LoadDisplayPicture(list.currentImagePath, m_pictureWidth, m_pictureHeight, 0);
     setAccessibleDescription(m_picture ? StatusText()
                                        : StatusText() + QStringLiteral(" — ") +
                                              QString::fromUtf8(UNDECODABLE_PICTURE_TEXT));
     if (isVisible()) repaint();
+}
+
+bool FullScreenView::ShowWhileListing(const std::string& path, const QString& status) {
+    m_picture = LoadDisplayPicture(path, m_pictureWidth, m_pictureHeight, 0);
+    if (!m_picture) return false;
+    SetListingStatus(status);
+    if (isVisible()) repaint();
+    return true;
+}
+
+void FullScreenView::SetListingStatus(const QString& status) {
+    m_listingStatus = status;
+    setAccessibleDescription(status);
+    if (isVisible()) update();
+}
+
+void FullScreenView::ListReady() {
+    m_listing = false;
+    if (m_lists.List().Empty()) {
+        Close();
+        return;
+    }
+    LoadAndShowCurrent();
 }
 
 void DrawUndecodableNotice(QPainter& painter, const QRect& area) {
@@ -77,7 +102,8 @@ QString PictureStatusText(const ImageList& list, int width, int height) {
 }
 
 QString FullScreenView::StatusText() const {
-    return PictureStatusText(m_list, m_pictureWidth, m_pictureHeight);
+    if (m_listing) return m_listingStatus;
+    return PictureStatusText(m_lists.List(), m_pictureWidth, m_pictureHeight);
 }
 
 void FullScreenView::paintEvent(QPaintEvent*) {
@@ -107,6 +133,8 @@ void FullScreenView::Run(StepCommand command) {
         Close();
         return;
     }
+    // Nothing to step through until the list is there.
+    if (m_listing) return;
     m_navigator.Execute(command);
 }
 

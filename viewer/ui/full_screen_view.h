@@ -5,12 +5,15 @@
 // same image list with its own timer.
 #pragma once
 
+#include <string>
+
 #include <QDialog>
 #include <QString>
 
 #include "viewer/core/image_list.h"
 #include "viewer/core/list_navigator_host.h"
 #include "viewer/core/navigator.h"
+#include "viewer/core/worker_hand_over.h"
 #include "viewer/jpeg/jpeg_loader.h"
 #include "viewer/ui/window_timers.h"
 
@@ -28,9 +31,11 @@ inline constexpr char UNDECODABLE_PICTURE_TEXT[] = "この画像は表示でき�
 // Draws that text centred in `area` (already filled black).
 void DrawUndecodableNotice(QPainter& painter, const QRect& area);
 
-// GUI thread only. Open only while the image list is not empty and no worker
-// holds it; the list's currentIndex and currentImagePath keep the view's last
-// picture. Pictures turn to fit when the context's viewerFlags say so.
+// GUI thread only. Open while the image list is not empty and no worker holds
+// it, or while the folder scan holds it, showing the picture that will be
+// current (ShowWhileListing) until ListReady; the list's currentIndex and
+// currentImagePath keep the view's last picture. Pictures turn to fit when the
+// context's viewerFlags say so.
 class FullScreenView : public QDialog {
     Q_OBJECT
   public:
@@ -39,6 +44,16 @@ class FullScreenView : public QDialog {
     ~FullScreenView() override;
 
     void LoadAndShowCurrent();
+    // While the scan holds the list: shows the picture at `path` with the
+    // status `status`; input only closes the view. False when it cannot be
+    // decoded (nothing is shown then).
+    bool ShowWhileListing(const std::string& path, const QString& status);
+    void SetListingStatus(const QString& status);
+    // The list is back: the view shows its current picture and steps through
+    // it; an empty list closes the view.
+    void ListReady();
+    // As Escape does.
+    void Close();
     bool TimerRunning() const { return m_navigator.TimerRunning(); }
     QString StatusText() const;
     // Pictures drawn since the view opened (for measurements).
@@ -67,10 +82,12 @@ class FullScreenView : public QDialog {
 
     void Run(StepCommand command);
     void RunMouse(const QMouseEvent& event);
-    void Close();
 
-    ImageList& m_list;
+    WorkerHandOver& m_lists;
     const ViewerContext& m_context;
+    // The scan holds the list: m_listingStatus is the status shown.
+    bool m_listing = false;
+    QString m_listingStatus;
     ViewHost m_host;
     WindowTimers m_timers{this};
     Navigator m_navigator;

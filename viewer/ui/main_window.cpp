@@ -463,18 +463,37 @@ void MainWindow::RunFullScreenView() {
     // One view at a time: the main window's own inputs are blocked while it
     // runs, but a late maximise report is not.
     if (m_fullScreenOpen) return;
-    if (List().Empty()) {
-        QMessageBox box(QMessageBox::Critical, "Tofra", "ファイルが存在しません！", QMessageBox::Ok,
-                        this);
-        box.exec();
-        ReturnFocus();
+    // While the scan runs: on the picture that will be current.
+    const bool listing = workerState != 0;
+    if (!listing && List().Empty()) {
+        SayNoPictures();
         return;
     }
     {
-        m_fullScreenOpen = true;
         FullScreenView view(m_lists, m_context, this);
+        // An undecodable picture waits for the list, as in the preview.
+        if (listing && !view.ShowWhileListing(m_listingPicture,
+                                              ListingStatusText(m_listedSoFar, m_listingPicture))) {
+            m_listingPicture.clear();
+            UpdateListingStatus();
+            return;
+        }
+        m_fullScreenOpen = true;
+        m_fullScreenView = &view;
         view.exec();
+        m_fullScreenView = nullptr;
         m_fullScreenOpen = false;
+    }
+    // Closed before the list was there: it does not open again with it.
+    m_fullScreenPending = false;
+    if (workerState != 0) {
+        ReturnFocus();
+        return;
+    }
+    // The list that came back while the start picture was shown is empty.
+    if (listing && List().Empty()) {
+        SayNoPictures();
+        return;
     }
     if (PreviewOpen()) {
         m_videoButtonsState = -1;
@@ -510,6 +529,8 @@ void MainWindow::PrepareForWorker() {
 
 void MainWindow::PrepareForFolderScan() {
     PrepareForWorker();
+    // The list of a start in full screen opens there.
+    if (List().startMode == START_FULL_SCREEN) m_fullScreenPending = true;
     m_controls.progressBar->hide();
     m_controls.status->show();
     m_listedSoFar = 0;
@@ -518,8 +539,23 @@ void MainWindow::PrepareForFolderScan() {
 }
 
 void MainWindow::ShowWhileListing(const std::string& path) {
-    // Full screen waits for the list; a shown video keeps the picture area.
-    if (workerState == 0 || !PreviewOpen() || m_fullScreenPending || HelperVideoShown()) return;
+    // A shown video keeps the picture area.
+    if (workerState == 0 || HelperVideoShown()) return;
+    if (m_fullScreenPending) {
+        m_listingPicture = path;
+        UpdateListingStatus();
+        if (m_fullScreenView != nullptr) {
+            m_fullScreenView->ShowWhileListing(path,
+                                               ListingStatusText(m_listedSoFar, m_listingPicture));
+        } else {
+            // From the window's own loop: the view runs one of its own.
+            QTimer::singleShot(0, this, [this] {
+                if (workerState == 1 && m_fullScreenPending) RunFullScreenView();
+            });
+        }
+        return;
+    }
+    if (!PreviewOpen()) return;
     if (!m_preview.LoadFile(path)) {
         // Nothing early rather than a notice the list may not confirm.
         m_preview.Drop();
@@ -536,8 +572,9 @@ void MainWindow::OnListGrown(int32_t listed) {
 }
 
 void MainWindow::UpdateListingStatus() {
-    m_controls.status->setText(
-        m_statusNote.isEmpty() ? ListingStatusText(m_listedSoFar, m_listingPicture) : m_statusNote);
+    const QString listing = ListingStatusText(m_listedSoFar, m_listingPicture);
+    m_controls.status->setText(m_statusNote.isEmpty() ? listing : m_statusNote);
+    if (m_fullScreenView != nullptr) m_fullScreenView->SetListingStatus(listing);
 }
 
 void MainWindow::StepProgress() {
@@ -561,6 +598,7 @@ void MainWindow::OnWorkerDone(WorkerDone done) {
     }
     if (workerState == 2) {
         workerState = 0;
+        if (m_fullScreenView != nullptr) m_fullScreenView->Close();
         RequestClose();
         return;
     }
@@ -576,22 +614,19 @@ void MainWindow::OnWorkerDone(WorkerDone done) {
     m_commands.SetEnabled(CMD_SIMILARITY, true);
     workerState = 0;
     if (done.worker == WorkerKind::FOLDER_SCAN) {
-        if (!List().Empty()) {
-            if (m_fullScreenPending) {
-                m_fullScreenPending = false;
-                RunFullScreenView();
-            } else if (PreviewOpen()) {
-                LoadAndShowCurrent();
-            }
-        } else {
+        if (m_fullScreenPending) {
             // An empty list asked for full screen says so, as the list that
             // is ready at once does.
-            if (m_fullScreenPending) {
-                m_fullScreenPending = false;
+            m_fullScreenPending = false;
+            if (m_fullScreenView != nullptr) {
+                m_fullScreenView->ListReady();
+            } else {
                 RunFullScreenView();
             }
-            ShowEmptyList();
+        } else if (!List().Empty() && PreviewOpen()) {
+            LoadAndShowCurrent();
         }
+        if (List().Empty()) ShowEmptyList();
     } else if (!done.stopped) {
         List().currentIndex = 0;
         if (PreviewOpen()) LoadAndShowCurrent();
@@ -618,6 +653,13 @@ void MainWindow::AfterFolderScan() {
     } else {
         ShowEmptyList();
     }
+}
+
+void MainWindow::SayNoPictures() {
+    QMessageBox box(QMessageBox::Critical, "Tofra", "ファイルが存在しません！", QMessageBox::Ok,
+                    this);
+    box.exec();
+    ReturnFocus();
 }
 
 void MainWindow::ShowEmptyList() {

@@ -34,8 +34,9 @@ class QMimeData;
 class QTimer;
 
 namespace tofra {
+class FullScreenView;
 class NativeTextLabel;
-}
+}  // namespace tofra
 
 namespace tofra {
 
@@ -227,6 +228,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     void OpenPreview();
     void ClosePreview();
     void ShowEmptyList();
+    // "ファイルが存在しません！" over the window.
+    void SayNoPictures();
     void RunFullScreenView();
     void UpdateStatus();
     // "再" and "動" for the picture shown: on for a frame, off otherwise.
@@ -273,6 +276,8 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     QTimer* m_helperTimeout = nullptr;
     // Hidden; its window text carries a new video's path to the helper.
     NativeTextLabel* m_pathCarrier = nullptr;
+    // The full-screen view while it runs.
+    FullScreenView* m_fullScreenView = nullptr;
     HelperVideo m_helperVideo{m_videoHost};
 };
 
