@@ -83,7 +83,12 @@ bool PlayerController::StartGraph() {
     double start = startSeconds;
     if (!(start > 0.0)) start = 0.0;
     start = std::min(start, LATEST_START);
-    if (!m_graph.Open(mediaPath, start)) {
+    // Shown while the start picture is decoded where the graph allows it:
+    // then it draws into a window already on screen.
+    bool shown = false;
+    const bool opened = m_graph.Open(mediaPath, start, [this, &shown] { shown = ShowVideo(); });
+    if (!opened) {
+        if (shown && !embedded) m_host.HideOwnWindow();
         ShowError(NOT_SUPPORTED_TEXT);
         PostToViewer(WM_HELPER_NAVIGATE, 0, 1);
         return false;
@@ -97,17 +102,9 @@ bool PlayerController::StartGraph() {
         // Shown, unlike the old window: a hidden player that plays sound could
         // not be stopped by anyone when started by hand.
         if (!embedded) m_host.SetOwnClientSize(AUDIO_WINDOW_WIDTH, AUDIO_WINDOW_HEIGHT);
-    } else {
-        if (!m_graph.SetOwner(embedded ? hostWindow : m_host.OwnWindow())) {
-            ShowError(PLAYBACK_ERROR_TEXT);
-            return false;
-        }
-        if (embedded) {
-            PlaceOverHost();
-        } else {
-            SizeToVideo(1, halfSize ? 2 : 1);
-        }
-        m_graph.SetVisible(true);
+    } else if (!shown && !ShowVideo()) {
+        ShowError(PLAYBACK_ERROR_TEXT);
+        return false;
     }
     fullScreen = false;
     seekable = m_graph.CanSeek();
@@ -126,6 +123,17 @@ bool PlayerController::StartGraph() {
     if (!embedded) m_host.FocusOwnWindow();
     if (embedded) PostToViewer(WM_HELPER_HELLO, 0, 0);
     PostToViewer(WM_HELPER_NAVIGATE, 0, 0);
+    return true;
+}
+
+bool PlayerController::ShowVideo() {
+    if (!m_graph.SetOwner(embedded ? hostWindow : m_host.OwnWindow())) return false;
+    if (embedded) {
+        PlaceOverHost();
+    } else {
+        SizeToVideo(1, halfSize ? 2 : 1);
+    }
+    m_graph.SetVisible(true);
     return true;
 }
 

@@ -80,6 +80,9 @@ class PlayerController final : public HelperWindowInput,
     void ShowError(const std::string& text);
     void Open();
     bool StartGraph();
+    // Puts the video window into its owner at its size and shows it; false
+    // when it cannot be moved there.
+    bool ShowVideo();
     void CloseMedia();
     void SizeToVideo(int numerator, int denominator);
     void FitVideo();

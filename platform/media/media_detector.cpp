@@ -92,6 +92,53 @@ struct ScalerFreer {
 
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 
+// Opens the container read through `*fd` (which must outlive it), its header
+// only; FFmpeg's error code on failure.
+int OpenContainer(const int* fd, const std::string& path, std::unique_ptr<AVIOContext, IoFreer>& io,
+                  std::unique_ptr<AVFormatContext, FormatCloser>& format) {
+    if (::lseek(*fd, 0, SEEK_SET) != 0) return AVERROR(errno);
+    auto* buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
+    if (buffer == nullptr) return AVERROR(ENOMEM);
+    io.reset(avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, const_cast<int*>(fd), ReadFile, nullptr,
+                                SeekFile));
+    if (!io) {
+        av_free(buffer);
+        return AVERROR(ENOMEM);
+    }
+    AVFormatContext* opened = avformat_alloc_context();
+    if (opened == nullptr) return AVERROR(ENOMEM);
+    opened->pb = io.get();
+    opened->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // The path still names the file, for the extension and the messages; a
+    // failed open frees the context.
+    if (const int error = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); error < 0) {
+        return error;
+    }
+    format.reset(opened);
+    return 0;
+}
+
+// The video stream a detector decodes: the first one with pictures of a size.
+int FirstVideoStream(const AVFormatContext& format) {
+    for (unsigned i = 0; i < format.nb_streams; ++i) {
+        const AVStream* candidate = format.streams[i];
+        if (candidate->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            (candidate->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0 &&
+            candidate->codecpar->width > 0 && candidate->codecpar->height > 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Ticks of one frame by the stream's frame rate; 0 when it tells none.
+int64_t NominalFrameTicks(const AVStream& video) {
+    const AVRational rate =
+        video.avg_frame_rate.num > 0 ? video.avg_frame_rate : video.r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) return 0;
+    return av_rescale_q(1, av_inv_q(rate), video.time_base);
+}
+
 size_t BitmapSizeOf(int width, int height) {
     return BitmapBlockSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
 }
@@ -514,49 +561,16 @@ MediaDetector::~MediaDetector() = default;
 // the first picture into `current`; time 0 is that picture's time. Without a
 // usable video stream `streamIndex` stays -1 and `decoder` empty.
 bool MediaDetector::State::OpenStream() {
-    if (::lseek(fd, 0, SEEK_SET) != 0) {
-        openError = AVERROR(errno);
-        return false;
-    }
-    auto* buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER_SIZE));
-    if (buffer == nullptr) {
-        openError = AVERROR(ENOMEM);
-        return false;
-    }
-    io.reset(avio_alloc_context(buffer, IO_BUFFER_SIZE, 0, &fd, ReadFile, nullptr, SeekFile));
-    if (!io) {
-        av_free(buffer);
-        openError = AVERROR(ENOMEM);
-        return false;
-    }
-    AVFormatContext* opened = avformat_alloc_context();
-    if (opened == nullptr) {
-        openError = AVERROR(ENOMEM);
-        return false;
-    }
-    opened->pb = io.get();
-    opened->flags |= AVFMT_FLAG_CUSTOM_IO;
-    // The path still names the file, for the extension and the messages; a
-    // failed open frees the context.
-    if (const int error = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); error < 0) {
+    if (const int error = OpenContainer(&fd, path, io, format); error < 0) {
         openError = error;
         return false;
     }
-    format.reset(opened);
+    AVFormatContext* opened = format.get();
     if (const int error = avformat_find_stream_info(opened, nullptr); error < 0) {
         openError = error;
         return false;
     }
-    streamIndex = -1;
-    for (unsigned i = 0; i < opened->nb_streams; ++i) {
-        const AVStream* candidate = opened->streams[i];
-        if (candidate->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            (candidate->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0 &&
-            candidate->codecpar->width > 0 && candidate->codecpar->height > 0) {
-            streamIndex = static_cast<int>(i);
-            break;
-        }
-    }
+    streamIndex = FirstVideoStream(*opened);
     if (streamIndex < 0) {
         return true;
     }
@@ -578,11 +592,7 @@ bool MediaDetector::State::OpenStream() {
     height = video->codecpar->height;
     timeBase = video->time_base;
     origin = video->start_time != AV_NOPTS_VALUE ? video->start_time : 0;
-    const AVRational rate =
-        video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
-    if (rate.num > 0 && rate.den > 0) {
-        nominalDuration = av_rescale_q(1, av_inv_q(rate), video->time_base);
-    }
+    nominalDuration = NominalFrameTicks(*video);
     untimedStart = origin;
     fresh = true;
     // Time 0 is the first frame's time: containers may start the video late
@@ -658,6 +668,43 @@ std::unique_ptr<MediaDetector> MediaDetector::Open(const std::string& path, Fail
         state->streamIndex = -1;
     }
     return std::unique_ptr<MediaDetector>(new MediaDetector(std::move(state)));
+}
+
+std::optional<VideoClockGuess> GuessVideoClock(const std::string& path) {
+    const UniqueFd file = OpenRegularFile(path);
+    if (!file) return std::nullopt;
+    const int fd = file.Get();
+    std::unique_ptr<AVIOContext, IoFreer> io;
+    std::unique_ptr<AVFormatContext, FormatCloser> format;
+    if (OpenContainer(&fd, path, io, format) < 0) return std::nullopt;
+    // Where the detector would not position by time, or only near, there is
+    // nothing to start on.
+    if ((format->iformat->flags & (AVFMT_NOTIMESTAMPS | AVFMT_TS_DISCONT)) != 0 ||
+        (format->pb->seekable & AVIO_SEEKABLE_NORMAL) == 0) {
+        return std::nullopt;
+    }
+    const int index = FirstVideoStream(*format);
+    if (index < 0) return std::nullopt;
+    const AVStream& video = *format->streams[index];
+    // The first picture decoded is, as a rule, the first packet's.
+    constexpr int PACKETS_LOOKED_AT = 64;
+    std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
+    if (!packet) return std::nullopt;
+    for (int i = 0; i < PACKETS_LOOKED_AT && av_read_frame(format.get(), packet.get()) >= 0; ++i) {
+        const bool first = packet->stream_index == index;
+        const int64_t pts = packet->pts;
+        av_packet_unref(packet.get());
+        if (!first) continue;
+        // Decode times only (AVI, whose first pictures may also be skipped
+        // ones) tell too little; without a rate in the header the detector
+        // may still find one.
+        const int64_t frameTicks = NominalFrameTicks(video);
+        if (pts == AV_NOPTS_VALUE || frameTicks <= 0) return std::nullopt;
+        const double tick = av_q2d(video.time_base);
+        return VideoClockGuess{static_cast<double>(pts) * tick,
+                               static_cast<double>(frameTicks) * tick};
+    }
+    return std::nullopt;
 }
 
 int MediaDetector::StreamCount() const { return static_cast<int>(m_state->format->nb_streams); }

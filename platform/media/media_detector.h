@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,18 @@ enum class StreamType { VIDEO, AUDIO, SUBTITLE, OTHER };
 void QuietMediaLibraryLog();
 
 class MediaPicture;
+
+// A video's clock as its container's header and first packet tell it,
+// without decoding: cheap enough to start playing on while a detector opens,
+// whose VideoStart and FrameDuration then decide.
+struct VideoClockGuess {
+    double videoStart = 0;
+    double frameDuration = 0;
+};
+// nullopt where a detector would not position the file by time exactly (no
+// video, no timestamps, MPEG program and transport streams), the first
+// video packet has no showing time or the header names no frame rate.
+std::optional<VideoClockGuess> GuessVideoClock(const std::string& path);
 
 // One open media file with a decoder for its first video stream. Not
 // thread-safe: one thread uses one detector. Times are seconds from the

@@ -73,6 +73,24 @@ std::string MapString(const mpv_node& map, const char* key) {
     return value && value->format == MPV_FORMAT_STRING ? value->u.string : "";
 }
 
+// The time on mpv's clock to seek to for the picture shown at `seconds` on
+// the system's clock, whose time 0 lies at `videoStart` on mpv's: the one
+// place positions are converted.
+std::string MpvClockTime(double seconds, double videoStart, double frameDuration) {
+    double target = std::max(0.0, seconds);
+    if (frameDuration > MPV_EXACT_SEEK_ALLOWANCE) {
+        // mpv would show the first picture from the target on; aiming one
+        // frame earlier, just past its allowance, shows the one that is shown
+        // at the position, as the detector decodes it.
+        target += MPV_EXACT_SEEK_ALLOWANCE + 0.001 - frameDuration;
+    }
+    // Never before the first picture: some demuxers seek from there to the end.
+    target = std::max(target, 0.0);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6f", target + videoStart);
+    return text;
+}
+
 struct NodeGuard {
     mpv_node* node;
     ~NodeGuard() { mpv_free_node_contents(node); }
@@ -86,6 +104,9 @@ MpvGraph::MpvGraph(x11::Connection& connection, uint32_t parent, std::function<v
     xcb_connection_t* conn = connection.Raw();
     if (!OffersDirectRendering(conn)) m_videoOutput = "x11";
     m_container = x11::CreateContainerWindow(connection, parent, 0, 0, 1, 1);
+    // mpv takes any map of its parent for a map of its own window: shown
+    // before mpv has mapped that, the container would stay empty.
+    m_drawing = x11::CreateDrawingWindow(connection, m_container, 1, 1);
     // Hidden until the video is shown.
     SetVisible(false);
 }
@@ -100,7 +121,8 @@ void MpvGraph::OnWakeup(void* self) {
     if (!graph->m_drainQueued.exchange(true)) graph->m_queueDrain();
 }
 
-bool MpvGraph::Open(const std::string& path, double startSeconds) {
+bool MpvGraph::Open(const std::string& path, double startSeconds,
+                    const std::function<void()>& showVideo) {
     Close();
     // Only regular files: mpv would also take URLs, directories, devices and
     // pipes, which a path from another program must never turn into. mpv
@@ -113,55 +135,80 @@ bool MpvGraph::Open(const std::string& path, double startSeconds) {
     const std::string file = absolute.string();
 
     // The media detector (the origin of the clock, the frame rate, the length
-    // and whether the file positions by time) opens beside mpv's start-up:
-    // the start position must be on mpv's clock before the file is loaded.
+    // and whether the file positions by time) opens beside mpv's start-up
+    // and the load, which starts on the clock the container's header
+    // suggests; the detector's clock then decides.
     std::unique_ptr<media::MediaDetector> detector;
+    // The file's first picture is where the clock starts, unless the
+    // detector finds none.
+    const auto positionsByTime = [&detector] {
+        return detector && detector->HasVideo() && detector->Seekable();
+    };
     std::unique_ptr<JoinableThread> detection = JoinableThread::Start(
         [&detector, &file] { detector = media::MediaDetector::Open(file, nullptr, 1); });
     if (!detection) detector = media::MediaDetector::Open(file, nullptr, 1);
+    std::optional<media::VideoClockGuess> guess;
+    std::unique_ptr<JoinableThread> guessing =
+        JoinableThread::Start([&guess, &file] { guess = media::GuessVideoClock(file); });
+    if (!guessing) guess = media::GuessVideoClock(file);
     const bool started = StartMpv();
-    detection.reset();
-    if (!started) {
-        Close();
-        return false;
-    }
-    // The file's first picture is where the clock starts, unless the
-    // detector finds none.
-    const bool detected = detector && detector->HasVideo() && detector->Seekable();
-    if (detected) {
-        m_videoStart = detector->VideoStart();
-        m_frameDuration = detector->FrameDuration();
-    }
+    guessing.reset();
+    // Nothing to start on: the detector's clock is waited for.
+    if (!guess) detection.reset();
 
     // Loaded at the start position, so the first picture mpv shows is the
     // one there. Where mpv's seeks land late (MPEG program and transport
     // streams) its packet cache must hold the file from its beginning for
     // exact steps back: loaded from there and sought before anything is
     // shown. One mpv serves one file, so the start option is the file's.
-    const bool startWithLoad = detected && detector->SeeksLandExactly();
-    if (startWithLoad &&
-        mpv_set_property_string(m_mpv, "start", MpvTime(startSeconds).c_str()) < 0) {
-        Close();
-        return false;
+    std::string loadedAt;
+    if (started && guess) {
+        loadedAt = MpvClockTime(startSeconds, guess->videoStart, guess->frameDuration);
+    } else if (started && positionsByTime() && detector->SeeksLandExactly()) {
+        loadedAt = MpvClockTime(startSeconds, detector->VideoStart(), detector->FrameDuration());
     }
     const std::string stream = "fd://" + std::to_string(m_file.Get());
     const char* command[] = {"loadfile", stream.c_str(), nullptr};
-    if (mpv_command(m_mpv, command) < 0) {
+    const bool loading =
+        started &&
+        (loadedAt.empty() || mpv_set_property_string(m_mpv, "start", loadedAt.c_str()) >= 0) &&
+        mpv_command(m_mpv, command) >= 0;
+    detection.reset();
+    if (!loading) {
         Close();
         return false;
     }
+    const bool detected = positionsByTime();
+    if (detected) {
+        m_videoStart = detector->VideoStart();
+        m_frameDuration = detector->FrameDuration();
+    }
+    // The guess held: the start is loaded. Otherwise it is sought once the
+    // file is loaded, and a video the detector cannot position goes back to
+    // mpv's start, where time 0 then lies.
+    const bool startWithLoad =
+        detected && detector->SeeksLandExactly() && loadedAt == MpvTime(startSeconds);
+    const bool backToStart = !detected && !loadedAt.empty();
+
     // The synchronous start: the file is loaded or rejected, and the picture
     // at the start is decoded, before the caller goes on.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(OPEN_TIMEOUT_SECONDS);
-    bool loaded = false;
-    for (;;) {
+    const auto waitEvent = [this, &deadline]() -> const mpv_event* {
         const double left =
             std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0) break;
-        const mpv_event* event = mpv_wait_event(m_mpv, left);
+        return left > 0 ? mpv_wait_event(m_mpv, left) : nullptr;
+    };
+    bool loaded = false;
+    for (;;) {
+        const mpv_event* event = waitEvent();
+        if (!event) break;
         if (event->event_id == MPV_EVENT_FILE_LOADED) {
             loaded = true;
+            ReadTracks();
+            // Nothing but the picture at the start can come: the window may
+            // show while it is decoded, without waiting for a redraw after.
+            if (startWithLoad && m_hasVideo && m_nativeSize && showVideo) showVideo();
         } else if (event->event_id == MPV_EVENT_PLAYBACK_RESTART && loaded) {
             break;
         } else if (event->event_id == MPV_EVENT_END_FILE) {
@@ -203,6 +250,15 @@ bool MpvGraph::Open(const std::string& path, double startSeconds) {
         // that the picture shown at p is the one sampled and captured at p.
         if (m_seekable) m_duration = detector->Length();
     }
+    m_lastPosition = 0;
+    m_seekPending = false;
+    if (backToStart) {
+        const char* rewind[] = {"seek", "0", "absolute-percent+exact", nullptr};
+        if (mpv_command(m_mpv, rewind) < 0 || !AwaitSeek(waitEvent)) {
+            Close();
+            return false;
+        }
+    }
     if (!detected) {
         // Loaded at mpv's start, where time 0 then lies.
         double begin = 0;
@@ -215,16 +271,10 @@ bool MpvGraph::Open(const std::string& path, double startSeconds) {
         // Without the detector's rate, the container's.
         m_frameDuration = 1.0 / fps;
     }
-    m_lastPosition = 0;
-    m_seekPending = false;
-    if (m_seekable && !startWithLoad && SetPosition(startSeconds)) {
-        // The window is shown once the start picture is there.
-        while (m_seekPending) {
-            const double left =
-                std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
-            if (left <= 0) break;
-            HandleEvent(*mpv_wait_event(m_mpv, left));
-        }
+    // The window is shown once the start picture is there.
+    if (m_seekable && !startWithLoad && SetPosition(startSeconds) && !AwaitSeek(waitEvent)) {
+        Close();
+        return false;
     }
     mpv_set_wakeup_callback(m_mpv, &MpvGraph::OnWakeup, this);
     // Events that came during the wait may have woken nobody.
@@ -232,10 +282,22 @@ bool MpvGraph::Open(const std::string& path, double startSeconds) {
     return true;
 }
 
+bool MpvGraph::AwaitSeek(const std::function<const mpv_event*()>& waitEvent) {
+    m_seekPending = true;
+    while (m_seekPending) {
+        const mpv_event* event = waitEvent();
+        if (!event) return true;  // late, but loaded: shown when it comes
+        // A file that fails while seeking is not played.
+        if (event->event_id == MPV_EVENT_END_FILE) return false;
+        HandleEvent(*event);
+    }
+    return true;
+}
+
 bool MpvGraph::StartMpv() {
     m_mpv = mpv_create();
     if (!m_mpv) return false;
-    int64_t wid = m_container;
+    int64_t wid = m_drawing;
     mpv_set_option(m_mpv, "wid", MPV_FORMAT_INT64, &wid);
     const char* const options[][2] = {
         {"keep-open", "yes"},
@@ -368,18 +430,7 @@ double MpvGraph::CurrentPosition() const {
 }
 
 std::string MpvGraph::MpvTime(double seconds) const {
-    double target = std::max(0.0, seconds);
-    if (m_frameDuration > MPV_EXACT_SEEK_ALLOWANCE) {
-        // mpv would show the first picture from the target on; aiming one
-        // frame earlier, just past its allowance, shows the one that is shown
-        // at the position, as the detector decodes it.
-        target += MPV_EXACT_SEEK_ALLOWANCE + 0.001 - m_frameDuration;
-    }
-    // Never before the first picture: some demuxers seek from there to the end.
-    target = std::max(target, 0.0);
-    char text[48];
-    std::snprintf(text, sizeof text, "%.6f", target + m_videoStart);
-    return text;
+    return MpvClockTime(seconds, m_videoStart, m_frameDuration);
 }
 
 bool MpvGraph::SetPosition(double seconds) {
@@ -427,6 +478,7 @@ bool MpvGraph::Place(const VideoRect& rect) {
     m_rect.height = std::max(1, rect.height);
     x11::MoveResizeWindow(m_connection, m_container, m_rect.left, m_rect.top, m_rect.width,
                           m_rect.height);
+    x11::MoveResizeWindow(m_connection, m_drawing, 0, 0, m_rect.width, m_rect.height);
     return true;
 }
 

@@ -32,7 +32,8 @@ class MpvGraph final : public PlaybackGraph {
     MpvGraph(const MpvGraph&) = delete;
     MpvGraph& operator=(const MpvGraph&) = delete;
 
-    bool Open(const std::string& path, double startSeconds) override;
+    bool Open(const std::string& path, double startSeconds,
+              const std::function<void()>& showVideo) override;
     void Close() override;
     bool Run() override;
     bool Pause() override;
@@ -63,14 +64,18 @@ class MpvGraph final : public PlaybackGraph {
     // Creates and sets up mpv, with nothing loaded.
     bool StartMpv();
     // The time on mpv's clock to seek to for the picture shown at `seconds`
-    // on the system's clock: the one place positions are converted.
+    // on the system's clock.
     std::string MpvTime(double seconds) const;
+    // Waits (through `waitEvent`, nullptr once the time is up) until the seek
+    // under way has shown its picture; false when the file failed instead.
+    bool AwaitSeek(const std::function<const ::mpv_event*()>& waitEvent);
     bool HandleEvent(const ::mpv_event& event);
     void ReadTracks();
     std::optional<DibPicture> Screenshot(const char* mode) const;
 
     x11::Connection& m_connection;
     uint32_t m_container = 0;
+    uint32_t m_drawing = 0;  // mpv's parent, inside the container
     VideoRect m_rect{0, 0, 1, 1};
     bool m_visible = false;
     std::function<void()> m_queueDrain;

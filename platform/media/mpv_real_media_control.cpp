@@ -121,7 +121,7 @@ void MpvRealMediaControl::OpenMedia(const std::string& path) {
     m_stateChangeDue = false;
     m_ended = false;
     m_lastReportedMs = -1;
-    const bool opened = m_graph.Open(path, 0);
+    const bool opened = m_graph.Open(path, 0, {});
     // Opening hides the window; whether it shows is the program's choice.
     m_graph.SetVisible(m_visible);
     if (!opened) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -36,10 +37,13 @@ class PlaybackGraph {
     // Renders the file synchronously (bounded wait) and leaves it paused at
     // the picture shown at `startSeconds` (as SetPosition) when the media can
     // be positioned, else at its start; the video window shows no other
-    // picture before it. Any open media is closed first. False when the file
-    // does not exist, is not a regular file, cannot be played or the engine
-    // fails.
-    virtual bool Open(const std::string& path, double startSeconds) = 0;
+    // picture before it. `showVideo`, when given, may be called once inside
+    // Open, when NativeSize is known and no picture but that one can come:
+    // the window may be laid out and shown then, while the picture is
+    // decoded. Any open media is closed first. False when the file does not
+    // exist, is not a regular file, cannot be played or the engine fails.
+    virtual bool Open(const std::string& path, double startSeconds,
+                      const std::function<void()>& showVideo) = 0;
     // Stops and releases the open media; the video window is hidden. Safe when
     // nothing is open.
     virtual void Close() = 0;

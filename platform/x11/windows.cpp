@@ -53,8 +53,10 @@ WindowId CreateHiddenWindow(Connection& connection, std::string_view className) 
     return window;
 }
 
-WindowId CreateContainerWindow(Connection& connection, WindowId parent, int x, int y, int width,
-                               int height) {
+namespace {
+
+WindowId CreateBlackChild(Connection& connection, WindowId parent, int x, int y, int width,
+                          int height, uint32_t eventMask) {
     xcb_connection_t* c = connection.Raw();
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const WindowId window = xcb_generate_id(c);
@@ -62,10 +64,8 @@ WindowId CreateContainerWindow(Connection& connection, WindowId parent, int x, i
     // moves between parents (a toolkit's window, another program's, a
     // full-screen one), which need not share them; with its own colormap and
     // border it may live in any of them.
-    const uint32_t values[] = {
-        screen->black_pixel, screen->black_pixel,
-        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION,
-        screen->default_colormap};
+    const uint32_t values[] = {screen->black_pixel, screen->black_pixel, eventMask,
+                               screen->default_colormap};
     xcb_generic_error_t* error = xcb_request_check(
         c,
         xcb_create_window_checked(
@@ -80,6 +80,19 @@ WindowId CreateContainerWindow(Connection& connection, WindowId parent, int x, i
     Discard(c, xcb_map_window_checked(c, window));
     connection.Flush();
     return window;
+}
+
+}  // namespace
+
+WindowId CreateContainerWindow(Connection& connection, WindowId parent, int x, int y, int width,
+                               int height) {
+    return CreateBlackChild(connection, parent, x, y, width, height,
+                            XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                XCB_EVENT_MASK_POINTER_MOTION);
+}
+
+WindowId CreateDrawingWindow(Connection& connection, WindowId parent, int width, int height) {
+    return CreateBlackChild(connection, parent, 0, 0, width, height, 0);
 }
 
 void DestroyWindow(Connection& connection, WindowId window) {

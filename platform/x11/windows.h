@@ -24,6 +24,14 @@ WindowId CreateHiddenWindow(Connection& connection, std::string_view className);
 WindowId CreateContainerWindow(Connection& connection, WindowId parent, int x, int y, int width,
                                int height);
 
+// Creates and maps a black child window over the whole of `parent` (a
+// container of the given size) that selects no events, so that pointer
+// events pass to the container: the window another program draws into. It
+// stays mapped in its container for its whole life, so that what is done to
+// the container (shown, hidden, moved into another window) is never seen as
+// a map or unmap of the drawing program's parent. 0 when the server refuses.
+WindowId CreateDrawingWindow(Connection& connection, WindowId parent, int width, int height);
+
 // Destroys one of our own windows and flushes; errors are dropped.
 void DestroyWindow(Connection& connection, WindowId window);
 

@@ -41,17 +41,25 @@ class FakeGraph : public PlaybackGraph {
     bool visible = false;
     bool completion = false;
     std::string openedPath;
+    // Open calls its showVideo (as the real graph does where the start
+    // comes with the load).
+    bool showsWhileOpening = false;
+    int ownerChanges = 0;
     // The start each Open was given.
     std::vector<double> openedAt;
     int runs = 0;
     int pauses = 0;
 
-    bool Open(const std::string& path, double startSeconds) override {
+    bool Open(const std::string& path, double startSeconds,
+              const std::function<void()>& showVideo) override {
         openedPath = path;
         openedAt.push_back(startSeconds);
-        open = opens;
         paused = true;
         position = seekableMedia ? startSeconds : 0;
+        // Loaded, then failing or not.
+        open = true;
+        if (showsWhileOpening && video && showVideo) showVideo();
+        open = opens;
         return opens;
     }
     void Close() override {
@@ -91,6 +99,7 @@ class FakeGraph : public PlaybackGraph {
     }
     uint32_t VideoWindow() const override { return 0x900; }
     bool SetOwner(uint32_t parent) override {
+        ++ownerChanges;
         owner = parent;
         return true;
     }

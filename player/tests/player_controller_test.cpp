@@ -132,15 +132,47 @@ TEST(PlayerStart, RejectedFileIsReportedAndTheMediaClosed) {
 }
 
 TEST(PlayerStart, ARejectedFileLeavesAWindowOnlyWhenStartedByHand) {
-    for (bool byHand : {true, false}) {
-        SCOPED_TRACE(byHand ? "by hand" : "by the viewer");
+    // Also when the graph showed the video while opening and then failed.
+    struct Row {
+        const char* name;
+        bool byHand;
+        bool embedded;
+        bool showsWhileOpening;
+    };
+    const Row rows[] = {
+        {"ByHand", true, false, false},
+        {"ByTheViewer", false, true, false},
+        {"ByHandShownWhileOpening", true, false, true},
+        {"ByTheViewerInItsOwnWindowShownWhileOpening", false, false, true},
+        {"ByTheViewerEmbeddedShownWhileOpening", false, true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         Player p;
         p.graph.opens = false;
-        p.controller.Start("/v/missing.avi", 0, byHand ? 0 : VIEWER_WINDOW,
-                           byHand ? 0 : HOST_WINDOW, !byHand);
+        p.graph.showsWhileOpening = row.showsWhileOpening;
+        p.controller.Start("/v/missing.avi", 0, row.byHand ? 0 : VIEWER_WINDOW,
+                           row.byHand ? 0 : HOST_WINDOW, row.embedded);
         p.controller.OnOpenCommand();
         EXPECT_EQ(p.host.errors, (std::vector<std::string>{NOT_SUPPORTED_TEXT}));
-        EXPECT_EQ(p.host.ownShown, byHand);
+        EXPECT_EQ(p.host.ownShown, row.byHand);
+        EXPECT_FALSE(p.graph.visible);
+    }
+}
+
+TEST(PlayerStart, AVideoShownWhileOpeningIsLaidOutOnce) {
+    for (const bool embedded : {true, false}) {
+        SCOPED_TRACE(embedded ? "embedded" : "own window");
+        Player p;
+        p.graph.showsWhileOpening = true;
+        p.Open(embedded);
+        EXPECT_EQ(p.graph.ownerChanges, 1);
+        EXPECT_EQ(p.graph.owner, embedded ? HOST_WINDOW : OWN_WINDOW);
+        EXPECT_EQ(p.graph.rect,
+                  embedded ? (VideoRect{0, 0, 640, 360}) : (VideoRect{0, 0, 320, 240}));
+        EXPECT_TRUE(p.graph.visible);
+        EXPECT_EQ(p.host.ownShown, !embedded);
+        EXPECT_EQ(p.controller.State(), PLAYER_RUNNING);
     }
 }
 

@@ -79,6 +79,9 @@ fs::path VideoOf(const char* kind) { return VideoOf(VideoSpec{kind}); }
 struct ContainerRow {
     const char* name;
     VideoSpec video;
+    // Its clock can be guessed from the header and first packet (AVI's
+    // packets carry decode times only, ASF's header gives no rate).
+    bool guessed = false;
 };
 
 class MediaDetectorContainers : public ::testing::TestWithParam<ContainerRow> {};
@@ -150,19 +153,35 @@ TEST_P(MediaDetectorContainers, ShowsTheFrameOfEveryInstant) {
     EXPECT_EQ(bitmap[14], 24);
 }
 
+// The guess a player starts on before the detector opens is the detector's
+// own clock, or none where the detector would not seek exactly.
+TEST_P(MediaDetectorContainers, TheClockGuessIsTheDetectorsOrNone) {
+    const ContainerRow& row = GetParam();
+    const fs::path path = VideoOf(row.video);
+    const auto detector = MediaDetector::Open(path);
+    ASSERT_NE(detector, nullptr);
+    const std::optional<VideoClockGuess> guess = GuessVideoClock(path);
+    ASSERT_EQ(guess.has_value(), row.guessed);
+    if (!guess) return;
+    EXPECT_TRUE(detector->SeeksLandExactly());
+    EXPECT_DOUBLE_EQ(guess->videoStart, detector->VideoStart());
+    EXPECT_DOUBLE_EQ(guess->frameDuration, detector->FrameDuration());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, MediaDetectorContainers,
     ::testing::Values(
-        ContainerRow{"H264Mp4", {"h264"}}, ContainerRow{"H264OddWidth", {"h264", "162x120"}},
+        ContainerRow{"H264Mp4", {"h264"}, true},
+        ContainerRow{"H264OddWidth", {"h264", "162x120"}, true},
         ContainerRow{"Mpeg4Avi", {"mpeg4"}}, ContainerRow{"Mpeg1", {"mpeg1"}},
         ContainerRow{"Mpeg2ProgramStream", {"mpeg2"}}, ContainerRow{"Wmv2Asf", {"wmv"}},
-        ContainerRow{"RealVideo10", {"rv10"}}, ContainerRow{"RealVideo20", {"rv20"}},
-        ContainerRow{"Vp9Webm", {"vp9"}},
+        ContainerRow{"RealVideo10", {"rv10"}, true}, ContainerRow{"RealVideo20", {"rv20"}, true},
+        ContainerRow{"Vp9Webm", {"vp9"}, true},
         // Sound first, the first picture 0.54 s later (a camera, a cut made by
         // stream copy).
-        ContainerRow{"MkvAudioBeforeVideo", {"h264-mkv", "160x128", "--video-delay 0.54"}},
+        ContainerRow{"MkvAudioBeforeVideo", {"h264-mkv", "160x128", "--video-delay 0.54"}, true},
         ContainerRow{"AviAudioBeforeVideo", {"mpeg4", "160x128", "--video-delay 0.54"}},
-        ContainerRow{"WebmAudioBeforeVideo", {"vp9", "160x128", "--video-delay 0.54"}},
+        ContainerRow{"WebmAudioBeforeVideo", {"vp9", "160x128", "--video-delay 0.54"}, true},
         // One keyframe in 10 s, with sound, as TV recorders write.
         ContainerRow{"H264TsLongKeyframeGap", {"h264-ts", "160x128", "--audio", 12, 250}},
         ContainerRow{"H264M2tsWithAudio", {"h264-m2ts", "160x128", "--audio"}},
