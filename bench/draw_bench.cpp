@@ -13,8 +13,13 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "bench/bench_frames.h"
 #include "platform/qt/qt_application.h"
@@ -72,25 +77,34 @@ class Stage : public QWidget {
     }
 };
 
+// Whether the application, the frame and a screen of this size are there;
+// skips the benchmark with the reason if not.
+bool Ready(benchmark::State& state, int screenWidth, int screenHeight) {
+    if (App() == nullptr || FramePath().empty()) {
+        state.SkipWithError("no X display or no frame");
+        return false;
+    }
+    if (QGuiApplication::primaryScreen()->size() != QSize(screenWidth, screenHeight)) {
+        state.SkipWithError("wrong screen size for this benchmark");
+        return false;
+    }
+    return true;
+}
+
+bool Show(benchmark::State& state, Stage& stage) {
+    stage.show();
+    if (QTest::qWaitForWindowExposed(&stage)) return true;
+    state.SkipWithError("window not exposed");
+    return false;
+}
+
 // Runs `paint` once per iteration through a synchronous repaint of the
 // stage: the paint and its flush to the X server.
 void PaintLoop(benchmark::State& state, int screenWidth, int screenHeight,
                const std::function<void(QPainter&)>& paint) {
-    if (App() == nullptr || FramePath().empty()) {
-        state.SkipWithError("no X display or no frame");
-        return;
-    }
-    const QSize screen = QGuiApplication::primaryScreen()->size();
-    if (screen != QSize(screenWidth, screenHeight)) {
-        state.SkipWithError("wrong screen size for this benchmark");
-        return;
-    }
+    if (!Ready(state, screenWidth, screenHeight)) return;
     Stage stage;
-    stage.show();
-    if (!QTest::qWaitForWindowExposed(&stage)) {
-        state.SkipWithError("window not exposed");
-        return;
-    }
+    if (!Show(state, stage)) return;
     stage.paint = paint;
     for (auto _ : state) stage.repaint();
     QApplication::processEvents();
@@ -141,26 +155,104 @@ void DecodeAndDrawOneToOne(benchmark::State& state, bool ours) {
 BENCHMARK_CAPTURE(DecodeAndDrawOneToOne, ours, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(DecodeAndDrawOneToOne, qt, false)->Unit(benchmark::kMillisecond);
 
-// 2. The 1:1 draw alone, of an already decoded picture.
-void DrawOneToOne(benchmark::State& state, bool ours) {
+// 2. The 1:1 draw alone, of an already decoded picture. The two sides'
+// paints alternate in short blocks in one window, so that both meet the
+// same load, window and caches: timed as two separate runs, the same draw
+// on both sides came out up to 8 % apart. Each block's first paint is not
+// timed (it reads a picture the other block pushed out of the cache); the
+// figures are the medians of the blocks' median paints, and the median of
+// the two blocks' ratio in each round. The pair of Qt against itself shows
+// how far apart two equal sides come out.
+constexpr int BLOCK_PAINTS = 8;
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+void PairedPaints(benchmark::State& state, const std::function<void(QPainter&)>& first,
+                  const std::function<void(QPainter&)>& second) {
+    Stage stage;
+    if (!Show(state, stage)) return;
+    std::vector<double> blocks[2];
+    std::vector<double> ratios;
+    bool firstLeads = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const int side = (turn == 0) == firstLeads ? 0 : 1;
+            stage.paint = side == 0 ? first : second;
+            stage.repaint();
+            std::vector<double> paints;
+            for (int i = 0; i < BLOCK_PAINTS; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                stage.repaint();
+                paints.push_back(std::chrono::duration<double, std::milli>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count());
+            }
+            blocks[side].push_back(Median(paints));
+        }
+        ratios.push_back(blocks[0].back() / blocks[1].back());
+        firstLeads = !firstLeads;
+    }
+    QApplication::processEvents();
+    state.counters["first_ms"] = Median(blocks[0]);
+    state.counters["second_ms"] = Median(blocks[1]);
+    // Of the two blocks of each round: the load drifts less within a round.
+    state.counters["ratio"] = Median(ratios);
+}
+
+// Two decoded pictures of the frame, in a random order, so that neither
+// side keeps the same place in memory from run to run.
+template <typename A, typename B>
+bool DecodeBoth(A&& decodeA, B&& decodeB) {
+    if ((std::random_device{}() & 1) != 0) return decodeA() && decodeB();
+    return decodeB() && decodeA();
+}
+
+void DrawOneToOne(benchmark::State& state) {
+    if (!Ready(state, 1920, 1080)) return;
     int w = 0;
     int h = 0;
-    const DisplayPicture picture = LoadDisplayPicture(FramePath(), w, h, 0);
-    const QImage image = QImageReader(QString::fromStdString(FramePath())).read();
-    if (!picture || image.format() != QImage::Format_RGB32) {
+    DisplayPicture picture;
+    QImage image;
+    const bool decoded = DecodeBoth(
+        [&] {
+            picture = LoadDisplayPicture(FramePath(), w, h, 0);
+            return picture != nullptr;
+        },
+        [&] {
+            image = QImageReader(QString::fromStdString(FramePath())).read();
+            return image.format() == QImage::Format_RGB32;
+        });
+    if (!decoded) {
         state.SkipWithError("decoding failed");
         return;
     }
-    PaintLoop(state, 1920, 1080, [&](QPainter& painter) {
-        if (ours) {
-            DrawOurs(painter, w, h, picture.get());
-        } else {
-            DrawQt(painter, image);
-        }
-    });
+    PairedPaints(
+        state, [&](QPainter& painter) { DrawOurs(painter, w, h, picture.get()); },
+        [&](QPainter& painter) { DrawQt(painter, image); });
 }
-BENCHMARK_CAPTURE(DrawOneToOne, ours, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(DrawOneToOne, qt, false)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawOneToOne)->Unit(benchmark::kMillisecond);
+
+void DrawOneToOneQtAgainstItself(benchmark::State& state) {
+    if (!Ready(state, 1920, 1080)) return;
+    QImage images[2];
+    const auto read = [&](QImage& image) {
+        image = QImageReader(QString::fromStdString(FramePath())).read();
+        return image.format() == QImage::Format_RGB32;
+    };
+    if (!DecodeBoth([&] { return read(images[0]); }, [&] { return read(images[1]); })) {
+        state.SkipWithError("decoding failed");
+        return;
+    }
+    PairedPaints(
+        state, [&](QPainter& painter) { DrawQt(painter, images[0]); },
+        [&](QPainter& painter) { DrawQt(painter, images[1]); });
+}
+BENCHMARK(DrawOneToOneQtAgainstItself)->Unit(benchmark::kMillisecond);
 
 // 3. Decode and fit onto a 1280 × 1024 screen: ours through the own scaler,
 // Qt's through its reader's scaled decoding (smooth scaling).
@@ -192,8 +284,8 @@ void Scale(benchmark::State& state, bool ours) {
         state.SkipWithError("decoding failed");
         return;
     }
-    const QImage source(reinterpret_cast<const uchar*>(picture.get()), w, h, w * 4,
-                        QImage::Format_RGB32);
+    const QImage source(reinterpret_cast<const uchar*>(picture.get()), w, h,
+                        static_cast<qsizetype>(w) * 4, QImage::Format_RGB32);
     for (auto _ : state) {
         QImage scaled;
         if (ours) {
