@@ -36,6 +36,11 @@ int main(int argc, char** argv) {
     const std::string tail = tofra::CommandLineTail(argc, argv).value_or(std::string());
     tofra::PlayerCommand command = tofra::ParsePlayerCommandLine(tail);
     command.mediaPath = tofra::AbsoluteMediaPath(command.mediaPath);
+    tofra::media::QuietMediaLibraryLog();
+    // mpv's set-up and the guess at the video's clock go on while the toolkit
+    // starts; mpv is created before the toolkit sets the user's locale.
+    std::unique_ptr<tofra::MpvPreparation> preparation =
+        command.mediaPath.empty() ? nullptr : tofra::MpvPreparation::Start(command.mediaPath);
 
     std::unique_ptr<QApplication> application =
         tofra::StartHelperApplication(qtOptions, PROGRAM, QStringLiteral("Player"));
@@ -46,8 +51,7 @@ int main(int argc, char** argv) {
                              QString::fromUtf8(tofra::START_ERROR_TEXT));
         return 1;
     }
-    tofra::media::QuietMediaLibraryLog();
-    tofra::PlayerWindow window(*connection, PROGRAM);
+    tofra::PlayerWindow window(*connection, PROGRAM, std::move(preparation));
     window.Start(command.mediaPath, command.startSeconds, command.viewerWindow, command.hostWindow,
                  command.embedded);
     return application->exec();

@@ -75,7 +75,8 @@ class PlayerWindow::FullScreenWindow final : public QWidget {
     PlayerWindow& m_owner;
 };
 
-PlayerWindow::PlayerWindow(x11::Connection& connection, const char* program)
+PlayerWindow::PlayerWindow(x11::Connection& connection, const char* program,
+                           std::unique_ptr<MpvPreparation> preparation)
     : HelperWindow(Qt::Window | Qt::WindowStaysOnTopHint, m_controller),
       m_connection(connection),
       m_dispatcher(connection),
@@ -88,6 +89,7 @@ PlayerWindow::PlayerWindow(x11::Connection& connection, const char* program)
           },
           program),
       m_controller(m_graph, *this) {
+    m_graph.TakePreparation(std::move(preparation));
     setWindowTitle(TITLE);
     setPalette(QPalette(Qt::black));
     setAutoFillBackground(true);

@@ -24,7 +24,10 @@ class PlayerWindow final : public HelperWindow, public PlayerHost {
   public:
     // connection: Qt's connection, outliving the window. program: the name
     // the program's messages begin with. GUI thread only.
-    PlayerWindow(x11::Connection& connection, const char* program);
+    // preparation: the opening of the command line's video, begun before the
+    // toolkit started (may be null).
+    PlayerWindow(x11::Connection& connection, const char* program,
+                 std::unique_ptr<MpvPreparation> preparation);
     ~PlayerWindow() override;
 
     // The command line's values; watches the partner windows, announces the

@@ -18,6 +18,7 @@ extern "C" {
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "common/joinable_thread.h"
 #include "common/regular_file.h"
@@ -96,7 +97,110 @@ struct NodeGuard {
     ~NodeGuard() { mpv_free_node_contents(node); }
 };
 
+// What every mpv of the player is set up with; the window and the video
+// output come with the file.
+void SetCommonOptions(mpv_handle* mpv) {
+    const char* const options[][2] = {
+        {"keep-open", "yes"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"input-cursor", "no"},
+        {"osc", "no"},
+        {"hwdec", "no"},
+        {"pause", "yes"},
+        {"idle", "yes"},
+        {"audio-display", "no"},
+        {"audio-fallback-to-null", "yes"},
+        // The sound servers themselves, without mpv's later SDL fallback: SDL
+        // only reaches the same servers, and its audio start leaks when none
+        // is there.
+        {"ao", "pipewire,pulse,alsa,jack"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"load-unsafe-playlists", "no"},
+        {"hr-seek", "yes"},
+        // Positions in the container's own timestamps, which the media
+        // detector's time 0 is given in; mpv's own rebasing would count from
+        // the earliest stream instead (audio that starts before the video).
+        {"rebase-start-time", "no"},
+        // Exact steps in MPEG program streams: their demuxer seeks land late
+        // and their open groups of pictures lose the frames before a keyframe;
+        // seeking in mpv's own packet cache, from a little earlier, does not.
+        {"cache", "yes"},
+        {"hr-seek-demuxer-offset", "0.5"},
+        // Sized for stepping, not for streaming from a network: a local file
+        // needs little read ahead, and the cache behind the picture keeps the
+        // last groups of pictures for the steps back. mpv's own sizes (150 MiB
+        // ahead, the whole file) tripled the player's memory.
+        {"cache-secs", "10"},
+        {"demuxer-max-bytes", "32MiB"},
+        {"demuxer-max-back-bytes", "32MiB"},
+        {"terminal", "no"},
+    };
+    for (const auto& option : options) mpv_set_option_string(mpv, option[0], option[1]);
+    // OpenGL only: probing Vulkan as well finds nothing OpenGL does not, and
+    // leaves more of the unloaded drivers' memory behind when it fails.
+    mpv_set_option_string(mpv, "gpu-api", "opengl");
+}
+
 }  // namespace
+
+std::unique_ptr<MpvPreparation> MpvPreparation::Start(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return nullptr;
+    auto preparation = std::unique_ptr<MpvPreparation>(new MpvPreparation);
+    MpvPreparation* self = preparation.get();
+    self->m_path = absolute.string();
+    self->m_guessing =
+        JoinableThread::Start([self] { self->m_guess = media::GuessVideoClock(self->m_path); });
+    if (!self->m_guessing) self->m_guess = media::GuessVideoClock(self->m_path);
+    self->m_mpv = mpv_create();
+    if (self->m_mpv) {
+        SetCommonOptions(self->m_mpv);
+        self->m_setUp = JoinableThread::Start(
+            [self] { self->m_initialized = mpv_initialize(self->m_mpv) >= 0; });
+        if (!self->m_setUp) self->m_initialized = mpv_initialize(self->m_mpv) >= 0;
+    }
+    return preparation;
+}
+
+void MpvPreparation::OpenDetector() {
+    if (m_detecting) return;
+    m_detecting = true;
+    // One decoding thread: the detector decodes a picture or two, and each
+    // frame thread costs memory and start-up.
+    m_detection = JoinableThread::Start(
+        [this] { m_detector = media::MediaDetector::Open(m_path, nullptr, 1); });
+    if (!m_detection) m_detector = media::MediaDetector::Open(m_path, nullptr, 1);
+}
+
+MpvPreparation::~MpvPreparation() {
+    m_setUp.reset();
+    m_guessing.reset();
+    m_detection.reset();
+    if (m_mpv) mpv_terminate_destroy(m_mpv);
+}
+
+mpv_handle* MpvPreparation::TakeMpv() {
+    m_setUp.reset();
+    if (m_mpv && !m_initialized) {
+        mpv_terminate_destroy(m_mpv);
+        m_mpv = nullptr;
+    }
+    return std::exchange(m_mpv, nullptr);
+}
+
+std::optional<media::VideoClockGuess> MpvPreparation::TakeGuess() {
+    m_guessing.reset();
+    return std::exchange(m_guess, std::nullopt);
+}
+
+std::unique_ptr<media::MediaDetector> MpvPreparation::TakeDetector() {
+    OpenDetector();
+    m_detection.reset();
+    return std::move(m_detector);
+}
 
 MpvGraph::MpvGraph(x11::Connection& connection, uint32_t parent, std::function<void()> queueDrain,
                    std::string program)
@@ -137,24 +241,27 @@ bool MpvGraph::Open(const std::string& path, double startSeconds,
     // The media detector (the origin of the clock, the frame rate, the length
     // and whether the file positions by time) opens beside mpv's start-up
     // and the load, which starts on the clock the container's header
-    // suggests; the detector's clock then decides.
+    // suggests; the detector's clock then decides. All three were begun at
+    // the program's start for its first file.
+    std::unique_ptr<MpvPreparation> preparation = m_preparation && m_preparation->Path() == file
+                                                      ? std::move(m_preparation)
+                                                      : MpvPreparation::Start(file);
+    m_preparation.reset();
+    if (!preparation) {
+        Close();
+        return false;
+    }
+    preparation->OpenDetector();
     std::unique_ptr<media::MediaDetector> detector;
     // The file's first picture is where the clock starts, unless the
     // detector finds none.
     const auto positionsByTime = [&detector] {
         return detector && detector->HasVideo() && detector->Seekable();
     };
-    std::unique_ptr<JoinableThread> detection = JoinableThread::Start(
-        [&detector, &file] { detector = media::MediaDetector::Open(file, nullptr, 1); });
-    if (!detection) detector = media::MediaDetector::Open(file, nullptr, 1);
-    std::optional<media::VideoClockGuess> guess;
-    std::unique_ptr<JoinableThread> guessing =
-        JoinableThread::Start([&guess, &file] { guess = media::GuessVideoClock(file); });
-    if (!guessing) guess = media::GuessVideoClock(file);
-    const bool started = StartMpv();
-    guessing.reset();
+    const bool started = StartMpv(preparation->TakeMpv());
+    const std::optional<media::VideoClockGuess> guess = preparation->TakeGuess();
     // Nothing to start on: the detector's clock is waited for.
-    if (!guess) detection.reset();
+    if (!guess) detector = preparation->TakeDetector();
 
     // Loaded at the start position, so the first picture mpv shows is the
     // one there. Where mpv's seeks land late (MPEG program and transport
@@ -173,7 +280,7 @@ bool MpvGraph::Open(const std::string& path, double startSeconds,
         started &&
         (loadedAt.empty() || mpv_set_property_string(m_mpv, "start", loadedAt.c_str()) >= 0) &&
         mpv_command(m_mpv, command) >= 0;
-    detection.reset();
+    if (guess) detector = preparation->TakeDetector();
     if (!loading) {
         Close();
         return false;
@@ -294,58 +401,20 @@ bool MpvGraph::AwaitSeek(const std::function<const mpv_event*()>& waitEvent) {
     return true;
 }
 
-bool MpvGraph::StartMpv() {
-    m_mpv = mpv_create();
+void MpvGraph::TakePreparation(std::unique_ptr<MpvPreparation> preparation) {
+    m_preparation = std::move(preparation);
+}
+
+bool MpvGraph::StartMpv(mpv_handle* mpv) {
+    m_mpv = mpv;
     if (!m_mpv) return false;
     int64_t wid = m_drawing;
-    mpv_set_option(m_mpv, "wid", MPV_FORMAT_INT64, &wid);
-    const char* const options[][2] = {
-        {"keep-open", "yes"},
-        {"input-default-bindings", "no"},
-        {"input-vo-keyboard", "no"},
-        {"input-cursor", "no"},
-        {"osc", "no"},
-        {"hwdec", "no"},
-        {"pause", "yes"},
-        {"idle", "yes"},
-        {"audio-display", "no"},
-        {"audio-fallback-to-null", "yes"},
-        // The sound servers themselves, without mpv's later SDL fallback: SDL
-        // only reaches the same servers, and its audio start leaks when none
-        // is there.
-        {"ao", "pipewire,pulse,alsa,jack"},
-        {"load-scripts", "no"},
-        {"ytdl", "no"},
-        {"load-unsafe-playlists", "no"},
-        {"hr-seek", "yes"},
-        // Positions in the container's own timestamps, which the media
-        // detector's time 0 is given in; mpv's own rebasing would count from
-        // the earliest stream instead (audio that starts before the video).
-        {"rebase-start-time", "no"},
-        // Exact steps in MPEG program streams: their demuxer seeks land late
-        // and their open groups of pictures lose the frames before a keyframe;
-        // seeking in mpv's own packet cache, from a little earlier, does not.
-        {"cache", "yes"},
-        {"hr-seek-demuxer-offset", "0.5"},
-        // Sized for stepping, not for streaming from a network: a local file
-        // needs little read ahead, and the cache behind the picture keeps the
-        // last groups of pictures for the steps back. mpv's own sizes (150 MiB
-        // ahead, the whole file) tripled the player's memory.
-        {"cache-secs", "10"},
-        {"demuxer-max-bytes", "32MiB"},
-        {"demuxer-max-back-bytes", "32MiB"},
-        {"terminal", "no"},
-    };
-    for (const auto& option : options) mpv_set_option_string(m_mpv, option[0], option[1]);
+    if (mpv_set_property(m_mpv, "wid", MPV_FORMAT_INT64, &wid) < 0) return false;
     // The output that worked for the first video serves the later ones: probing
     // the GPU outputs again after a fallback to x11 (a server without a usable
     // GPU, such as Xvfb) breaks the process's X connections when that mpv
     // instance is destroyed.
-    mpv_set_option_string(m_mpv, "vo", m_videoOutput.c_str());
-    // OpenGL only: probing Vulkan as well finds nothing OpenGL does not, and
-    // leaves more of the unloaded drivers' memory behind when it fails.
-    mpv_set_option_string(m_mpv, "gpu-api", "opengl");
-    if (mpv_initialize(m_mpv) < 0) return false;
+    if (mpv_set_property_string(m_mpv, "vo", m_videoOutput.c_str()) < 0) return false;
     // Only fatal: the output probing reports every output it passes over.
     mpv_request_log_messages(m_mpv, "fatal");
     mpv_observe_property(m_mpv, 0, "eof-reached", MPV_FORMAT_FLAG);

@@ -6,9 +6,12 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "common/joinable_thread.h"
 #include "common/unique_fd.h"
+#include "platform/media/media_detector.h"
 #include "platform/media/playback_graph.h"
 #include "platform/x11/connection.h"
 
@@ -16,6 +19,47 @@ struct mpv_handle;
 struct mpv_event;
 
 namespace tofra {
+
+// The opening of one file begun before there is a window to play it in: mpv
+// set up and the file's clock guessed, each on a thread of its own, and later
+// its media detector opened. A program starts it first thing (mpv must be
+// created before a toolkit sets the user's locale) and hands it to its
+// graph, which takes it over when it opens that file. The detector is begun
+// only then: beside the toolkit's start it would take the cores that start
+// needs. Owned by one thread.
+class MpvPreparation {
+  public:
+    // nullptr when the path cannot be made absolute.
+    static std::unique_ptr<MpvPreparation> Start(const std::string& path);
+    // Waits for what was not taken and releases it.
+    ~MpvPreparation();
+    MpvPreparation(const MpvPreparation&) = delete;
+    MpvPreparation& operator=(const MpvPreparation&) = delete;
+
+    // The absolute path.
+    const std::string& Path() const { return m_path; }
+    // Begins opening the detector on a thread, unless that has begun.
+    void OpenDetector();
+    // Each waits for its part and hands it over once. The set-up mpv, still
+    // without a window and a video output; nullptr when mpv failed.
+    mpv_handle* TakeMpv();
+    std::optional<media::VideoClockGuess> TakeGuess();
+    // Begins it first where that has not begun.
+    std::unique_ptr<media::MediaDetector> TakeDetector();
+
+  private:
+    MpvPreparation() = default;
+
+    std::string m_path;
+    mpv_handle* m_mpv = nullptr;
+    bool m_initialized = false;
+    bool m_detecting = false;
+    std::optional<media::VideoClockGuess> m_guess;
+    std::unique_ptr<media::MediaDetector> m_detector;
+    std::unique_ptr<JoinableThread> m_setUp;
+    std::unique_ptr<JoinableThread> m_guessing;
+    std::unique_ptr<JoinableThread> m_detection;
+};
 
 class MpvGraph final : public PlaybackGraph {
   public:
@@ -34,6 +78,8 @@ class MpvGraph final : public PlaybackGraph {
 
     bool Open(const std::string& path, double startSeconds,
               const std::function<void()>& showVideo) override;
+    // Kept for the Open of its file; any other Open drops it.
+    void TakePreparation(std::unique_ptr<MpvPreparation> preparation);
     void Close() override;
     bool Run() override;
     bool Pause() override;
@@ -61,8 +107,8 @@ class MpvGraph final : public PlaybackGraph {
 
   private:
     static void OnWakeup(void* self);
-    // Creates and sets up mpv, with nothing loaded.
-    bool StartMpv();
+    // Takes a set-up mpv (nullptr: failed) into the container's window.
+    bool StartMpv(mpv_handle* mpv);
     // The time on mpv's clock to seek to for the picture shown at `seconds`
     // on the system's clock.
     std::string MpvTime(double seconds) const;
@@ -83,6 +129,7 @@ class MpvGraph final : public PlaybackGraph {
     std::atomic<bool> m_drainQueued{false};
 
     std::string m_videoOutput = "gpu,x11";
+    std::unique_ptr<MpvPreparation> m_preparation;
     // The open video, read by mpv through this descriptor; closed after mpv.
     UniqueFd m_file;
     mpv_handle* m_mpv = nullptr;
