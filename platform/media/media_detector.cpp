@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "common/regular_file.h"
@@ -143,12 +144,43 @@ size_t BitmapSizeOf(int width, int height) {
     return BitmapBlockSize(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
 }
 
-bool ConvertFrame(std::unique_ptr<SwsContext, ScalerFreer>& scaler, const AVFrame& frame, int width,
-                  int height, uint8_t* bitmap) {
+// The scaler and, for pictures whose rows it cannot write in place, rows of
+// its own.
+struct Conversion {
+    std::unique_ptr<SwsContext, ScalerFreer> scaler;
+    std::unique_ptr<uint8_t[]> rows;
+    size_t rowsSize = 0;
+};
+
+// FFmpeg 5.1's x86 conversion of 4:2:0 pictures to 24-bit pixels goes in
+// steps of 8 pixels and rounds each row to them: where the width is no
+// multiple of 16, a row comes out short (its last pixels never written) or
+// long (up to 24 bytes over the next row's first pixels, and past the end of
+// the block). Such a picture is converted at the width rounded up to 16
+// (the frame's rows are padded that far) into rows of its own, and copied:
+// each pixel is computed from its own samples, so the pixels are the ones
+// the conversion gives where it does write them.
+constexpr int CONVERSION_STEP = 16;
+
+int ConversionWidth(const AVFrame& frame, int width, int height) {
+    const auto format = static_cast<AVPixelFormat>(frame.format);
+    const int wide = (width + CONVERSION_STEP - 1) / CONVERSION_STEP * CONVERSION_STEP;
+    const bool rounded = (format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P) &&
+                         wide != width && frame.width == width && frame.height == height &&
+                         frame.linesize[0] >= wide && frame.linesize[1] >= wide / 2 &&
+                         frame.linesize[2] >= wide / 2;
+    return rounded ? wide : width;
+}
+
+bool ConvertFrame(Conversion& conversion, const AVFrame& frame, int width, int height,
+                  uint8_t* bitmap) {
     const auto sourceFormat = static_cast<AVPixelFormat>(frame.format);
-    scaler.reset(sws_getCachedContext(scaler.release(), frame.width, frame.height, sourceFormat,
-                                      width, height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr,
-                                      nullptr, nullptr));
+    const int converted = ConversionWidth(frame, width, height);
+    const bool ownRows = converted != width;
+    auto& scaler = conversion.scaler;
+    scaler.reset(sws_getCachedContext(scaler.release(), ownRows ? converted : frame.width,
+                                      frame.height, sourceFormat, converted, height,
+                                      AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (!scaler) {
         return false;
     }
@@ -158,15 +190,35 @@ bool ConvertFrame(std::unique_ptr<SwsContext, ScalerFreer>& scaler, const AVFram
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     const size_t stride = BitmapStride(static_cast<uint32_t>(width));
     uint8_t* pixels = bitmap + BITMAP_HEADER_SIZE;
-    // Writing from the last row upwards turns the top-down picture bottom-up
-    // in the same pass.
-    uint8_t* destination[4] = {pixels + stride * static_cast<size_t>(height - 1), nullptr, nullptr,
-                               nullptr};
-    const int destinationStride[4] = {-static_cast<int>(stride), 0, 0, 0};
-    const int rows = sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height,
-                               destination, destinationStride);
-    if (rows != height) {
-        return false;
+    if (ownRows) {
+        const size_t rowBytes = static_cast<size_t>(converted) * 3;
+        const size_t size = rowBytes * static_cast<size_t>(height);
+        if (conversion.rowsSize < size) {
+            conversion.rows.reset(new (std::nothrow) uint8_t[size]);
+            conversion.rowsSize = conversion.rows ? size : 0;
+            if (!conversion.rows) return false;
+        }
+        uint8_t* destination[4] = {conversion.rows.get(), nullptr, nullptr, nullptr};
+        const int destinationStride[4] = {static_cast<int>(rowBytes), 0, 0, 0};
+        if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, destination,
+                      destinationStride) != height) {
+            return false;
+        }
+        for (int r = 0; r < height; ++r) {
+            std::memcpy(pixels + stride * static_cast<size_t>(height - 1 - r),
+                        conversion.rows.get() + rowBytes * static_cast<size_t>(r),
+                        static_cast<size_t>(width) * 3);
+        }
+    } else {
+        // Writing from the last row upwards turns the top-down picture
+        // bottom-up in the same pass.
+        uint8_t* destination[4] = {pixels + stride * static_cast<size_t>(height - 1), nullptr,
+                                   nullptr, nullptr};
+        const int destinationStride[4] = {-static_cast<int>(stride), 0, 0, 0};
+        if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, destination,
+                      destinationStride) != height) {
+            return false;
+        }
     }
     WriteBitmapHeader(bitmap, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
     return true;
@@ -197,7 +249,7 @@ struct MediaDetector::State {
     std::unique_ptr<AVFormatContext, FormatCloser> format;
     std::unique_ptr<AVCodecContext, CodecCloser> decoder;
     std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
-    std::unique_ptr<SwsContext, ScalerFreer> scaler;
+    Conversion conversion;
     std::string path;        // for opening again from the start
     int decoderThreads = 0;  // 0: FFmpeg's choice
     int openError = 0;       // why OpenStream failed: an FFmpeg error code
@@ -777,8 +829,8 @@ bool MediaDetector::GetBitmapBits(double seconds, uint8_t* bitmap, size_t size) 
     if (!m_state->AdvanceToSeconds(seconds)) {
         return false;
     }
-    return ConvertFrame(m_state->scaler, *m_state->current.frame, m_state->width, m_state->height,
-                        bitmap);
+    return ConvertFrame(m_state->conversion, *m_state->current.frame, m_state->width,
+                        m_state->height, bitmap);
 }
 
 void MediaDetector::ExpectNext(double seconds) {
@@ -809,7 +861,7 @@ MediaPicture::~MediaPicture() = default;
 size_t MediaPicture::BitmapSize() const { return BitmapSizeOf(m_data->width, m_data->height); }
 
 struct BitmapConverter::State {
-    std::unique_ptr<SwsContext, ScalerFreer> scaler;
+    Conversion conversion;
 };
 
 BitmapConverter::BitmapConverter() : m_state(std::make_unique<State>()) {}
@@ -820,7 +872,7 @@ bool BitmapConverter::Convert(const MediaPicture& picture, uint8_t* bitmap, size
     if (bitmap == nullptr || size < picture.BitmapSize()) {
         return false;
     }
-    return ConvertFrame(m_state->scaler, *data.frame, data.width, data.height, bitmap);
+    return ConvertFrame(m_state->conversion, *data.frame, data.width, data.height, bitmap);
 }
 
 }  // namespace tofra::media

@@ -95,13 +95,11 @@ TEST_P(SplitSampling, WritesTheFilesAndProgressOfOneDecoder) {
 
 // Each frame file is the detector's picture of its instant as libjpeg
 // writes it from red-green-blue rows with its defaults at quality 90, byte
-// for byte, on one decoder and split. (The writer's own test pads rows: at
-// widths that are no multiple of 16, FFmpeg 5.1's x86 conversion to
-// blue-green-red writes short of or past the rows' ends.)
+// for byte, on one decoder and split; the width pads every row.
 TEST(SplitSamplingFiles, AreTheLibrarysFileOfTheDecodedPicture) {
     TempFolder folder;
     const fs::path video = fs::path(folder.Path()) / "clip.mp4";
-    ASSERT_TRUE(MakeTestVideo("h264", video, 4, "336x240", 25));
+    ASSERT_TRUE(MakeTestVideo("h264", video, 4, "322x240", 25));
     auto detector = media::MediaDetector::Open(video.string());
     ASSERT_NE(detector, nullptr);
     const int width = detector->Width();

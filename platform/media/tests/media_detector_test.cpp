@@ -7,6 +7,8 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -212,6 +214,67 @@ TEST(MediaDetectorTest, GrabbedPicturesConvertLaterAndOutliveTheDetector) {
     ASSERT_TRUE(converter.Convert(*second, bitmap.data(), bitmap.size()));
     EXPECT_EQ(bitmap, direct);
 }
+
+// FFmpeg's own conversion of a 16-pixel-wide strip of the first picture,
+// from column `x`: blue-green-red rows, top-down; empty on failure.
+std::vector<uint8_t> StripOfFirstPicture(const fs::path& video, int x, int height) {
+    const std::string command = "ffmpeg -nostdin -loglevel error -i '" + video.string() +
+                                "' -frames:v 1 -vf crop=16:" + std::to_string(height) + ":" +
+                                std::to_string(x) + ":0 -f rawvideo -pix_fmt bgr24 -";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return {};
+    std::vector<uint8_t> strip(static_cast<size_t>(16 * 3 * height));
+    const size_t got = std::fread(strip.data(), 1, strip.size(), pipe);
+    return ::pclose(pipe) == 0 && got == strip.size() ? strip : std::vector<uint8_t>{};
+}
+
+class MediaDetectorWidths : public ::testing::TestWithParam<int> {};
+
+// Whatever the width, every pixel of both edges is FFmpeg's, and nothing is
+// written past the bitmap, from the detector and from a grabbed picture.
+TEST_P(MediaDetectorWidths, BothEdgesOfEveryRowAreWhole) {
+    const int width = GetParam();
+    constexpr int height = 48;
+    const std::string frameSize = std::to_string(width) + "x" + std::to_string(height);
+    const fs::path video = VideoOf(VideoSpec{"h264", frameSize.c_str(), "", 1, 25});
+    auto detector = MediaDetector::Open(video);
+    ASSERT_NE(detector, nullptr);
+    ASSERT_EQ(detector->Width(), width);
+    const std::vector<uint8_t> left = StripOfFirstPicture(video, 0, height);
+    const std::vector<uint8_t> right = StripOfFirstPicture(video, width - 16, height);
+    ASSERT_FALSE(left.empty());
+    ASSERT_FALSE(right.empty());
+    constexpr size_t GUARD = 64;
+    const size_t size = detector->BitmapSize();
+    const size_t stride = BitmapStride(static_cast<uint32_t>(width));
+    auto check = [&](const std::vector<uint8_t>& bitmap) {
+        EXPECT_TRUE(std::all_of(bitmap.begin() + static_cast<ptrdiff_t>(size), bitmap.end(),
+                                [](uint8_t byte) { return byte == 0x5A; }))
+            << "written past the bitmap";
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row =
+                bitmap.data() + BITMAP_HEADER_SIZE + stride * static_cast<size_t>(height - 1 - y);
+            const ptrdiff_t at = static_cast<ptrdiff_t>(y) * 48;
+            EXPECT_TRUE(std::equal(row, row + 48, left.begin() + at)) << "row " << y << " left";
+            EXPECT_TRUE(std::equal(row + static_cast<size_t>(width - 16) * 3,
+                                   row + static_cast<size_t>(width) * 3, right.begin() + at))
+                << "row " << y << " right";
+        }
+    };
+    std::vector<uint8_t> bitmap(size + GUARD, 0x5A);
+    ASSERT_TRUE(detector->GetBitmapBits(0, bitmap.data(), size));
+    check(bitmap);
+    auto picture = detector->GrabPicture(0);
+    ASSERT_NE(picture, nullptr);
+    BitmapConverter converter;
+    std::vector<uint8_t> converted(size + GUARD, 0x5A);
+    ASSERT_TRUE(converter.Convert(*picture, converted.data(), size));
+    check(converted);
+}
+
+// Every remainder of the width by 16 that 4:2:0 allows, and a multiple.
+INSTANTIATE_TEST_SUITE_P(Rows, MediaDetectorWidths,
+                         ::testing::Values(322, 324, 326, 328, 330, 332, 334, 336));
 
 TEST(MediaDetectorTest, RawElementaryStreamIsNotSeekableAndShowsItsFirstFrame) {
     auto detector = MediaDetector::Open(VideoOf("m2v"));
