@@ -49,6 +49,28 @@ class AtomicFileTest : public ::testing::Test {
         ::stat(path.c_str(), &status);
         return status.st_mode & 07777;
     }
+    // Kills, with SIGKILL, a child process in the middle of writing `path`.
+    static void KillWriterInTheMiddle(const fs::path& path) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ReplaceFileAtomically(path, [&](int fd) {
+                WriteText(fd, "partial");
+                WriteText(ready[1], "x");
+                for (;;) ::pause();
+                return true;
+            });
+            ::_exit(0);
+        }
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
 
     testing::TempFolder m_temporary;
     fs::path folder = m_temporary.Path();
@@ -125,28 +147,10 @@ TEST_F(AtomicFileTest, TheTemporaryIsShortAndHiddenWhateverTheName) {
 
 TEST_F(AtomicFileTest, StaleTemporariesOfKilledWritersGoAndLiveOnesStay) {
     // A writer killed in the middle of its write.
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
     // Replacements, which have named temporaries.
     { std::ofstream(folder / "a.jpg") << "old"; }
     { std::ofstream(folder / "c.jpg") << "old"; }
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ReplaceFileAtomically(folder / "a.jpg", [&](int fd) {
-            WriteText(fd, "partial");
-            WriteText(ready[1], "x");
-            for (;;) ::pause();
-            return true;
-        });
-        ::_exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    ASSERT_NO_FATAL_FAILURE(KillWriterInTheMiddle(folder / "a.jpg"));
     std::vector<std::string> left = Names();
     ASSERT_EQ(left.size(), 3u);
     EXPECT_TRUE(IsTemporaryName(left.front())) << left.front();
@@ -184,25 +188,7 @@ TEST_F(AtomicFileTest, ANewFileShowsOnlyWholeAndAKilledWriterLeavesNothing) {
     EXPECT_TRUE(duringWrite.empty());
     EXPECT_EQ(Read(folder / "a.jpg"), "whole");
 
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ReplaceFileAtomically(folder / "b.jpg", [&](int fd) {
-            WriteText(fd, "partial");
-            WriteText(ready[1], "x");
-            for (;;) ::pause();
-            return true;
-        });
-        ::_exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    ASSERT_NO_FATAL_FAILURE(KillWriterInTheMiddle(folder / "b.jpg"));
     EXPECT_EQ(Names(), std::vector<std::string>{"a.jpg"});
 }
 
