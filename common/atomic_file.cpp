@@ -161,6 +161,16 @@ std::optional<Replacement> LinkNewFile(const std::string& target,
 
 bool IsTemporaryName(const std::string& name) { return ParseTemporaryName(name).has_value(); }
 
+bool WriteAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
 Replacement ReplaceFileAtomically(const std::string& path,
                                   const std::function<bool(int fd)>& write) {
     if (path.empty()) return Replacement::FAILED;

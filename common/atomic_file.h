@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tofra {
 
@@ -35,5 +36,10 @@ void RemoveStaleTemporaries(const std::string& folder);
 
 // True when `name` (no folder) has the temporaries' pattern.
 bool IsTemporaryName(const std::string& name);
+
+// Writes all of `data` to `fd`, again after an interrupted write; false on
+// any other failure (errno tells). For the `write` of ReplaceFileAtomically
+// and other files written whole.
+bool WriteAll(int fd, std::string_view data);
 
 }  // namespace tofra

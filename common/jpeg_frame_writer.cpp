@@ -3,14 +3,13 @@
 // library's fatal errors brought back to the call by longjmp.
 #include "common/jpeg_frame_writer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "common/atomic_file.h"
 #include "common/jpeg_errors.h"
@@ -100,17 +99,6 @@ bool Compress(MemoryDestination& destination, const uint8_t* pixels, uint32_t wi
     return true;
 }
 
-bool WriteAll(int fd, const uint8_t* bytes, size_t size) {
-    while (size > 0) {
-        const ssize_t wrote = ::write(fd, bytes, size);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        bytes += wrote;
-        size -= static_cast<size_t>(wrote);
-    }
-    return true;
-}
-
 }  // namespace
 
 int SwapRedBlue(uint8_t* pixels, int width, int height) {
@@ -150,8 +138,10 @@ int WriteJpegFrame(const std::string& path, const uint8_t* pixels, int width, in
         errno = destination.outOfMemory ? ENOMEM : 0;
         return 0;
     }
-    const Replacement result = ReplaceFileAtomically(
-        path, [&](int fd) { return WriteAll(fd, destination.bytes, destination.size); });
+    const Replacement result = ReplaceFileAtomically(path, [&](int fd) {
+        return WriteAll(fd, std::string_view(reinterpret_cast<const char*>(destination.bytes),
+                                             destination.size));
+    });
     if (result == Replacement::READ_ONLY) errno = EACCES;
     return result == Replacement::DONE ? 1 : 0;
 }

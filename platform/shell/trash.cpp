@@ -16,6 +16,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/atomic_file.h"
+
 namespace tofra {
 
 namespace {
@@ -117,18 +119,6 @@ std::string TrashName(const std::string& name, int attempt) {
     const size_t dot = name.rfind('.');
     const size_t stem = dot == std::string::npos || dot == 0 ? name.size() : dot;
     return name.substr(0, stem) + "." + std::to_string(attempt) + name.substr(stem);
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
 }
 
 }  // namespace

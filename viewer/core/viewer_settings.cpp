@@ -105,18 +105,6 @@ void AppendTwoDecimalsLine(std::string& out, double value) {
     out.push_back('\n');
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
 SettingsFileValues ParseViewerSettings(std::string_view content) {
