@@ -190,34 +190,32 @@ bool ConvertFrame(Conversion& conversion, const AVFrame& frame, int width, int h
                              sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     const size_t stride = BitmapStride(static_cast<uint32_t>(width));
     uint8_t* pixels = bitmap + BITMAP_HEADER_SIZE;
+    // Writing from the last row upwards turns the top-down picture bottom-up
+    // in the same pass; rows of the conversion's own are turned as they are
+    // copied.
+    const size_t rowBytes = static_cast<size_t>(converted) * 3;
+    uint8_t* destination[4] = {pixels + stride * static_cast<size_t>(height - 1), nullptr, nullptr,
+                               nullptr};
+    int destinationStride[4] = {-static_cast<int>(stride), 0, 0, 0};
     if (ownRows) {
-        const size_t rowBytes = static_cast<size_t>(converted) * 3;
         const size_t size = rowBytes * static_cast<size_t>(height);
         if (conversion.rowsSize < size) {
             conversion.rows.reset(new (std::nothrow) uint8_t[size]);
             conversion.rowsSize = conversion.rows ? size : 0;
             if (!conversion.rows) return false;
         }
-        uint8_t* destination[4] = {conversion.rows.get(), nullptr, nullptr, nullptr};
-        const int destinationStride[4] = {static_cast<int>(rowBytes), 0, 0, 0};
-        if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, destination,
-                      destinationStride) != height) {
-            return false;
-        }
+        destination[0] = conversion.rows.get();
+        destinationStride[0] = static_cast<int>(rowBytes);
+    }
+    if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, destination,
+                  destinationStride) != height) {
+        return false;
+    }
+    if (ownRows) {
         for (int r = 0; r < height; ++r) {
             std::memcpy(pixels + stride * static_cast<size_t>(height - 1 - r),
                         conversion.rows.get() + rowBytes * static_cast<size_t>(r),
                         static_cast<size_t>(width) * 3);
-        }
-    } else {
-        // Writing from the last row upwards turns the top-down picture
-        // bottom-up in the same pass.
-        uint8_t* destination[4] = {pixels + stride * static_cast<size_t>(height - 1), nullptr,
-                                   nullptr, nullptr};
-        const int destinationStride[4] = {-static_cast<int>(stride), 0, 0, 0};
-        if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, destination,
-                      destinationStride) != height) {
-            return false;
         }
     }
     WriteBitmapHeader(bitmap, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
