@@ -462,7 +462,7 @@ void MainWindow::EnterFullScreen() {
 void MainWindow::RunFullScreenView() {
     // One view at a time: the main window's own inputs are blocked while it
     // runs, but a late maximise report is not.
-    if (m_fullScreenOpen) return;
+    if (m_fullScreenView != nullptr) return;
     // While the scan runs: on the picture that will be current.
     const bool listing = workerState != 0;
     if (!listing && List().Empty()) {
@@ -478,11 +478,9 @@ void MainWindow::RunFullScreenView() {
             UpdateListingStatus();
             return;
         }
-        m_fullScreenOpen = true;
         m_fullScreenView = &view;
         view.exec();
         m_fullScreenView = nullptr;
-        m_fullScreenOpen = false;
     }
     // Closed before the list was there: it does not open again with it.
     m_fullScreenPending = false;

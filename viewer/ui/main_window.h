@@ -244,7 +244,6 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     bool m_fileButtonsOff = false;
     bool m_closing = false;
     bool m_keepSelectionInView = true;
-    bool m_fullScreenOpen = false;
     bool m_listening = false;
     // Until the window has been painted once (see paintEvent).
     bool m_firstPaintPending = true;
@@ -276,7 +275,7 @@ class MainWindow : public QDialog, public FolderTreeOwner, public ImageListHost 
     QTimer* m_helperTimeout = nullptr;
     // Hidden; its window text carries a new video's path to the helper.
     NativeTextLabel* m_pathCarrier = nullptr;
-    // The full-screen view while it runs.
+    // The full-screen view while it runs (one at a time).
     FullScreenView* m_fullScreenView = nullptr;
     HelperVideo m_helperVideo{m_videoHost};
 };
